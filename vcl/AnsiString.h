@@ -1,0 +1,43 @@
+// Byte strings of code page 932 text and the few operations the program needs on them.
+//
+// An AnsiString is a plain std::string of bytes; nothing here decodes or re-encodes text.
+// Positions are counted in bytes from 1, as the rest of the program counts them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vcl {
+
+using AnsiString = std::string;
+
+// True for the bytes Trim removes: 0x00 to 0x20. No byte of a code page 932 double-byte
+// character lies in that range, so trimming byte by byte never cuts a character.
+constexpr bool IsTrimmable(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+std::string_view TrimView(std::string_view s);
+std::string_view TrimLeftView(std::string_view s);
+std::string_view TrimRightView(std::string_view s);
+inline AnsiString Trim(std::string_view s) { return AnsiString(TrimView(s)); }
+inline AnsiString TrimLeft(std::string_view s) { return AnsiString(TrimLeftView(s)); }
+inline AnsiString TrimRight(std::string_view s) { return AnsiString(TrimRightView(s)); }
+
+// The bytes from 1-based position `pos`, at most `count` of them. A start beyond the end gives
+// the empty text and a run past the end is cut there; never an error.
+std::string_view SubStringView(std::string_view s, std::size_t pos, std::size_t count);
+inline AnsiString SubString(std::string_view s, std::size_t pos, std::size_t count) {
+  return AnsiString(SubStringView(s, pos, count));
+}
+
+// Appends `value` as exactly two upper-case hexadecimal digits.
+void AppendHex2(AnsiString& out, unsigned char value);
+AnsiString IntToHex2(unsigned char value);
+
+// True for a lead byte of a code page 932 double-byte character (0x81-0x9F, 0xE0-0xFC).
+constexpr bool IsCp932LeadByte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+}  // namespace vcl

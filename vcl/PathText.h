@@ -1,0 +1,26 @@
+// Path scanning on code page 932 text. A byte that is the second byte of a double-byte character
+// is never taken for "\", ":" or ".", so a name holding a character such as ソ (83 5C) is not
+// split inside that character.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "AnsiString.h"
+
+namespace vcl {
+
+inline constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
+
+// 0-based index of the last byte of `path` that is one of `delimiters` and not the second byte of
+// a double-byte character, or kNoPosition.
+std::size_t LastDelimiter(std::string_view path, std::string_view delimiters);
+
+// The text after the last "\" or ":" (the whole path when there is none).
+AnsiString ExtractFileName(std::string_view path);
+
+// `path` with its extension (the text from the last "." that no "\" or ":" follows) replaced by
+// `extension`; a path without extension gets `extension` appended.
+AnsiString ChangeFileExt(std::string_view path, std::string_view extension);
+
+}  // namespace vcl

@@ -1,0 +1,50 @@
+// The exception classes of our class library and the number conversions that raise them.
+#pragma once
+
+#include <exception>
+
+#include "AnsiString.h"
+
+namespace vcl {
+
+// Base class of every error the program raises. The message is code page 932 text; the
+// application's error box shows it.
+class Exception : public std::exception {
+ public:
+  explicit Exception(AnsiString message) : message_(std::move(message)) {}
+  const AnsiString& Message() const noexcept { return message_; }
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  AnsiString message_;
+};
+
+// A text that is not a number.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A settings file that cannot be written.
+class EIniFileException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The message of a failed integer conversion of `text` (the whole text handed to it).
+AnsiString NotAnIntegerMessage(std::string_view text);
+
+// The value of "0x" followed by `piece`, read as a hexadecimal integer. The piece must be one to
+// eight hexadecimal digits (either case) and nothing else; anything else raises EConvertError
+// whose message names the whole text, "0x" included.
+int HexToInt(std::string_view piece);
+
+// The value of one hexadecimal digit, or -1 for any other byte.
+constexpr int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace vcl
