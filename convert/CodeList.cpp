@@ -1,0 +1,84 @@
+#include "CodeList.h"
+
+namespace convert {
+
+using vcl::HexToInt;
+using vcl::SubStringView;
+
+AnsiString TrimCodeList(std::string_view text, CodeSystem system) {
+  // FANUC lists keep their trailing blanks and control bytes.
+  return AnsiString(system == CodeSystem::Jis ? vcl::TrimView(text) : vcl::TrimLeftView(text));
+}
+
+std::pair<std::uint8_t, std::uint8_t> JisToSjis(std::uint8_t first, std::uint8_t second) {
+  // The second byte depends on the first byte as it comes in.
+  if (first & 1) {
+    second = static_cast<std::uint8_t>(second + 0x1F);
+    if (second >= 0x7F) second = static_cast<std::uint8_t>(second + 1);  // 0x7F is no trail byte
+  } else {
+    second = static_cast<std::uint8_t>(second + 0x7E);
+  }
+  // Signed division rounds toward zero, which matters only below 0x21.
+  first = static_cast<std::uint8_t>((static_cast<int>(first) - 0x21) / 2 + 0x81);
+  if (first >= 0xA0) first = static_cast<std::uint8_t>(first + 0x40);  // skip the single-byte kana
+  return {first, second};
+}
+
+// Appends the four hex digits of a JIS or FANUC token.
+static void AppendRewrittenToken(AnsiString& out, std::string_view token, CodeSystem system) {
+  // The first piece is read before the second, so when both are bad the error names the first.
+  auto first = static_cast<std::uint8_t>(HexToInt(SubStringView(token, 1, 2)));
+  if (system == CodeSystem::Fanuc) first = static_cast<std::uint8_t>(first - 0x40);
+  const auto second = static_cast<std::uint8_t>(HexToInt(SubStringView(token, 3, 2)));
+  const auto [lead, trail] = JisToSjis(first, second);
+  vcl::AppendHex2(out, lead);
+  vcl::AppendHex2(out, trail);
+}
+
+AnsiString RewriteToken(std::string_view token, CodeSystem system) {
+  AnsiString out;
+  AppendRewrittenToken(out, token, system);
+  return out;
+}
+
+bool RewriteCodeList(std::string_view text, CodeSystem system, AnsiString& list) {
+  list.clear();
+  if (text.size() < 2) return false;
+  AnsiString out;
+  out.reserve(text.size() + text.size() / 2 + 8);
+  // Every blank closes a token, and so does the last byte, which belongs to the token it closes
+  // even when it is a blank (a FANUC list keeps its trailing blanks).
+  std::size_t start = 0;
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool last = i + 1 == n;
+    if (text[i] != ' ' && !last) continue;
+    const std::size_t end = last ? n : i;
+    const std::string_view token = text.substr(start, end - start);
+    if (token.size() == 2) {
+      out.append(token);  // copied as typed, unchecked
+    } else {
+      AppendRewrittenToken(out, token, system);
+    }
+    out.push_back(' ');
+    start = i + 1;
+  }
+  list = std::move(out);
+  return true;
+}
+
+AnsiString DecodeToken(std::string_view token) {
+  if (token.size() == 2) {
+    const int value = HexToInt(token);
+    return value == 0 ? AnsiString() : AnsiString(1, static_cast<char>(value));
+  }
+  const int first = HexToInt(SubStringView(token, 1, 2));
+  const int second = HexToInt(SubStringView(token, 3, 2));
+  // The pair is cut at its first zero byte.
+  if (first == 0) return AnsiString();
+  AnsiString piece(1, static_cast<char>(first));
+  if (second != 0) piece.push_back(static_cast<char>(second));
+  return piece;
+}
+
+}  // namespace convert
