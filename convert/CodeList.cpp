@@ -26,10 +26,16 @@ std::pair<std::uint8_t, std::uint8_t> JisToSjis(std::uint8_t first, std::uint8_t
 
 // Appends the four hex digits of a JIS or FANUC token.
 static void AppendRewrittenToken(AnsiString& out, std::string_view token, CodeSystem system) {
-  // The first piece is read before the second, so when both are bad the error names the first.
-  auto first = static_cast<std::uint8_t>(HexToInt(SubStringView(token, 1, 2)));
+  int first_value = token.size() >= 4 ? vcl::HexPairValue(token.data()) : -1;
+  int second_value = token.size() >= 4 ? vcl::HexPairValue(token.data() + 2) : -1;
+  if ((first_value | second_value) < 0) {
+    // The first piece is read before the second, so when both are bad the error names the first.
+    first_value = HexToInt(SubStringView(token, 1, 2));
+    second_value = HexToInt(SubStringView(token, 3, 2));
+  }
+  auto first = static_cast<std::uint8_t>(first_value);
   if (system == CodeSystem::Fanuc) first = static_cast<std::uint8_t>(first - 0x40);
-  const auto second = static_cast<std::uint8_t>(HexToInt(SubStringView(token, 3, 2)));
+  const auto second = static_cast<std::uint8_t>(second_value);
   const auto [lead, trail] = JisToSjis(first, second);
   vcl::AppendHex2(out, lead);
   vcl::AppendHex2(out, trail);
@@ -67,18 +73,11 @@ bool RewriteCodeList(std::string_view text, CodeSystem system, AnsiString& list)
   return true;
 }
 
-AnsiString DecodeToken(std::string_view token) {
-  if (token.size() == 2) {
-    const int value = HexToInt(token);
-    return value == 0 ? AnsiString() : AnsiString(1, static_cast<char>(value));
-  }
+Piece detail::DecodeTokenSlow(std::string_view token) {
+  if (token.size() == 2) return PairPiece(HexToInt(token), 0);
   const int first = HexToInt(SubStringView(token, 1, 2));
   const int second = HexToInt(SubStringView(token, 3, 2));
-  // The pair is cut at its first zero byte.
-  if (first == 0) return AnsiString();
-  AnsiString piece(1, static_cast<char>(first));
-  if (second != 0) piece.push_back(static_cast<char>(second));
-  return piece;
+  return PairPiece(first, second);
 }
 
 }  // namespace convert

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -42,9 +43,52 @@ std::pair<std::uint8_t, std::uint8_t> JisToSjis(std::uint8_t first, std::uint8_t
 
 // Decoding Shift-JIS lists ------------------------------------------------------------------
 
-// The decoded piece of one token: zero, one or two bytes. Raises EConvertError when the token
-// is malformed.
-AnsiString DecodeToken(std::string_view token);
+// The decoded piece of one token: zero, one or two bytes, never a zero byte.
+struct Piece {
+  char bytes[2] = {};
+  std::uint8_t size = 0;
+  std::string_view view() const { return {bytes, size}; }
+  friend bool operator==(const Piece& a, const Piece& b) { return a.view() == b.view(); }
+};
+
+namespace detail {
+// Every token the quick path below does not take, including every malformed one.
+Piece DecodeTokenSlow(std::string_view token);
+
+// True when one of the four bytes at `p` is a blank.
+inline bool HasBlankIn4(const char* p) {
+  std::uint32_t word;
+  std::memcpy(&word, p, 4);
+  word ^= 0x20202020u;  // a blank becomes a zero byte
+  return ((word - 0x01010101u) & ~word & 0x80808080u) != 0;
+}
+
+// The pair first, second, cut at its first zero byte.
+inline Piece PairPiece(int first, int second) {
+  Piece piece;
+  if (first == 0) return piece;
+  piece.bytes[0] = static_cast<char>(first);
+  piece.bytes[1] = static_cast<char>(second);
+  piece.size = second == 0 ? 1 : 2;
+  return piece;
+}
+}  // namespace detail
+
+// The piece of one token: a two-byte token is one byte (none for 00); any other token is the
+// pair of its bytes 1-2 and 3-4, cut at the first zero byte, bytes from the fifth on ignored.
+// Raises EConvertError when a piece of digits is malformed; the first piece is read first.
+inline Piece DecodeToken(std::string_view token) {
+  const char* p = token.data();
+  if (token.size() == 2) {
+    const int value = vcl::HexPairValue(p);
+    if (value >= 0) return detail::PairPiece(value, 0);
+  } else if (token.size() >= 4) {
+    const int first = vcl::HexPairValue(p);
+    const int second = vcl::HexPairValue(p + 2);
+    if ((first | second) >= 0) return detail::PairPiece(first, second);
+  }
+  return detail::DecodeTokenSlow(token);
+}
 
 // Decodes `list` token by token, handing each piece to `append(std::string_view)` the moment it
 // is decoded, so that when a token fails everything before it has already been handed on.
@@ -53,16 +97,25 @@ template <class Append>
 bool DecodeCodeList(std::string_view list, Append&& append) {
   const std::string_view text = vcl::TrimView(list);
   if (text.size() < 2) return false;
-  std::size_t start = 0;
+  const char* token = text.data();
+  const char* const end = token + text.size();
+  // Only the blank separates; two blanks in a row make an empty token, which fails.
   for (;;) {
-    const std::size_t blank = text.find(' ', start);
-    const std::string_view token =
-        text.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start);
-    const AnsiString piece = DecodeToken(token);
-    append(std::string_view(piece));
-    if (blank == std::string_view::npos) return true;
-    start = blank + 1;
+    const char* p = token;
+    // Most tokens are four digits and a blank: when the next four bytes hold no blank and the
+    // fifth is one, jump straight to it.
+    if (end - p > 4 && p[4] == ' ' && !detail::HasBlankIn4(p)) {
+      p += 4;
+    } else {
+      while (p != end && *p != ' ') ++p;
+      if (p == end) break;
+    }
+    append(DecodeToken(std::string_view(token, static_cast<std::size_t>(p - token))).view());
+    token = p + 1;
   }
+  // The trimmed list ends in a byte above the blank, so the last token is never empty.
+  append(DecodeToken(std::string_view(token, static_cast<std::size_t>(end - token))).view());
+  return true;
 }
 
 }  // namespace convert

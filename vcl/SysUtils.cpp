@@ -5,7 +5,9 @@ namespace vcl {
 AnsiString NotAnIntegerMessage(std::string_view text) {
   AnsiString message = "'";
   message.append(text);
-  message.append("' は整数ではありません");
+  // "' は整数ではありません" in code page 932, spelled out so that the message does not depend on
+  // the compiler's execution character set.
+  message.append("'\x20\x82\xCD\x90\xAE\x90\x94\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1");
   return message;
 }
 

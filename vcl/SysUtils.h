@@ -39,12 +39,31 @@ AnsiString NotAnIntegerMessage(std::string_view text);
 // whose message names the whole text, "0x" included.
 int HexToInt(std::string_view piece);
 
+namespace detail {
+constexpr int HexDigitValueSlow(unsigned c) {
+  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+  return -1;
+}
+struct HexTable {
+  signed char value[256];
+  constexpr HexTable() : value() {
+    for (unsigned c = 0; c < 256; ++c) value[c] = static_cast<signed char>(HexDigitValueSlow(c));
+  }
+};
+inline constexpr HexTable kHexTable{};
+}  // namespace detail
+
 // The value of one hexadecimal digit, or -1 for any other byte.
 constexpr int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+  return detail::kHexTable.value[static_cast<unsigned char>(c)];
+}
+
+// The value of exactly two hexadecimal digits at `p`, or a negative number when either byte is
+// no digit. The quick path of the code-list conversions; HexToInt gives the error.
+constexpr int HexPairValue(const char* p) {
+  return (HexDigitValue(p[0]) * 16) | HexDigitValue(p[1]);
 }
 
 }  // namespace vcl

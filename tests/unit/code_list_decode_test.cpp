@@ -65,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"error_after_pieces", "41 G1 42", true, {"A"}, "G1"},
         DecodeCase{"tab_is_part_of_token", "41\t42", true, {}, "\t4"},
         DecodeCase{"ideographic_blank_is_part_of_token", "41\x81\x40" "42", true, {}, "\x81\x40"},
-        DecodeCase{"split_pair", "82 A0", true, {"\x82", "\xA0"}, kNone}),
+        DecodeCase{"split_pair", "82 A0", true, {"\x82", "\xA0"}, kNone},
+        DecodeCase{"short_tokens_between_long_ones", "41 42 82A0 4 42", true,
+                   {"A", "B", "\x82\xA0"}, ""},
+        DecodeCase{"blank_within_four_bytes_of_a_blank", "41 4 42", true, {"A"}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TokenCase {
@@ -79,7 +82,7 @@ TEST(DecodeToken, PieceByTokenLength) {
       {"82A0", "\x82\xA0"}, {"0000", ""}, {"00A0", ""}, {"8200", "\x82"}, {"82A0G", "\x82\xA0"},
   };
   for (const TokenCase& c : cases) {
-    EXPECT_EQ(convert::DecodeToken(c.token), c.piece) << c.token;
+    EXPECT_EQ(convert::DecodeToken(c.token).view(), c.piece) << c.token;
   }
   EXPECT_EQ(ConvertErrorOf([] { convert::DecodeToken(""); }), NotAnInteger(""));
   // A single digit is read, then the empty second piece fails: nothing of the token is kept.
