@@ -1,0 +1,192 @@
+// Convert in the real window: starts Quillamor.exe, types long code lists into the Shift-JIS and
+// JIS boxes with WM_SETTEXT, clicks Convert with a sent BM_CLICK (it returns when the command has
+// run to its end) and times the click. The engine alone runs the same lists in this process for
+// comparison. Prints medians of repeated runs per list size.
+//
+//   bench_convert_window.exe <path of Quillamor.exe> [repeats]
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CodeList.h"
+
+namespace {
+
+// <chrono> cannot be used here: its headers hold texts that have no code page 932 form.
+double NowMs() {
+  static const double ticks_per_ms = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(f.QuadPart) / 1000.0;
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) / ticks_per_ms;
+}
+
+struct Found {
+  DWORD pid;
+  HWND window;
+};
+
+BOOL CALLBACK FindMainWindow(HWND window, LPARAM param) {
+  auto* found = reinterpret_cast<Found*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  char cls[64] = {};
+  GetClassNameA(window, cls, sizeof cls);
+  if (pid == found->pid && IsWindowVisible(window) && GetWindow(window, GW_CHILD)) {
+    found->window = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+struct ChildAt {
+  POINT at;
+  HWND parent;
+  HWND child;
+};
+
+// The child of the main window whose top-left corner lies at `at` in the client area.
+BOOL CALLBACK FindChildAt(HWND child, LPARAM param) {
+  auto* c = reinterpret_cast<ChildAt*>(param);
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, c->parent, reinterpret_cast<POINT*>(&r), 2);
+  if (r.left == c->at.x && r.top == c->at.y) {
+    c->child = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND Child(HWND main, int left, int top) {
+  ChildAt c{{left, top}, main, nullptr};
+  EnumChildWindows(main, FindChildAt, reinterpret_cast<LPARAM>(&c));
+  if (!c.child) {
+    std::fprintf(stderr, "no control at %d,%d\n", left, top);
+    std::exit(1);
+  }
+  return c.child;
+}
+
+std::string Hex2(unsigned v) {
+  char s[3];
+  std::snprintf(s, sizeof s, "%02X", v & 0xFF);
+  return s;
+}
+
+// A list of `tokens` entries, three of four double-byte characters: Shift-JIS or JIS codes.
+std::string MakeList(std::size_t tokens, bool jis) {
+  std::mt19937 rng(static_cast<unsigned>(tokens));
+  std::string list;
+  for (std::size_t i = 0; i < tokens; ++i) {
+    if (i) list.push_back(' ');
+    if (rng() % 4 == 0) {
+      list += Hex2(0x21 + rng() % 94);
+      continue;
+    }
+    const unsigned first = 0x30 + rng() % 0x40, second = 0x21 + rng() % 94;
+    if (jis) {
+      list += Hex2(first) + Hex2(second);
+    } else {
+      const auto [lead, trail] = convert::JisToSjis(static_cast<std::uint8_t>(first),
+                                                    static_cast<std::uint8_t>(second));
+      list += Hex2(lead) + Hex2(trail);
+    }
+  }
+  return list;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The engine alone, as the Convert command drives it.
+std::size_t EngineConvert(const std::string& text, bool jis) {
+  std::string list = text;
+  if (jis) {
+    const std::string trimmed = convert::TrimCodeList(text, convert::CodeSystem::Jis);
+    convert::RewriteCodeList(trimmed, convert::CodeSystem::Jis, list);
+  }
+  std::string result;
+  convert::DecodeCodeList(list, [&](std::string_view piece) { result.append(piece); });
+  return result.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <Quillamor.exe> [repeats]\n", argv[0]);
+    return 2;
+  }
+  const int repeats = argc > 2 ? std::atoi(argv[2]) : 5;
+
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  std::string command = std::string("\"") + argv[1] + "\"";
+  if (!CreateProcessA(argv[1], command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    std::fprintf(stderr, "cannot start %s\n", argv[1]);
+    return 1;
+  }
+  Found found{pi.dwProcessId, nullptr};
+  for (int i = 0; i < 400 && !found.window; ++i) {
+    Sleep(50);
+    EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&found));
+  }
+  if (!found.window) {
+    std::fprintf(stderr, "no window\n");
+    TerminateProcess(pi.hProcess, 1);
+    return 1;
+  }
+  const HWND edit1 = Child(found.window, 36, 194), edit2 = Child(found.window, 34, 23),
+             edit3 = Child(found.window, 34, 73), button1 = Child(found.window, 12, 258);
+
+  std::printf("%-10s %9s %12s %12s %10s %12s\n", "list", "tokens", "window ms", "engine ms",
+              "window/eng", "window MB/s");
+  for (const bool jis : {false, true}) {
+    double previous = 0;
+    for (const std::size_t tokens : {1'000u, 10'000u, 100'000u}) {
+      const std::string list = MakeList(tokens, jis);
+      const HWND source = jis ? edit3 : edit2;
+      SendMessageA(jis ? edit2 : edit3, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+      std::vector<double> window_ms, engine_ms;
+      std::size_t expected = 0;
+      for (int r = 0; r < repeats; ++r) {
+        SendMessageA(source, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(list.c_str()));
+        const double start = NowMs();
+        SendMessageA(button1, BM_CLICK, 0, 0);
+        window_ms.push_back(NowMs() - start);
+        const double engine_start = NowMs();
+        expected = EngineConvert(list, jis);
+        engine_ms.push_back(NowMs() - engine_start);
+      }
+      const auto got = static_cast<std::size_t>(SendMessageA(edit1, WM_GETTEXTLENGTH, 0, 0));
+      if (got != expected) {
+        std::fprintf(stderr, "result box holds %zu bytes, the engine gives %zu\n", got, expected);
+        TerminateProcess(pi.hProcess, 1);
+        return 1;
+      }
+      const double w = Median(window_ms), e = Median(engine_ms);
+      std::printf("%-10s %9zu %12.2f %12.2f %10.1f %12.1f", jis ? "JIS" : "Shift-JIS", tokens, w, e,
+                  w / e, list.size() / (w / 1000) / 1e6);
+      if (previous > 0) std::printf("   x%.1f time for x10 tokens", w / previous);
+      std::printf("\n");
+      previous = w;
+    }
+  }
+  PostMessageA(found.window, WM_CLOSE, 0, 0);
+  WaitForSingleObject(pi.hProcess, 10000);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return 0;
+}
