@@ -28,6 +28,8 @@ struct ConvertCase {
   Clip clip;
 };
 
+void PrintTo(const ConvertCase& c, std::ostream* os) { *os << c.name; }
+
 // The error box's text for a conversion that failed on `number`.
 std::string ConversionError(const std::string& number) {
   return "'" + number + "' は整数ではありません.";

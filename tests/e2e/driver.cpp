@@ -311,22 +311,18 @@ WindowEventLog::WindowEventLog(DWORD process_id) {
   g_event_log = this;
   create_hook_ = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, OnEvent,
                                  process_id, 0, WINEVENT_OUTOFCONTEXT);
-  foreground_hook_ = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
-                                     OnEvent, 0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
 }
 
 WindowEventLog::~WindowEventLog() {
   PumpDriverMessages();
   if (create_hook_) UnhookWinEvent(create_hook_);
-  if (foreground_hook_) UnhookWinEvent(foreground_hook_);
   g_event_log = nullptr;
 }
 
-void CALLBACK WindowEventLog::OnEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object,
+void CALLBACK WindowEventLog::OnEvent(HWINEVENTHOOK, DWORD event, HWND, LONG object,
                                       LONG child, DWORD, DWORD) {
   if (!g_event_log || object != OBJID_WINDOW || child != CHILDID_SELF) return;
   if (event == EVENT_OBJECT_CREATE) ++g_event_log->created_;
-  if (event == EVENT_SYSTEM_FOREGROUND) g_event_log->foreground_.push_back(window);
 }
 
 }  // namespace e2e

@@ -142,25 +142,22 @@ MessageBoxView ReadMessageBox(HWND dialog);
 
 // --- Window events --------------------------------------------------------------------------
 
-// Records window creations of one process and foreground changes of every process while alive.
-// Events arrive through the driver's message queue: keep it served (WaitUntil does).
+// Counts the windows one process creates while the log lives. The events arrive through the
+// driver's message queue: keep it served (WaitUntil does).
 class WindowEventLog {
  public:
   explicit WindowEventLog(DWORD process_id);
   ~WindowEventLog();
   WindowEventLog(const WindowEventLog&) = delete;
   WindowEventLog& operator=(const WindowEventLog&) = delete;
-  bool hooked() const { return create_hook_ && foreground_hook_; }
+  bool hooked() const { return create_hook_ != nullptr; }
   int windows_created() const { return created_; }
-  const std::vector<HWND>& foreground_changes() const { return foreground_; }
 
  private:
-  static void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child,
+  static void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND, LONG object, LONG child,
                                DWORD, DWORD);
   HWINEVENTHOOK create_hook_ = nullptr;
-  HWINEVENTHOOK foreground_hook_ = nullptr;
   int created_ = 0;
-  std::vector<HWND> foreground_;
 };
 
 // --- Template definitions -------------------------------------------------------------------

@@ -88,12 +88,11 @@ bool MainWindow::PostAndWait(HWND target, UINT msg, WPARAM wp, LPARAM lp) {
 
 bool MainWindow::Click(HWND button) { return PostAndWait(button, BM_CLICK, 0, 0); }
 
-bool MainWindow::PressKey(HWND target, UINT virtual_key, char character) {
+bool MainWindow::PressKey(HWND target, UINT virtual_key) {
   const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(virtual_key, MAPVK_VK_TO_VSC)) << 16;
-  std::vector<MSG> keys(3);
+  std::vector<MSG> keys(2);
   keys[0] = MSG{target, WM_KEYDOWN, virtual_key, scan | 1, 0, {}};
-  keys[1] = MSG{target, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(character)), scan | 1, 0, {}};
-  keys[2] = MSG{target, WM_KEYUP, virtual_key, scan | 1 | (LPARAM{1} << 30) | (LPARAM{1} << 31), 0, {}};
+  keys[1] = MSG{target, WM_KEYUP, virtual_key, scan | 1 | (LPARAM{1} << 30) | (LPARAM{1} << 31), 0, {}};
   return PostAndWait(keys);
 }
 

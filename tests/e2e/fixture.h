@@ -73,8 +73,9 @@ class MainWindow {
   // modal box it opens does not block the driver. Returns once the program has handled it (or
   // sits in a modal box it opened).
   bool Click(HWND button);
-  // A key press (key down, character, key up) posted to `target`, then waits as Click does.
-  bool PressKey(HWND target, UINT virtual_key, char character);
+  // A key press posted to `target` (key down, key up), then waits as Click does. The character
+  // comes from the program's own message loop translating the key, as for a real key.
+  bool PressKey(HWND target, UINT virtual_key);
   // A mouse click into the box, which takes the keyboard focus there.
   bool ClickInto(HWND box);
   // The window that has the program's keyboard focus.

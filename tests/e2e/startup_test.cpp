@@ -25,11 +25,21 @@ class ForegroundHolder {
   HWND window_;
 };
 
+// True when top-level window `a` lies above `b` in the z-order.
+bool IsAbove(HWND a, HWND b) {
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w == a) return true;
+    if (w == b) return false;
+  }
+  return false;
+}
+
 TEST_F(StartupTest, SecondCopyOfTheSameFileNameEndsAtOnceWithoutAnyWindow) {
   MainWindow* first = Launch();
   ASSERT_TRUE(first);
   ForegroundHolder holder;
   ASSERT_EQ(GetForegroundWindow(), holder.window()) << "the driver could not take the foreground";
+  ASSERT_TRUE(IsAbove(holder.window(), first->window()));
 
   Process* second = Start(ProgramsUnderTest().quillamor, NewFolder(), "Quillamor.exe", /*suspended=*/true);
   ASSERT_TRUE(second);
@@ -40,8 +50,8 @@ TEST_F(StartupTest, SecondCopyOfTheSameFileNameEndsAtOnceWithoutAnyWindow) {
   EXPECT_EQ(second->ExitCode(), 0u);
   PumpDriverMessages();
   EXPECT_EQ(events.windows_created(), 0) << "the second copy created windows";
-  EXPECT_TRUE(events.foreground_changes().empty()) << "the foreground moved";
   EXPECT_EQ(GetForegroundWindow(), holder.window()) << "the running copy was activated";
+  EXPECT_TRUE(IsAbove(holder.window(), first->window())) << "the running copy was brought to the front";
   EXPECT_TRUE(first->process().Running());
   EXPECT_TRUE(IsWindowVisible(first->window()));
 }

@@ -192,9 +192,9 @@ TEST_F(MainWindowTest, ClearEmptiesAllFourBoxesAndPutsTheFocusInTheShiftJisBox) 
 struct KeyCase {
   const char* name;
   UINT key;
-  char character;
   const char* box;  // the box that has the focus
 };
+void PrintTo(const KeyCase& k, std::ostream* os) { *os << k.name; }
 
 class KeyTest : public QuillamorTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -211,8 +211,14 @@ TEST_P(KeyTest, ChangesNothing) {
   HWND focused = std::string(k.box) == "Edit2" ? w->Edit2 : std::string(k.box) == "Edit3" ? w->Edit3 : w->Edit4;
   ASSERT_TRUE(w->ClickInto(focused));
   ASSERT_EQ(w->Focus(), focused);
+  // Keys posted this way do reach the box: a digit typed at the end of its text appears there.
+  const std::string before = WindowText(focused);
+  ASSERT_TRUE(Ask(focused, EM_SETSEL, before.size(), before.size()));
+  ASSERT_TRUE(w->PressKey(focused, '7'));
+  ASSERT_EQ(Sjis(WindowText(focused)), Sjis(before + "7"));
+  SetWindowTextBytes(focused, before);
 
-  ASSERT_TRUE(w->PressKey(focused, k.key, k.character)) << "the program stopped answering";
+  ASSERT_TRUE(w->PressKey(focused, k.key)) << "the program stopped answering";
 
   EXPECT_TRUE(w->process().Running());
   EXPECT_TRUE(IsWindowVisible(w->window()));
@@ -222,10 +228,10 @@ TEST_P(KeyTest, ChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EnterAndEscape, KeyTest,
-                         ::testing::Values(KeyCase{"EnterInShiftJisBox", VK_RETURN, '\r', "Edit2"},
-                                           KeyCase{"EnterInJisBox", VK_RETURN, '\r', "Edit3"},
-                                           KeyCase{"EnterInFanucBox", VK_RETURN, '\r', "Edit4"},
-                                           KeyCase{"EscapeInShiftJisBox", VK_ESCAPE, '\x1B', "Edit2"}),
+                         ::testing::Values(KeyCase{"EnterInShiftJisBox", VK_RETURN, "Edit2"},
+                                           KeyCase{"EnterInJisBox", VK_RETURN, "Edit3"},
+                                           KeyCase{"EnterInFanucBox", VK_RETURN, "Edit4"},
+                                           KeyCase{"EscapeInShiftJisBox", VK_ESCAPE, "Edit2"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Every way of closing ends the program with exit code 0.
