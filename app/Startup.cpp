@@ -1,0 +1,29 @@
+#include "Startup.h"
+
+#include <windows.h>
+
+#include "InstanceName.h"
+
+namespace app {
+
+int Run(void (*createMainForm)()) {
+  char buffer[kModulePathBuffer] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, buffer, static_cast<DWORD>(kModulePathBuffer));
+  const vcl::AnsiString name = InstanceMutexName(ModulePath(buffer, length));
+
+  if (OpenMutexA(MUTEX_ALL_ACCESS, FALSE, name.c_str())) return 0;  // another copy runs
+  const HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
+
+  try {
+    vcl::Application->Initialize();
+    vcl::Application->SetTitle("Tessavin");
+    createMainForm();
+    vcl::Application->Run();
+  } catch (vcl::Exception& e) {
+    vcl::Application->ShowException(e);
+  }
+  ReleaseMutex(mutex);
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,110 @@
+#include "MainUnit.h"
+
+using namespace vcl;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// "ＭＳ Ｐゴシック" is the proportional Gothic face of Japanese Windows, "ＭＳ ゴシック" the fixed-pitch one.
+constexpr TFontSpec kFormFont{.name = "ＭＳ Ｐゴシック", .height = 12, .charset = kShiftJisCharset, .color = clWindowText};
+constexpr TFontSpec kLabelFont{.name = "ＭＳ ゴシック", .height = 12, .charset = kShiftJisCharset, .color = clWindowText};
+constexpr TFontSpec kRadioButton2Font{
+    .name = "ＭＳ Ｐゴシック", .height = 12, .charset = kShiftJisCharset, .color = clRed, .bold = true};
+
+using K = ComponentKind;
+
+const ComponentSpec kComponents[] = {
+    {.kind = K::Label, .name = "Label1", .caption = "ｼﾌﾄJISｺｰﾄﾞ  ", .left = 4, .top = 8, .width = 72, .height = 12,
+     .font = &kLabelFont, .field = Field<&TForm1::Label1>},
+    {.kind = K::Edit, .name = "Edit2", .left = 34, .top = 23, .width = 300, .height = 20, .tabOrder = 0,
+     .field = Field<&TForm1::Edit2>},
+    {.kind = K::Label, .name = "Label2", .caption = "JISｺｰﾄﾞ  ", .left = 4, .top = 58, .width = 54, .height = 12,
+     .font = &kLabelFont, .field = Field<&TForm1::Label2>},
+    {.kind = K::Edit, .name = "Edit3", .left = 34, .top = 73, .width = 300, .height = 20, .tabOrder = 1,
+     .field = Field<&TForm1::Edit3>},
+    {.kind = K::Label, .name = "Label3", .caption = "ﾌｧﾅｯｸｺｰﾄﾞ ", .left = 4, .top = 108, .width = 60, .height = 12,
+     .font = &kLabelFont, .field = Field<&TForm1::Label3>},
+    {.kind = K::Edit, .name = "Edit4", .left = 34, .top = 123, .width = 300, .height = 20, .tabOrder = 2,
+     .field = Field<&TForm1::Edit4>},
+    {.kind = K::Image, .name = "Image1", .left = 128, .top = 152, .width = 49, .height = 33, .picture = "IMAGE1",
+     .field = Field<&TForm1::Image1>},
+    {.kind = K::Edit, .name = "Edit1", .left = 36, .top = 194, .width = 300, .height = 20, .tabOrder = 8,
+     .field = Field<&TForm1::Edit1>},
+    {.kind = K::RadioButton, .name = "RadioButton1", .left = 14, .top = 194, .width = 17, .height = 17,
+     .tabOrder = 6, .field = Field<&TForm1::RadioButton1>, .onClick = Handler<&TForm1::RadioButton1Click>},
+    {.kind = K::RadioButton, .name = "RadioButton2", .caption = "変換後ｸﾘｯﾌﾟﾎﾞｰﾄﾞに移動無し　　", .left = 14,
+     .top = 224, .width = 320, .height = 17, .tabOrder = 7, .font = &kRadioButton2Font,
+     .field = Field<&TForm1::RadioButton2>, .onClick = Handler<&TForm1::RadioButton1Click>},
+    {.kind = K::Button, .name = "Button1", .caption = "変換", .left = 12, .top = 258, .width = 70, .height = 25,
+     .tabOrder = 3, .field = Field<&TForm1::Button1>, .onClick = Handler<&TForm1::Button1Click>},
+    {.kind = K::Button, .name = "Button2", .caption = "クリアー", .left = 92, .top = 258, .width = 70, .height = 25,
+     .tabOrder = 4, .field = Field<&TForm1::Button2>, .onClick = Handler<&TForm1::Button2Click>},
+    {.kind = K::Button, .name = "Button3", .caption = "終了", .left = 172, .top = 258, .width = 70, .height = 25,
+     .tabOrder = 5, .field = Field<&TForm1::Button3>, .onClick = Handler<&TForm1::Button3Click>},
+
+    {.kind = K::MainMenu, .name = "MainMenu1", .field = Field<&TForm1::MainMenu1>},
+    {.kind = K::MenuItem, .name = "N1", .caption = "ヘルプ", .parent = "MainMenu1", .field = Field<&TForm1::N1>},
+    {.kind = K::MenuItem, .name = "Menu_hp", .caption = "ホームページ", .parent = "N1",
+     .field = Field<&TForm1::Menu_hp>},
+    {.kind = K::MenuItem, .name = "Menu_add", .caption = "メール", .parent = "N1", .field = Field<&TForm1::Menu_add>},
+    {.kind = K::MenuItem, .name = "N4", .caption = "-", .parent = "N1", .field = Field<&TForm1::N4>},
+    {.kind = K::MenuItem, .name = "Menu_ver", .caption = "バージョン", .parent = "N1",
+     .field = Field<&TForm1::Menu_ver>},
+    {.kind = K::MenuItem, .name = "N2", .caption = "その他", .parent = "MainMenu1", .field = Field<&TForm1::N2>},
+    {.kind = K::MenuItem, .name = "DeskTop_set", .caption = "ﾃﾞｨｽｸﾄｯﾌﾟにｼｮｰﾄｶｯﾄ作成", .parent = "N2",
+     .field = Field<&TForm1::DeskTop_set>},
+};
+
+const FormSpec kForm1{
+    .className = "TForm1",
+    .name = "Form1",
+    .caption = "各コードからTessavin ",
+    .left = 420,
+    .top = 231,
+    .clientWidth = 362,
+    .clientHeight = 290,
+    .pixelsPerInch = 96,
+    .font = kFormFont,
+    .color = clBtnFace,
+    .borderStyle = TBorderStyle::bsSingle,
+    .borderIcons = biSystemMenu | biMinimize,
+    .menu = "MainMenu1",
+    .onShow = Handler<&TForm1::FormShow>,
+    .components = kComponents,
+};
+
+}  // namespace
+
+const FormSpec& TForm1::Description() { return kForm1; }
+
+TForm1::TForm1(TComponent* Owner) : TForm(Owner, Description()) { VerStr = ""; }
+
+// Show-time set-up: the radio button of the clipboard choice, the version and the caption.
+void TForm1::FormShow(TObject* /*Sender*/) {
+  if (ClipFlg == 0) {
+    RadioButton2->SetChecked(true);
+  } else if (ClipFlg == 1) {
+    RadioButton1->SetChecked(true);
+  }
+  VerStr = "1.03";
+  SetCaption(AnsiString("各コードからTessavin  Ver") + VerStr);
+}
+
+// Clear: empties the four boxes, then the focus goes to the Shift-JIS box.
+void TForm1::Button2Click(TObject* /*Sender*/) {
+  Edit1->SetText("");
+  Edit2->SetText("");
+  Edit3->SetText("");
+  Edit4->SetText("");
+  Edit2->SetFocus();
+}
+
+// Exit: the same close request as the close box.
+void TForm1::Button3Click(TObject* /*Sender*/) { Close(); }
+
+// The clipboard choice, handler of both radio buttons.
+void TForm1::RadioButton1Click(TObject* /*Sender*/) {
+  if (RadioButton1->Checked()) ClipFlg = 1;
+  if (RadioButton2->Checked()) ClipFlg = 0;
+}

@@ -1,0 +1,136 @@
+#include <exception>
+
+#include "ErrorText.h"
+#include "Forms.h"
+
+namespace vcl {
+
+namespace {
+
+TApplication theApplication;
+
+constexpr const char* kApplicationClass = "TApplication";
+
+BOOL CALLBACK CollectEnabledWindow(HWND window, LPARAM list) {
+  if (IsWindowVisible(window) && IsWindowEnabled(window)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
+}  // namespace
+
+TApplication* Application = &theApplication;
+
+void ShowCurrentException() noexcept {
+  try {
+    throw;
+  } catch (const Exception& e) {
+    Application->ShowException(e);
+  } catch (const std::exception& e) {
+    Application->ShowException(Exception(e.what()));
+  } catch (...) {
+    Application->ShowException(Exception("Unknown exception"));
+  }
+}
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() {
+  // The forms go first, while the application object is still whole.
+  while (!Components().empty()) delete Components().back();
+  if (handle_) DestroyWindow(handle_);
+}
+
+void TApplication::Initialize() {
+  if (handle_) return;
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  icon_ = LoadIconA(instance, "MAINICON");
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &TApplication::WindowProc;
+  wc.hInstance = instance;
+  wc.hIcon = icon_;
+  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  wc.lpszClassName = kApplicationClass;
+  RegisterClassExA(&wc);
+  // The application's own top-level window: never shown; it carries the title.
+  handle_ = CreateWindowExA(0, kApplicationClass, title_.c_str(),
+                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
+                            nullptr, nullptr, instance, nullptr);
+  if (!handle_) throw Exception("Cannot create the application window");
+}
+
+void TApplication::SetTitle(std::string_view title) {
+  title_ = title.substr(0, title.find('\0'));
+  if (handle_) SetWindowTextA(handle_, title_.c_str());
+}
+
+void TApplication::FinishFormCreation(TForm* form) {
+  form->CreateFromDescription();
+  if (form->OnCreate) form->OnCreate(form);
+  if (!mainForm_) mainForm_ = form;
+}
+
+void TApplication::Run() {
+  if (!mainForm_) return;
+  mainForm_->Show();  // an exception here leaves Run
+  MSG message{};
+  while (!terminated_) {
+    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    if (got == 0 || got == -1) {
+      terminated_ = true;
+      break;
+    }
+    if (IsDialogKey(message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  PostQuitMessage(0);  // wakes GetMessage even when the close came as a message sent from outside
+}
+
+bool TApplication::IsDialogKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN || !message.hwnd) return false;
+  TForm* form = TForm::FromHandle(GetAncestor(message.hwnd, GA_ROOT));
+  if (!form) return false;
+  try {
+    return form->DialogKey(message);
+  } catch (...) {
+    ShowCurrentException();
+    return true;
+  }
+}
+
+void TApplication::ShowException(const Exception& e) {
+  const AnsiString text = ErrorBoxText(e.Message());
+  const HWND active = GetActiveWindow();
+  const HWND focus = GetFocus();
+  // Modal to the whole program: every window of it is disabled while the box is shown.
+  std::vector<HWND> disabled;
+  EnumThreadWindows(GetCurrentThreadId(), &CollectEnabledWindow, reinterpret_cast<LPARAM>(&disabled));
+  for (HWND window : disabled) EnableWindow(window, FALSE);
+  MessageBoxA(active ? active : handle_, text.c_str(), title_.c_str(), MB_ICONSTOP | MB_OK);
+  for (HWND window : disabled)
+    if (IsWindow(window)) EnableWindow(window, TRUE);
+  if (active && IsWindow(active)) SetActiveWindow(active);
+  if (focus && IsWindow(focus)) SetFocus(focus);
+}
+
+LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE) {
+    // The application window's Close closes the main form, with its close query.
+    if (TForm* main = Application->MainForm()) {
+      try {
+        main->Close();
+      } catch (...) {
+        ShowCurrentException();
+      }
+    }
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace vcl

@@ -1,0 +1,195 @@
+#include "Controls.h"
+
+#include "Scaling.h"
+
+namespace vcl {
+
+namespace {
+
+AnsiString WindowText(HWND window) {
+  const int length = GetWindowTextLengthA(window);
+  if (length <= 0) return {};
+  AnsiString text(static_cast<std::size_t>(length) + 1, '\0');
+  const int got = GetWindowTextA(window, text.data(), length + 1);
+  text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return text;
+}
+
+// Text given to a control as zero-terminated text ends at its first zero byte.
+std::string_view UpToZero(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+RECT BoundsInParent(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+}  // namespace
+
+// TControl ------------------------------------------------------------------------------------
+
+TControl::~TControl() {
+  if (handle_) {
+    SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
+    DestroyWindow(handle_);
+  }
+}
+
+TControl* TControl::FromHandle(HWND handle) {
+  if (!handle) return nullptr;
+  return reinterpret_cast<TControl*>(GetWindowLongPtrA(handle, GWLP_USERDATA));
+}
+
+void TControl::CreateWnd(HWND parent, const char* windowClass, DWORD style, DWORD exStyle, const char* text,
+                         const RECT& bounds, int id) {
+  handle_ = CreateWindowExA(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, bounds.left, bounds.top,
+                            bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+  if (!handle_) throw Exception("Cannot create the window of " + Name());
+  SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+int TControl::Left() const { return BoundsInParent(handle_).left; }
+int TControl::Top() const { return BoundsInParent(handle_).top; }
+int TControl::Width() const {
+  const RECT r = BoundsInParent(handle_);
+  return r.right - r.left;
+}
+int TControl::Height() const {
+  const RECT r = BoundsInParent(handle_);
+  return r.bottom - r.top;
+}
+
+AnsiString TControl::Caption() const { return WindowText(handle_); }
+void TControl::SetCaption(std::string_view caption) { SetWindowTextA(handle_, AnsiString(UpToZero(caption)).c_str()); }
+
+bool TControl::TabStop() const { return (GetWindowLongA(handle_, GWL_STYLE) & WS_TABSTOP) != 0; }
+bool TControl::Visible() const { return IsWindowVisible(handle_) != FALSE; }
+bool TControl::Enabled() const { return IsWindowEnabled(handle_) != FALSE; }
+bool TControl::CanFocus() const { return handle_ && Visible() && Enabled(); }
+bool TControl::Focused() const { return handle_ && GetFocus() == handle_; }
+void TControl::SetFocus() { ::SetFocus(handle_); }
+
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+
+// TEdit ---------------------------------------------------------------------------------------
+
+void TEdit::CreateFromSpec(HWND parent, const ComponentSpec& spec, const RECT& bounds, int id, int) {
+  CreateWnd(parent, "Edit", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, spec.caption, bounds, id);
+  SendMessageA(handle_, EM_LIMITTEXT, 0, 0);  // no limit
+}
+
+AnsiString TEdit::ControlText() const { return WindowText(handle_); }
+
+AnsiString TEdit::Text() const {
+  AnsiString current = ControlText();
+  if (hasWritten_ && current == shown_) return written_;
+  return current;
+}
+
+void TEdit::SetText(std::string_view text) {
+  const std::string_view sent = UpToZero(text);
+  if (Text() == sent) return;
+  const AnsiString value(sent);
+  SetWindowTextA(handle_, value.c_str());
+  shown_ = ControlText();
+  hasWritten_ = shown_ != value;
+  written_ = hasWritten_ ? value : AnsiString();
+}
+
+void TEdit::SelectAll() { SendMessageA(handle_, EM_SETSEL, 0, -1); }
+void TEdit::CopyToClipboard() {
+  DWORD start = 0, end = 0;
+  SendMessageA(handle_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  if (start != end) {
+    SendMessageA(handle_, WM_COPY, 0, 0);
+    return;
+  }
+  // The control copies nothing for an empty selection; the clipboard gets the empty text then.
+  if (!OpenClipboard(handle_)) return;
+  EmptyClipboard();
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, 1)) {
+    *static_cast<char*>(GlobalLock(memory)) = '\0';
+    GlobalUnlock(memory);
+    if (!SetClipboardData(CF_TEXT, memory)) GlobalFree(memory);
+  }
+  CloseClipboard();
+}
+
+// TButton -------------------------------------------------------------------------------------
+
+void TButton::CreateFromSpec(HWND parent, const ComponentSpec& spec, const RECT& bounds, int id, int) {
+  CreateWnd(parent, "Button", WS_TABSTOP | BS_PUSHBUTTON, 0, spec.caption, bounds, id);
+}
+
+void TButton::Notify(int code) {
+  if (code == BN_CLICKED) Click();
+}
+
+// TLabel --------------------------------------------------------------------------------------
+
+void TLabel::CreateFromSpec(HWND parent, const ComponentSpec& spec, const RECT& bounds, int id, int) {
+  CreateWnd(parent, "Static", SS_LEFT, 0, spec.caption, bounds, id);
+}
+
+// TRadioButton --------------------------------------------------------------------------------
+
+void TRadioButton::CreateFromSpec(HWND parent, const ComponentSpec& spec, const RECT& bounds, int id, int) {
+  // Not a tab stop until checked; BS_RADIOBUTTON, so that the checking is ours.
+  CreateWnd(parent, "Button", BS_RADIOBUTTON, 0, spec.caption, bounds, id);
+}
+
+bool TRadioButton::Checked() const { return SendMessageA(handle_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void TRadioButton::SetCheckState(bool checked) {
+  SendMessageA(handle_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  LONG style = GetWindowLongA(handle_, GWL_STYLE);
+  style = checked ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
+  SetWindowLongA(handle_, GWL_STYLE, style);
+}
+
+void TRadioButton::SetChecked(bool checked) {
+  if (Checked() == checked) return;
+  SetCheckState(checked);
+  if (!checked) return;
+  if (TComponent* owner = Owner()) {
+    const HWND parent = GetParent(handle_);
+    for (TComponent* c : owner->Components()) {
+      auto* sibling = dynamic_cast<TRadioButton*>(c);
+      if (sibling && sibling != this && sibling->handle_ && GetParent(sibling->handle_) == parent && sibling->Checked())
+        sibling->SetCheckState(false);
+    }
+  }
+  Click();
+}
+
+void TRadioButton::Notify(int code) {
+  if (code == BN_CLICKED && !Checked()) SetChecked(true);
+}
+
+// TImage --------------------------------------------------------------------------------------
+
+TImage::~TImage() {
+  if (icon_) DestroyIcon(icon_);
+}
+
+void TImage::CreateFromSpec(HWND parent, const ComponentSpec& spec, const RECT& bounds, int id, int dpi) {
+  CreateWnd(parent, "Static", SS_OWNERDRAW, 0, "", bounds, id);
+  if (spec.picture && *spec.picture) {
+    // An icon's natural size is the system's icon size, 32 by 32 at the design resolution.
+    iconWidth_ = ScaleByDpi(32, dpi);
+    iconHeight_ = ScaleByDpi(32, dpi);
+    icon_ = static_cast<HICON>(
+        LoadImageA(GetModuleHandleA(nullptr), spec.picture, IMAGE_ICON, iconWidth_, iconHeight_, LR_DEFAULTCOLOR));
+    if (!icon_) throw Exception(AnsiString("Cannot load the icon resource ") + spec.picture);
+  }
+}
+
+void TImage::DrawItem(const DRAWITEMSTRUCT& item) {
+  if (icon_) DrawIconEx(item.hDC, 0, 0, icon_, iconWidth_, iconHeight_, 0, nullptr, DI_NORMAL);
+}
+
+}  // namespace vcl
