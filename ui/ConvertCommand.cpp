@@ -1,26 +1,51 @@
-#include "MainUnit.h"
+// The Convert command: the code list of the first filled input box, rewritten into Shift-JIS
+// codes when it is a JIS or FANUC list, decoded into the result box and, when chosen, copied to
+// the clipboard.
 #include "CodeList.h"
-using namespace vcl;
-void TForm1::Button1Click(TObject*) {
-  AnsiString text = Edit2->Text();
-  AnsiString list;
-  if (text.empty()) {
-    AnsiString t3 = Edit3->Text();
-    if (!t3.empty()) {
-      AnsiString trimmed = convert::TrimCodeList(t3, convert::CodeSystem::Jis);
-      Edit3->SetText(trimmed);
-      if (!convert::RewriteCodeList(trimmed, convert::CodeSystem::Jis, list)) return;
-    } else {
-      AnsiString t4 = Edit4->Text();
-      if (t4.empty()) return;
-      AnsiString trimmed = convert::TrimCodeList(t4, convert::CodeSystem::Fanuc);
-      Edit4->SetText(trimmed);
-      if (!convert::RewriteCodeList(trimmed, convert::CodeSystem::Fanuc, list)) return;
+#include "MainUnit.h"
+
+using convert::CodeSystem;
+using vcl::AnsiString;
+
+void TForm1::Button1Click(vcl::TObject* /*Sender*/) {
+  // The Shift-JIS box first, then JIS, then FANUC. Only a box without any text is empty: one that
+  // holds blanks is chosen, and nothing after the chosen box is looked at.
+  AnsiString list = Edit2->Text();
+  if (list.empty()) {
+    vcl::TEdit* box = Edit3;
+    CodeSystem system = CodeSystem::Jis;
+    AnsiString text = Edit3->Text();
+    if (text.empty()) {
+      box = Edit4;
+      system = CodeSystem::Fanuc;
+      text = Edit4->Text();
+      if (text.empty()) return;
     }
-  } else {
-    list = text;
+    // The box shows the trimmed text from here on, whatever follows.
+    const AnsiString trimmed = convert::TrimCodeList(text, system);
+    box->SetText(trimmed);
+    if (!convert::RewriteCodeList(trimmed, system, list)) return;
   }
-  Edit1->SetText("");
-  if (!convert::DecodeCodeList(list, [this](std::string_view piece) { Edit1->SetText(Edit1->Text() + AnsiString(piece)); })) return;
-  if (ClipFlg == 1) { Edit1->SelectAll(); Edit1->CopyToClipboard(); }
+
+  Edit1->Clear();
+  // The pieces are collected and the result box is written once: the same bytes in the same
+  // order as appending piece by piece to the box, without rereading and rewriting its whole text
+  // per piece, and without the box ever holding half a double-byte character (82 A0 as the two
+  // tokens 82 and A0 shows あ). A conversion error ends the command, and the box then holds the
+  // pieces of every token before the failing one.
+  AnsiString result;
+  bool decoded = false;
+  try {
+    decoded = convert::DecodeCodeList(list, [&result](std::string_view piece) { result.append(piece); });
+  } catch (...) {
+    Edit1->SetText(result);
+    throw;
+  }
+  if (!decoded) return;
+  Edit1->SetText(result);
+
+  if (ClipFlg == 1) {
+    Edit1->SelectAll();
+    Edit1->CopyToClipboard();
+  }
 }
