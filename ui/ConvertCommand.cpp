@@ -27,12 +27,12 @@ void TForm1::Button1Click(vcl::TObject* /*Sender*/) {
     if (!convert::RewriteCodeList(trimmed, system, list)) return;
   }
 
-  Edit1->Clear();
-  // The pieces are collected and the result box is written once: the same bytes in the same
-  // order as appending piece by piece to the box, without rereading and rewriting its whole text
-  // per piece, and without the box ever holding half a double-byte character (82 A0 as the two
-  // tokens 82 and A0 shows あ). A conversion error ends the command, and the box then holds the
-  // pieces of every token before the failing one.
+  // The result box is cleared and filled in one write: the pieces are collected and the box is
+  // written once, with the same bytes in the same order as appending piece by piece to the box,
+  // but without rereading and rewriting its whole text per piece, and without the box ever
+  // holding half a double-byte character (82 A0 as the two tokens 82 and A0 shows あ). A
+  // conversion error ends the command, and the box then holds the pieces of every token before
+  // the failing one; a list too short to decode leaves it empty.
   AnsiString result;
   bool decoded = false;
   try {
@@ -41,8 +41,8 @@ void TForm1::Button1Click(vcl::TObject* /*Sender*/) {
     Edit1->SetText(result);
     throw;
   }
-  if (!decoded) return;
   Edit1->SetText(result);
+  if (!decoded) return;
 
   if (ClipFlg == 1) {
     Edit1->SelectAll();

@@ -151,15 +151,18 @@ int main(int argc, char** argv) {
   const HWND edit1 = Child(found.window, 36, 194), edit2 = Child(found.window, 34, 23),
              edit3 = Child(found.window, 34, 73), button1 = Child(found.window, 12, 258);
 
-  std::printf("%-10s %9s %12s %12s %10s %12s\n", "list", "tokens", "window ms", "engine ms",
-              "window/eng", "window MB/s");
+  // "box ms" is what the edit controls alone take for the same work: reading the list out of its
+  // box and writing the result over the previous one in the result box, each once, by plain
+  // window messages.
+  std::printf("%-10s %8s %10s %10s %10s %11s %11s %11s\n", "list", "tokens", "window ms",
+              "engine ms", "box ms", "window/eng", "window/box", "window MB/s");
   for (const bool jis : {false, true}) {
     double previous = 0;
     for (const std::size_t tokens : {1'000u, 10'000u, 100'000u}) {
       const std::string list = MakeList(tokens, jis);
       const HWND source = jis ? edit3 : edit2;
       SendMessageA(jis ? edit2 : edit3, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-      std::vector<double> window_ms, engine_ms;
+      std::vector<double> window_ms, engine_ms, box_ms;
       std::size_t expected = 0;
       for (int r = 0; r < repeats; ++r) {
         SendMessageA(source, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(list.c_str()));
@@ -171,14 +174,23 @@ int main(int argc, char** argv) {
         engine_ms.push_back(NowMs() - engine_start);
       }
       const auto got = static_cast<std::size_t>(SendMessageA(edit1, WM_GETTEXTLENGTH, 0, 0));
+      std::string result(got + 1, '\0');
+      SendMessageA(edit1, WM_GETTEXT, result.size(), reinterpret_cast<LPARAM>(result.data()));
+      std::string read_back(list.size() + 1, '\0');
+      for (int r = 0; r < repeats; ++r) {
+        const double start = NowMs();
+        SendMessageA(source, WM_GETTEXT, read_back.size(), reinterpret_cast<LPARAM>(read_back.data()));
+        SendMessageA(edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(result.c_str()));
+        box_ms.push_back(NowMs() - start);
+      }
       if (got != expected) {
         std::fprintf(stderr, "result box holds %zu bytes, the engine gives %zu\n", got, expected);
         TerminateProcess(pi.hProcess, 1);
         return 1;
       }
-      const double w = Median(window_ms), e = Median(engine_ms);
-      std::printf("%-10s %9zu %12.2f %12.2f %10.1f %12.1f", jis ? "JIS" : "Shift-JIS", tokens, w, e,
-                  w / e, list.size() / (w / 1000) / 1e6);
+      const double w = Median(window_ms), e = Median(engine_ms), b = Median(box_ms);
+      std::printf("%-10s %8zu %10.2f %10.2f %10.2f %11.1f %11.2f %11.1f", jis ? "JIS" : "Shift-JIS",
+                  tokens, w, e, b, w / e, w / b, list.size() / (w / 1000) / 1e6);
       if (previous > 0) std::printf("   x%.1f time for x10 tokens", w / previous);
       std::printf("\n");
       previous = w;
