@@ -124,7 +124,7 @@ void QuillamorTest::SetUp() {
   // test run in the same Wine) would make every start here a second copy.
   HANDLE other = OpenMutexA(SYNCHRONIZE, FALSE, "Quillamor.exe");
   if (other) CloseHandle(other);
-  ASSERT_EQ(other, nullptr) << "another Quillamor.exe runs in this Wine session";
+  ASSERT_EQ(other, nullptr) << "another Quillamor.exe runs under this Wine server";
 }
 
 void QuillamorTest::TearDown() {

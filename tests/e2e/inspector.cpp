@@ -51,8 +51,8 @@ bool Inspector::Load(std::string& error) {
     error = "VirtualAllocEx failed";
     return false;
   }
-  // The DLL's path goes behind the request block; LoadLibraryA lives at the same address in every
-  // process of the session, as kernel32 is mapped at the same base in each.
+  // The DLL's path goes behind the request block. LoadLibraryA lies at the same address in the
+  // program as here: system DLLs are mapped at the same base in every process.
   char* path_there = static_cast<char*>(block_) + sizeof(InspectRequest);
   if (!WriteProcessMemory(process_, path_there, dll_.c_str(), dll_.size() + 1, nullptr)) {
     error = "WriteProcessMemory failed";
