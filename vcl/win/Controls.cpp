@@ -77,8 +77,8 @@ void TControl::Click() {
 
 // TEdit ---------------------------------------------------------------------------------------
 
-void TEdit::CreateFromSpec(HWND parent, const ComponentSpec& spec, const RECT& bounds, int id, int) {
-  CreateWnd(parent, "Edit", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, spec.caption, bounds, id);
+void TEdit::CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int) {
+  CreateWnd(parent, "Edit", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, entry.caption, bounds, id);
   SendMessageA(handle_, EM_LIMITTEXT, 0, 0);  // no limit
 }
 
@@ -121,8 +121,8 @@ void TEdit::CopyToClipboard() {
 
 // TButton -------------------------------------------------------------------------------------
 
-void TButton::CreateFromSpec(HWND parent, const ComponentSpec& spec, const RECT& bounds, int id, int) {
-  CreateWnd(parent, "Button", WS_TABSTOP | BS_PUSHBUTTON, 0, spec.caption, bounds, id);
+void TButton::CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int) {
+  CreateWnd(parent, "Button", WS_TABSTOP | BS_PUSHBUTTON, 0, entry.caption, bounds, id);
 }
 
 void TButton::Notify(int code) {
@@ -131,15 +131,28 @@ void TButton::Notify(int code) {
 
 // TLabel --------------------------------------------------------------------------------------
 
-void TLabel::CreateFromSpec(HWND parent, const ComponentSpec& spec, const RECT& bounds, int id, int) {
-  CreateWnd(parent, "Static", SS_LEFT, 0, spec.caption, bounds, id);
+void TLabel::CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int) {
+  CreateWnd(parent, "Static", SS_LEFTNOWORDWRAP, 0, entry.caption, bounds, id);
+}
+
+void TLabel::FontChanged(HFONT font) {
+  const AnsiString caption = Caption();
+  const std::string_view text = TrimRightView(caption);
+  if (text.empty()) return;
+  HDC dc = GetDC(handle_);
+  const HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(handle_, dc);
+  if (extent.cx > Width()) SetWindowPos(handle_, nullptr, 0, 0, extent.cx, Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // TRadioButton --------------------------------------------------------------------------------
 
-void TRadioButton::CreateFromSpec(HWND parent, const ComponentSpec& spec, const RECT& bounds, int id, int) {
+void TRadioButton::CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int) {
   // Not a tab stop until checked; BS_RADIOBUTTON, so that the checking is ours.
-  CreateWnd(parent, "Button", BS_RADIOBUTTON, 0, spec.caption, bounds, id);
+  CreateWnd(parent, "Button", BS_RADIOBUTTON, 0, entry.caption, bounds, id);
 }
 
 bool TRadioButton::Checked() const { return SendMessageA(handle_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -176,15 +189,15 @@ TImage::~TImage() {
   if (icon_) DestroyIcon(icon_);
 }
 
-void TImage::CreateFromSpec(HWND parent, const ComponentSpec& spec, const RECT& bounds, int id, int dpi) {
+void TImage::CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int dpi) {
   CreateWnd(parent, "Static", SS_OWNERDRAW, 0, "", bounds, id);
-  if (spec.picture && *spec.picture) {
+  if (entry.picture && *entry.picture) {
     // An icon's natural size is the system's icon size, 32 by 32 at the design resolution.
     iconWidth_ = ScaleByDpi(32, dpi);
     iconHeight_ = ScaleByDpi(32, dpi);
     icon_ = static_cast<HICON>(
-        LoadImageA(GetModuleHandleA(nullptr), spec.picture, IMAGE_ICON, iconWidth_, iconHeight_, LR_DEFAULTCOLOR));
-    if (!icon_) throw Exception(AnsiString("Cannot load the icon resource ") + spec.picture);
+        LoadImageA(GetModuleHandleA(nullptr), entry.picture, IMAGE_ICON, iconWidth_, iconHeight_, LR_DEFAULTCOLOR));
+    if (!icon_) throw Exception(AnsiString("Cannot load the icon resource ") + entry.picture);
   }
 }
 

@@ -60,13 +60,15 @@ class TControl : public TComponent {
   void CreateWnd(HWND parent, const char* windowClass, DWORD style, DWORD exStyle, const char* text,
                  const RECT& bounds, int id);
   // Builds the window from its description entry; `bounds` already scaled to `dpi`.
-  virtual void CreateFromSpec(HWND parent, const ComponentSpec& spec, const RECT& bounds, int id, int dpi) = 0;
+  virtual void CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int dpi) = 0;
   // A WM_COMMAND notification code from the control.
   virtual void Notify(int /*code*/) {}
   // WM_DRAWITEM for an owner-drawn control; the background is already painted.
   virtual void DrawItem(const DRAWITEMSTRUCT& /*item*/) {}
   // Runs OnClick.
   virtual void Click();
+  // Called once the control has its font.
+  virtual void FontChanged(HFONT /*font*/) {}
 
   HWND handle_ = nullptr;
   int tabOrder_ = kNoTabOrder;
@@ -91,7 +93,7 @@ class TEdit : public TControl {
   void CopyToClipboard();
 
  protected:
-  void CreateFromSpec(HWND parent, const ComponentSpec& spec, const RECT& bounds, int id, int dpi) override;
+  void CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int dpi) override;
 
  private:
   AnsiString ControlText() const;
@@ -106,16 +108,19 @@ class TButton : public TControl {
   using TControl::TControl;
 
  protected:
-  void CreateFromSpec(HWND parent, const ComponentSpec& spec, const RECT& bounds, int id, int dpi) override;
+  void CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int dpi) override;
   void Notify(int code) override;
 };
 
+// A label grows, never shrinks, to the width of its caption (trailing blanks left out), so that a
+// font wider than the designed one, as on a screen of another resolution, does not cut it.
 class TLabel : public TControl {
  public:
   using TControl::TControl;
 
  protected:
-  void CreateFromSpec(HWND parent, const ComponentSpec& spec, const RECT& bounds, int id, int dpi) override;
+  void CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int dpi) override;
+  void FontChanged(HFONT font) override;
 };
 
 // Checking one radio button, by the user or from code, unchecks the other radio buttons of the
@@ -129,7 +134,7 @@ class TRadioButton : public TControl {
   void SetChecked(bool checked);
 
  protected:
-  void CreateFromSpec(HWND parent, const ComponentSpec& spec, const RECT& bounds, int id, int dpi) override;
+  void CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int dpi) override;
   void Notify(int code) override;
 
  private:
@@ -144,7 +149,7 @@ class TImage : public TControl {
   HICON Picture() const { return icon_; }
 
  protected:
-  void CreateFromSpec(HWND parent, const ComponentSpec& spec, const RECT& bounds, int id, int dpi) override;
+  void CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int dpi) override;
   void DrawItem(const DRAWITEMSTRUCT& item) override;
 
  private:

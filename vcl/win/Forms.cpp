@@ -54,7 +54,7 @@ TForm::~TForm() {
     DestroyWindow(handle_);
     handle_ = nullptr;
   }
-  for (auto& [spec, font] : fonts_) DeleteObject(font);
+  for (auto& [entry, font] : fonts_) DeleteObject(font);
   if (ownsBrush_) DeleteObject(brush_);
 }
 
@@ -107,7 +107,7 @@ void TForm::CreateFromDescription() {
   }
 
   int id = kFirstControlId;
-  for (const ComponentSpec& spec : d.components) CreateComponent(spec, id++);
+  for (const ComponentSpec& entry : d.components) CreateComponent(entry, id++);
 
   if (d.menu) {
     menu_ = dynamic_cast<TMainMenu*>(FindComponent(d.menu));
@@ -122,10 +122,10 @@ void TForm::CreateFromDescription() {
     OnCloseQuery = [this, call = d.onCloseQuery](TObject* sender, bool& canClose) { call(this, sender, canClose); };
 }
 
-void TForm::CreateComponent(const ComponentSpec& spec, int id) {
+void TForm::CreateComponent(const ComponentSpec& entry, int id) {
   TComponent* component = nullptr;
   TControl* control = nullptr;
-  switch (spec.kind) {
+  switch (entry.kind) {
     case ComponentKind::Edit: component = control = new TEdit(this); break;
     case ComponentKind::Button: component = control = new TButton(this); break;
     case ComponentKind::Label: component = control = new TLabel(this); break;
@@ -135,44 +135,46 @@ void TForm::CreateComponent(const ComponentSpec& spec, int id) {
     case ComponentKind::MenuItem: {
       auto* item = new TMenuItem(this);
       component = item;
-      item->SetCaption(spec.caption);
-      TComponent* parent = spec.parent ? FindComponent(spec.parent) : nullptr;
+      item->SetCaption(entry.caption);
+      TComponent* parent = entry.parent ? FindComponent(entry.parent) : nullptr;
       if (auto* menu = dynamic_cast<TMainMenu*>(parent)) {
         menu->Add(item);
       } else if (auto* parentItem = dynamic_cast<TMenuItem*>(parent)) {
         parentItem->Add(item);
       } else {
-        throw Exception(AnsiString("The menu item ") + spec.name + " has no menu to belong to");
+        throw Exception(AnsiString("The menu item ") + entry.name + " has no menu to belong to");
       }
-      if (spec.onClick) item->OnClick = [this, call = spec.onClick](TObject* sender) { call(this, sender); };
+      if (entry.onClick) item->OnClick = [this, call = entry.onClick](TObject* sender) { call(this, sender); };
       break;
     }
   }
-  component->SetName(spec.name);
+  component->SetName(entry.name);
 
   if (control) {
     const int ppi = description_.pixelsPerInch;
-    const int left = ScaleByDpi(spec.left, dpi_, ppi);
-    const int top = ScaleByDpi(spec.top, dpi_, ppi);
-    const RECT bounds{left, top, left + ScaleByDpi(spec.width, dpi_, ppi), top + ScaleByDpi(spec.height, dpi_, ppi)};
-    control->tabOrder_ = spec.tabOrder;
-    control->fontColor_ = (spec.font ? *spec.font : description_.font).color;
-    control->CreateFromSpec(handle_, spec, bounds, id, dpi_);
-    SendMessageA(control->handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(spec.font)), FALSE);
-    if (spec.onClick) control->OnClick = [this, call = spec.onClick](TObject* sender) { call(this, sender); };
+    const int left = ScaleByDpi(entry.left, dpi_, ppi);
+    const int top = ScaleByDpi(entry.top, dpi_, ppi);
+    const RECT bounds{left, top, left + ScaleByDpi(entry.width, dpi_, ppi), top + ScaleByDpi(entry.height, dpi_, ppi)};
+    control->tabOrder_ = entry.tabOrder;
+    control->fontColor_ = (entry.font ? *entry.font : description_.font).color;
+    control->CreateFromSpec(handle_, entry, bounds, id, dpi_);
+    const HFONT font = FontFor(entry.font);
+    SendMessageA(control->handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    control->FontChanged(font);
+    if (entry.onClick) control->OnClick = [this, call = entry.onClick](TObject* sender) { call(this, sender); };
   }
-  if (spec.field) spec.field(this, component);
+  if (entry.field) entry.field(this, component);
 }
 
-HFONT TForm::FontFor(const TFontSpec* spec) {
-  if (!spec) spec = &description_.font;
+HFONT TForm::FontFor(const TFontSpec* entry) {
+  if (!entry) entry = &description_.font;
   for (auto& [known, font] : fonts_)
-    if (known == spec) return font;
-  HFONT font = CreateFontA(-ScaleByDpi(spec->height, dpi_, description_.pixelsPerInch), 0, 0, 0,
-                           spec->bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, spec->charset, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, spec->name);
-  if (!font) throw Exception(AnsiString("Cannot create the font ") + spec->name);
-  fonts_.emplace_back(spec, font);
+    if (known == entry) return font;
+  HFONT font = CreateFontA(-ScaleByDpi(entry->height, dpi_, description_.pixelsPerInch), 0, 0, 0,
+                           entry->bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, entry->charset, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, entry->name);
+  if (!font) throw Exception(AnsiString("Cannot create the font ") + entry->name);
+  fonts_.emplace_back(entry, font);
   return font;
 }
 

@@ -65,12 +65,12 @@ class TForm : public TComponent {
   friend class TApplication;
 
   void CreateFromDescription();
-  void CreateComponent(const ComponentSpec& spec, int id);
+  void CreateComponent(const ComponentSpec& entry, int id);
   void SetClientSize(int width, int height);
   std::vector<TControl*> TabList() const;
   void SelectNext(TControl* current, bool forward);
   void RestoreFocus();
-  HFONT FontFor(const TFontSpec* spec);
+  HFONT FontFor(const TFontSpec* entry);
   bool DialogKey(const MSG& message);
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
