@@ -10,6 +10,11 @@
 //       "left top width height" and its client area as "left top width height".
 //   startup_probe.exe close <window class>
 //       posts WM_CLOSE to every top-level window of that class.
+//   startup_probe.exe type <window class> <left> <top> <text>
+//       sets the text of the control whose top-left corner lies at <left>,<top> in the client
+//       area of that window (WM_SETTEXT).
+//   startup_probe.exe click <window class> <left> <top>
+//       clicks the button at that position and returns once its command has run (BM_CLICK).
 #include <windows.h>
 
 #include <algorithm>
@@ -153,11 +158,38 @@ BOOL CALLBACK CloseOfClass(HWND window, LPARAM param) {
   return TRUE;
 }
 
+struct ChildAt {
+  HWND parent;
+  POINT at;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindChildAt(HWND child, LPARAM param) {
+  auto* c = reinterpret_cast<ChildAt*>(param);
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, c->parent, reinterpret_cast<POINT*>(&r), 2);
+  if (r.left != c->at.x || r.top != c->at.y) return TRUE;
+  c->found = child;
+  return FALSE;
+}
+
+// The control at `left`,`top` of the window of class `cls`, or null.
+HWND ControlAt(const char* cls, const char* left, const char* top) {
+  const HWND window = FindWindowOf(0, cls);
+  if (!window) return nullptr;
+  ChildAt c{window, {std::atoi(left), std::atoi(top)}};
+  EnumChildWindows(window, FindChildAt, reinterpret_cast<LPARAM>(&c));
+  return c.found;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: startup_probe measure <repeats> <exe>...\n"
                "       startup_probe wait <window class> <timeout ms>\n"
-               "       startup_probe close <window class>\n");
+               "       startup_probe close <window class>\n"
+               "       startup_probe type <window class> <left> <top> <text>\n"
+               "       startup_probe click <window class> <left> <top>\n");
   return 2;
 }
 
@@ -172,6 +204,19 @@ int main(int argc, char** argv) {
   if (command == "wait" && argc == 4) return Wait(argv[2], std::atoi(argv[3]));
   if (command == "close" && argc == 3) {
     EnumWindows(CloseOfClass, reinterpret_cast<LPARAM>(argv[2]));
+    return 0;
+  }
+  if ((command == "type" && argc == 6) || (command == "click" && argc == 5)) {
+    const HWND control = ControlAt(argv[2], argv[3], argv[4]);
+    if (!control) {
+      std::fprintf(stderr, "no control at %s,%s\n", argv[3], argv[4]);
+      return 1;
+    }
+    if (command == "type") {
+      SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[5]));
+    } else {
+      SendMessageA(control, BM_CLICK, 0, 0);
+    }
     return 0;
   }
   return Usage();
