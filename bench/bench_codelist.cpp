@@ -17,17 +17,19 @@
 
 namespace {
 
-// A Shift-JIS list: mostly double-byte characters (four digits), some single bytes (two).
-std::string ShiftJisList(std::size_t tokens) {
-  std::mt19937 rng(932);
+// A list of `tokens` entries, three of four double-byte characters (four digits), the rest single
+// bytes (two digits): Shift-JIS codes, or JIS codes for the rewriting.
+std::string MakeList(std::size_t tokens, bool jis) {
+  std::mt19937 rng(jis ? 208 : 932);
   std::string list;
   list.reserve(tokens * 5);
   for (std::size_t i = 0; i < tokens; ++i) {
     if (rng() % 4 == 0) {
       vcl::AppendHex2(list, static_cast<unsigned char>(0x21 + rng() % 94));
     } else {
-      const auto [lead, trail] = convert::JisToSjis(static_cast<std::uint8_t>(0x30 + rng() % 0x40),
-                                                    static_cast<std::uint8_t>(0x21 + rng() % 94));
+      const auto first = static_cast<std::uint8_t>(0x30 + rng() % 0x40);
+      const auto second = static_cast<std::uint8_t>(0x21 + rng() % 94);
+      const auto [lead, trail] = jis ? std::pair{first, second} : convert::JisToSjis(first, second);
       vcl::AppendHex2(list, lead);
       vcl::AppendHex2(list, trail);
     }
@@ -36,22 +38,8 @@ std::string ShiftJisList(std::size_t tokens) {
   return list;
 }
 
-// A JIS list of the same shape, for the rewriting.
-std::string JisList(std::size_t tokens) {
-  std::mt19937 rng(208);
-  std::string list;
-  list.reserve(tokens * 5);
-  for (std::size_t i = 0; i < tokens; ++i) {
-    if (rng() % 4 == 0) {
-      vcl::AppendHex2(list, static_cast<unsigned char>(0x21 + rng() % 94));
-    } else {
-      vcl::AppendHex2(list, static_cast<unsigned char>(0x30 + rng() % 0x40));
-      vcl::AppendHex2(list, static_cast<unsigned char>(0x21 + rng() % 94));
-    }
-    list.push_back(' ');
-  }
-  return list;
-}
+std::string ShiftJisList(std::size_t tokens) { return MakeList(tokens, false); }
+std::string JisList(std::size_t tokens) { return MakeList(tokens, true); }
 
 void BM_Decode(benchmark::State& state) {
   const std::string list = ShiftJisList(static_cast<std::size_t>(state.range(0)));
