@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "inspector.h"
+#include "insider.h"
 
 namespace e2e {
 

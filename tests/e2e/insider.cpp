@@ -1,4 +1,4 @@
-#include "inspector.h"
+#include "insider.h"
 
 #include <psapi.h>
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "inspect_protocol.h"
+#include "insider_protocol.h"
 
 namespace e2e {
 

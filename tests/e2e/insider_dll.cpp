@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect_protocol.h"
+#include "insider_protocol.h"
 
 namespace {
 
