@@ -1,5 +1,5 @@
 // The driver's side of the inspector DLL: loads it into a running copy of the program and runs
-// its requests on a thread of that process (see inspect_protocol.h).
+// its requests on a thread of that process (see insider_protocol.h).
 #pragma once
 
 #include <windows.h>

@@ -65,9 +65,27 @@ TEST_F(MainWindowTest, ShownWindowHasItsCaptionAFixedFrameAndItsClientSize) {
   EXPECT_EQ(client.right - client.left, 362);
   EXPECT_EQ(client.bottom - client.top, 290);
 
-  // Minimising is offered, so it works.
+}
+
+// The taskbar button belongs to the application's own window, whose text is the title: the main
+// window is owned by it. Minimising the main window minimises the application (the main window is
+// hidden, the button shows it minimised); restoring the application shows the main window again.
+TEST_F(MainWindowTest, TaskbarButtonCarriesTheTitleAndMinimisesTheApplication) {
+  MainWindow* w = Launch();
+  ASSERT_TRUE(w);
+  HWND application = nullptr;
+  for (HWND top : w->process().TopLevelWindows(true))
+    if (top != w->window() && GetWindow(top, GW_OWNER) == nullptr && ClassName(top) != "#32770")
+      application = top;
+  ASSERT_TRUE(application) << "no visible unowned window for the taskbar button";
+  EXPECT_EQ(Sjis(WindowText(application)), Sjis(kTitle));
+  EXPECT_EQ(GetWindow(w->window(), GW_OWNER), application) << "the main window has a button of its own";
+
   ASSERT_TRUE(PostMessageA(w->window(), WM_SYSCOMMAND, SC_MINIMIZE, 0));
-  EXPECT_TRUE(WaitUntil([&] { return IsIconic(w->window()) != 0; }, kTimeoutMs));
+  EXPECT_TRUE(WaitUntil([&] { return IsIconic(application) && !IsWindowVisible(w->window()); }, kTimeoutMs));
+  ASSERT_TRUE(PostMessageA(application, WM_SYSCOMMAND, SC_RESTORE, 0));
+  EXPECT_TRUE(WaitUntil([&] { return !IsIconic(application) && IsWindowVisible(w->window()); }, kTimeoutMs));
+  EXPECT_TRUE(w->process().Running());
 }
 
 TEST_F(MainWindowTest, EveryControlSitsAtItsPlaceWithItsClassTextAndFace) {

@@ -52,9 +52,11 @@ void TApplication::Initialize() {
   wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   wc.lpszClassName = kApplicationClass;
   RegisterClassExA(&wc);
-  // The application's own top-level window: never shown; it carries the title.
+  // The application's own top-level window: no size, in the middle of the screen; it carries the
+  // title and, once shown, the taskbar button.
   handle_ = CreateWindowExA(0, kApplicationClass, title_.c_str(),
-                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
+                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                            GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
                             nullptr, nullptr, instance, nullptr);
   if (!handle_) throw Exception("Cannot create the application window");
 }
@@ -73,6 +75,7 @@ void TApplication::FinishFormCreation(TForm* form) {
 void TApplication::Run() {
   if (!mainForm_) return;
   mainForm_->Show();  // an exception here leaves Run
+  ShowWindow(handle_, SW_SHOWNOACTIVATE);  // the taskbar button
   MSG message{};
   while (!terminated_) {
     const BOOL got = GetMessageA(&message, nullptr, 0, 0);
@@ -83,6 +86,20 @@ void TApplication::Run() {
     if (IsDialogKey(message)) continue;
     TranslateMessage(&message);
     DispatchMessageA(&message);
+  }
+}
+
+void TApplication::Minimize() {
+  if (IsIconic(handle_)) return;
+  if (mainForm_) ShowWindow(mainForm_->Handle(), SW_HIDE);
+  ShowWindow(handle_, SW_MINIMIZE);
+}
+
+void TApplication::Restore() {
+  if (IsIconic(handle_)) ShowWindow(handle_, SW_RESTORE);
+  if (mainForm_) {
+    ShowWindow(mainForm_->Handle(), SW_SHOW);
+    SetActiveWindow(mainForm_->Handle());
   }
 }
 
@@ -128,6 +145,34 @@ LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wPar
         ShowCurrentException();
       }
     }
+    return 0;
+  }
+  try {
+    switch (message) {
+      case WM_SYSCOMMAND:
+        // The taskbar button's Minimise and Restore.
+        switch (wParam & 0xFFF0) {
+          case SC_MINIMIZE:
+            Application->Minimize();
+            return 0;
+          case SC_RESTORE:
+            Application->Restore();
+            return 0;
+        }
+        break;
+      case WM_ACTIVATE:
+        // Activating the application (by its taskbar button) activates the main form.
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+          if (TForm* main = Application->MainForm(); main && IsWindowVisible(main->Handle()) &&
+                                                     IsWindowEnabled(main->Handle())) {
+            SetActiveWindow(main->Handle());
+            return 0;
+          }
+        }
+        break;
+    }
+  } catch (...) {
+    ShowCurrentException();
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);

@@ -98,7 +98,9 @@ void TForm::CreateFromDescription() {
   left_ = d.left;
   top_ = d.top;
   // Created hidden; the size follows once the menu is in place.
-  if (!CreateWindowExA(0, d.className, d.caption, style, d.left, d.top, 0, 0, nullptr, nullptr, instance, this))
+  // Owned by the application's window, which has the taskbar button.
+  if (!CreateWindowExA(0, d.className, d.caption, style, d.left, d.top, 0, 0, Application->Handle(), nullptr,
+                       instance, this))
     throw Exception(AnsiString("Cannot create the window of ") + d.name);
 
   if (HMENU system = GetSystemMenu(handle_, FALSE)) {
@@ -452,6 +454,12 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       Close();
       return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_MINIMIZE && Application->MainForm() == this) {
+        Application->Minimize();
+        return 0;
+      }
+      break;
     case WM_QUERYENDSESSION: {
       bool canClose = false;
       try {

@@ -97,7 +97,9 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
-  // Creates the application's own hidden top-level window and loads the icon "MAINICON".
+  // Creates the application's own top-level window and loads the icon "MAINICON". The window
+  // has no size; once the loop runs it is shown and carries the program's taskbar button, with
+  // the title as its text, and it owns the forms (which therefore have no button of their own).
   void Initialize();
 
   const AnsiString& Title() const { return title_; }
@@ -118,6 +120,11 @@ class TApplication : public TComponent {
   void Run();
   void Terminate();
   bool Terminated() const { return terminated_; }
+
+  // Minimising the main form minimises the application: the form is hidden and the taskbar
+  // button shows the application minimised; restoring it shows the form again.
+  void Minimize();
+  void Restore();
 
   // The error box: the message (with a full stop added, see ErrorBoxText) captioned with the
   // title, stop icon, one OK button, modal to every window of the program. Afterwards the window
