@@ -7,14 +7,14 @@ TForm1* Form1 = nullptr;
 namespace {
 
 // "ＭＳ Ｐゴシック" is the proportional Gothic face of Japanese Windows, "ＭＳ ゴシック" the fixed-pitch one.
-constexpr TFontSpec kFormFont{.name = "ＭＳ Ｐゴシック", .height = 12, .charset = kShiftJisCharset, .color = clWindowText};
-constexpr TFontSpec kLabelFont{.name = "ＭＳ ゴシック", .height = 12, .charset = kShiftJisCharset, .color = clWindowText};
-constexpr TFontSpec kRadioButton2Font{
+constexpr TFontEntry kFormFont{.name = "ＭＳ Ｐゴシック", .height = 12, .charset = kShiftJisCharset, .color = clWindowText};
+constexpr TFontEntry kLabelFont{.name = "ＭＳ ゴシック", .height = 12, .charset = kShiftJisCharset, .color = clWindowText};
+constexpr TFontEntry kRadioButton2Font{
     .name = "ＭＳ Ｐゴシック", .height = 12, .charset = kShiftJisCharset, .color = clRed, .bold = true};
 
 using K = ComponentKind;
 
-const ComponentSpec kComponents[] = {
+const ComponentEntry kComponents[] = {
     {.kind = K::Label, .name = "Label1", .caption = "ｼﾌﾄJISｺｰﾄﾞ  ", .left = 4, .top = 8, .width = 72, .height = 12,
      .font = &kLabelFont, .field = Field<&TForm1::Label1>},
     {.kind = K::Edit, .name = "Edit2", .left = 34, .top = 23, .width = 300, .height = 20, .tabOrder = 0,
@@ -56,7 +56,7 @@ const ComponentSpec kComponents[] = {
      .field = Field<&TForm1::DeskTop_set>},
 };
 
-const FormSpec kForm1{
+const FormEntry kForm1{
     .className = "TForm1",
     .name = "Form1",
     .caption = "各コードからTessavin ",
@@ -76,7 +76,7 @@ const FormSpec kForm1{
 
 }  // namespace
 
-const FormSpec& TForm1::Description() { return kForm1; }
+const FormEntry& TForm1::Description() { return kForm1; }
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner, Description()) { VerStr = ""; }
 

@@ -43,7 +43,7 @@ class TForm1 : public vcl::TForm {
   explicit TForm1(vcl::TComponent* Owner);
 
   // The window description: the form and every component, position, caption, font and handler.
-  static const vcl::FormSpec& Description();
+  static const vcl::FormEntry& Description();
 };
 
 extern TForm1* Form1;

@@ -6,7 +6,7 @@
 
 namespace {
 
-const vcl::FormSpec kFailingForm{.className = "TFailingForm", .name = "FailingForm"};
+const vcl::FormEntry kFailingForm{.className = "TFailingForm", .name = "FailingForm"};
 
 class TFailingForm : public vcl::TForm {
  public:

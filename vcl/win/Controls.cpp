@@ -77,7 +77,7 @@ void TControl::Click() {
 
 // TEdit ---------------------------------------------------------------------------------------
 
-void TEdit::CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int) {
+void TEdit::CreateFromEntry(HWND parent, const ComponentEntry& entry, const RECT& bounds, int id, int) {
   CreateWnd(parent, "Edit", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, entry.caption, bounds, id);
   SendMessageA(handle_, EM_LIMITTEXT, 0, 0);  // no limit
 }
@@ -121,7 +121,7 @@ void TEdit::CopyToClipboard() {
 
 // TButton -------------------------------------------------------------------------------------
 
-void TButton::CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int) {
+void TButton::CreateFromEntry(HWND parent, const ComponentEntry& entry, const RECT& bounds, int id, int) {
   CreateWnd(parent, "Button", WS_TABSTOP | BS_PUSHBUTTON, 0, entry.caption, bounds, id);
 }
 
@@ -131,7 +131,7 @@ void TButton::Notify(int code) {
 
 // TLabel --------------------------------------------------------------------------------------
 
-void TLabel::CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int) {
+void TLabel::CreateFromEntry(HWND parent, const ComponentEntry& entry, const RECT& bounds, int id, int) {
   CreateWnd(parent, "Static", SS_LEFTNOWORDWRAP, 0, entry.caption, bounds, id);
 }
 
@@ -150,7 +150,7 @@ void TLabel::FontChanged(HFONT font) {
 
 // TRadioButton --------------------------------------------------------------------------------
 
-void TRadioButton::CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int) {
+void TRadioButton::CreateFromEntry(HWND parent, const ComponentEntry& entry, const RECT& bounds, int id, int) {
   // Not a tab stop until checked; BS_RADIOBUTTON, so that the checking is ours.
   CreateWnd(parent, "Button", BS_RADIOBUTTON, 0, entry.caption, bounds, id);
 }
@@ -189,7 +189,7 @@ TImage::~TImage() {
   if (icon_) DestroyIcon(icon_);
 }
 
-void TImage::CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int dpi) {
+void TImage::CreateFromEntry(HWND parent, const ComponentEntry& entry, const RECT& bounds, int id, int dpi) {
   CreateWnd(parent, "Static", SS_OWNERDRAW, 0, "", bounds, id);
   if (entry.picture && *entry.picture) {
     // An icon's natural size is the system's icon size, 32 by 32 at the design resolution.

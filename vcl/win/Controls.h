@@ -60,7 +60,7 @@ class TControl : public TComponent {
   void CreateWnd(HWND parent, const char* windowClass, DWORD style, DWORD exStyle, const char* text,
                  const RECT& bounds, int id);
   // Builds the window from its description entry; `bounds` already scaled to `dpi`.
-  virtual void CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int dpi) = 0;
+  virtual void CreateFromEntry(HWND parent, const ComponentEntry& entry, const RECT& bounds, int id, int dpi) = 0;
   // A WM_COMMAND notification code from the control.
   virtual void Notify(int /*code*/) {}
   // WM_DRAWITEM for an owner-drawn control; the background is already painted.
@@ -93,7 +93,7 @@ class TEdit : public TControl {
   void CopyToClipboard();
 
  protected:
-  void CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int dpi) override;
+  void CreateFromEntry(HWND parent, const ComponentEntry& entry, const RECT& bounds, int id, int dpi) override;
 
  private:
   AnsiString ControlText() const;
@@ -108,7 +108,7 @@ class TButton : public TControl {
   using TControl::TControl;
 
  protected:
-  void CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int dpi) override;
+  void CreateFromEntry(HWND parent, const ComponentEntry& entry, const RECT& bounds, int id, int dpi) override;
   void Notify(int code) override;
 };
 
@@ -119,7 +119,7 @@ class TLabel : public TControl {
   using TControl::TControl;
 
  protected:
-  void CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int dpi) override;
+  void CreateFromEntry(HWND parent, const ComponentEntry& entry, const RECT& bounds, int id, int dpi) override;
   void FontChanged(HFONT font) override;
 };
 
@@ -134,7 +134,7 @@ class TRadioButton : public TControl {
   void SetChecked(bool checked);
 
  protected:
-  void CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int dpi) override;
+  void CreateFromEntry(HWND parent, const ComponentEntry& entry, const RECT& bounds, int id, int dpi) override;
   void Notify(int code) override;
 
  private:
@@ -149,7 +149,7 @@ class TImage : public TControl {
   HICON Picture() const { return icon_; }
 
  protected:
-  void CreateFromSpec(HWND parent, const ComponentSpec& entry, const RECT& bounds, int id, int dpi) override;
+  void CreateFromEntry(HWND parent, const ComponentEntry& entry, const RECT& bounds, int id, int dpi) override;
   void DrawItem(const DRAWITEMSTRUCT& item) override;
 
  private:

@@ -25,27 +25,27 @@ using FieldBinder = void (*)(TObject* form, TComponent* component);
 using NotifyThunk = void (*)(TObject* form, TObject* sender);
 using CloseQueryThunk = void (*)(TObject* form, TObject* sender, bool& canClose);
 
-struct ComponentSpec {
+struct ComponentEntry {
   ComponentKind kind;
   const char* name;
   const char* caption = "";  // a menu item's "-" is a separator
   int left = 0, top = 0, width = 0, height = 0;  // pixels in the form's client area, design resolution
   int tabOrder = kNoTabOrder;                  // controls that take the focus: 0, 1, 2, ...
-  const TFontSpec* font = nullptr;             // nullptr: the form's font
+  const TFontEntry* font = nullptr;             // nullptr: the form's font
   const char* parent = nullptr;                // menu items: the name of their menu or parent item
   const char* picture = nullptr;               // images: the name of an icon resource
   FieldBinder field = nullptr;
   NotifyThunk onClick = nullptr;
 };
 
-struct FormSpec {
+struct FormEntry {
   const char* className;  // the window class, e.g. "TForm1"
   const char* name;
   const char* caption = "";
   int left = 0, top = 0;                 // outer top-left corner, screen pixels
   int clientWidth = 0, clientHeight = 0;  // design resolution
   int pixelsPerInch = 96;
-  TFontSpec font{};
+  TFontEntry font{};
   TColor color = clBtnFace;
   TBorderStyle borderStyle = TBorderStyle::bsSingle;
   unsigned borderIcons = biSystemMenu | biMinimize;
@@ -53,7 +53,7 @@ struct FormSpec {
   NotifyThunk onCreate = nullptr;
   NotifyThunk onShow = nullptr;
   CloseQueryThunk onCloseQuery = nullptr;
-  std::span<const ComponentSpec> components{};
+  std::span<const ComponentEntry> components{};
 };
 
 namespace detail {

@@ -21,7 +21,7 @@ COLORREF ColorToRGB(TColor color) {
   return (color & 0x80000000u) ? GetSysColor(static_cast<int>(color & 0xFFu)) : static_cast<COLORREF>(color);
 }
 
-DWORD FormStyle(const FormSpec& d) {
+DWORD FormStyle(const FormEntry& d) {
   DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
   if (d.borderStyle == TBorderStyle::bsSizeable) style |= WS_THICKFRAME;
   if (d.borderIcons & biSystemMenu) {
@@ -38,7 +38,7 @@ bool IsWindowInFocusableState(HWND window) {
 
 }  // namespace
 
-TForm::TForm(TComponent* owner, const FormSpec& description) : TComponent(owner), description_(description) {}
+TForm::TForm(TComponent* owner, const FormEntry& description) : TComponent(owner), description_(description) {}
 
 TForm::~TForm() {
   if (Application->mainForm_ == this) Application->mainForm_ = nullptr;
@@ -67,7 +67,7 @@ TForm* TForm::FromHandle(HWND handle) {
 // Construction from the description -----------------------------------------------------------
 
 void TForm::CreateFromDescription() {
-  const FormSpec& d = description_;
+  const FormEntry& d = description_;
   SetName(d.name);
   dpi_ = ScreenDpi();
   const HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -109,7 +109,7 @@ void TForm::CreateFromDescription() {
   }
 
   int id = kFirstControlId;
-  for (const ComponentSpec& entry : d.components) CreateComponent(entry, id++);
+  for (const ComponentEntry& entry : d.components) CreateComponent(entry, id++);
 
   if (d.menu) {
     menu_ = dynamic_cast<TMainMenu*>(FindComponent(d.menu));
@@ -124,7 +124,7 @@ void TForm::CreateFromDescription() {
     OnCloseQuery = [this, call = d.onCloseQuery](TObject* sender, bool& canClose) { call(this, sender, canClose); };
 }
 
-void TForm::CreateComponent(const ComponentSpec& entry, int id) {
+void TForm::CreateComponent(const ComponentEntry& entry, int id) {
   TComponent* component = nullptr;
   TControl* control = nullptr;
   switch (entry.kind) {
@@ -159,7 +159,7 @@ void TForm::CreateComponent(const ComponentSpec& entry, int id) {
     const RECT bounds{left, top, left + ScaleByDpi(entry.width, dpi_, ppi), top + ScaleByDpi(entry.height, dpi_, ppi)};
     control->tabOrder_ = entry.tabOrder;
     control->fontColor_ = (entry.font ? *entry.font : description_.font).color;
-    control->CreateFromSpec(handle_, entry, bounds, id, dpi_);
+    control->CreateFromEntry(handle_, entry, bounds, id, dpi_);
     const HFONT font = FontFor(entry.font);
     SendMessageA(control->handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     control->FontChanged(font);
@@ -168,7 +168,7 @@ void TForm::CreateComponent(const ComponentSpec& entry, int id) {
   if (entry.field) entry.field(this, component);
 }
 
-HFONT TForm::FontFor(const TFontSpec* entry) {
+HFONT TForm::FontFor(const TFontEntry* entry) {
   if (!entry) entry = &description_.font;
   for (auto& [known, font] : fonts_)
     if (known == entry) return font;

@@ -27,7 +27,7 @@ class TApplication;
 
 class TForm : public TComponent {
  public:
-  TForm(TComponent* owner, const FormSpec& description);
+  TForm(TComponent* owner, const FormEntry& description);
   ~TForm() override;
 
   HWND Handle() const { return handle_; }
@@ -66,23 +66,23 @@ class TForm : public TComponent {
   friend class TApplication;
 
   void CreateFromDescription();
-  void CreateComponent(const ComponentSpec& entry, int id);
+  void CreateComponent(const ComponentEntry& entry, int id);
   void SetClientSize(int width, int height);
   std::vector<TControl*> TabList() const;
   void SelectNext(TControl* current, bool forward);
   void RestoreFocus();
-  HFONT FontFor(const TFontSpec* entry);
+  HFONT FontFor(const TFontEntry* entry);
   bool DialogKey(const MSG& message);
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-  const FormSpec& description_;
+  const FormEntry& description_;
   HWND handle_ = nullptr;
   int dpi_ = kDefaultDpi;
   HBRUSH brush_ = nullptr;
   bool ownsBrush_ = false;
-  std::vector<std::pair<const TFontSpec*, HFONT>> fonts_;
+  std::vector<std::pair<const TFontEntry*, HFONT>> fonts_;
   TColor fontColor_ = clWindowText;
   TMainMenu* menu_ = nullptr;
   HWND savedFocus_ = nullptr;

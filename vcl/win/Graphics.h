@@ -18,7 +18,7 @@ inline constexpr std::uint8_t kShiftJisCharset = 128;  // SHIFTJIS_CHARSET
 
 // A font: face name (code page 932 bytes), character height in pixels at the design resolution,
 // character set, colour and weight.
-struct TFontSpec {
+struct TFontEntry {
   const char* name = "";
   int height = 12;
   std::uint8_t charset = kShiftJisCharset;
