@@ -7,6 +7,16 @@
 using convert::CodeSystem;
 using vcl::AnsiString;
 
+// The result box after clearing it and appending `result`: a text is written even when the box
+// already holds the same one (the caret then starts over), and clearing an empty box sends nothing.
+void TForm1::ShowResult(std::string_view result) {
+  if (result.empty()) {
+    Edit1->Clear();
+  } else {
+    Edit1->ReplaceText(result);
+  }
+}
+
 void TForm1::Button1Click(vcl::TObject* /*Sender*/) {
   // The Shift-JIS box first, then JIS, then FANUC. Only a box without any text is empty: one that
   // holds blanks is chosen, and nothing after the chosen box is looked at.
@@ -38,10 +48,10 @@ void TForm1::Button1Click(vcl::TObject* /*Sender*/) {
   try {
     decoded = convert::DecodeCodeList(list, [&result](std::string_view piece) { result.append(piece); });
   } catch (...) {
-    Edit1->SetText(result);
+    ShowResult(result);
     throw;
   }
-  Edit1->SetText(result);
+  ShowResult(result);
   if (!decoded) return;
 
   if (ClipFlg == 1) {

@@ -36,6 +36,9 @@ class TForm1 : public vcl::TForm {
   void FormShow(vcl::TObject* Sender);
   void RadioButton1Click(vcl::TObject* Sender);
 
+ private:
+  void ShowResult(std::string_view result);
+
  public:
   std::int32_t ClipFlg = 0;  // 1: every conversion copies its result to the clipboard
   vcl::AnsiString VerStr;    // the version text

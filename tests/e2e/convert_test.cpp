@@ -144,6 +144,20 @@ TEST_P(ConvertTest, Convert) {
   }
 }
 
+// Choosing "no copy" after "copy" takes effect: the next conversion leaves the clipboard alone.
+TEST_F(QuillamorTest, ChoosingNoCopyAfterCopyStopsCopying) {
+  MainWindow* w = Launch();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->Click(w->RadioButton1));
+  ASSERT_TRUE(w->Click(w->RadioButton2));
+  ASSERT_TRUE(w->Checked(w->RadioButton2));
+  ASSERT_TRUE(PutClipboardText(kClipboardSentinel));
+  SetWindowTextBytes(w->Edit2, "82A0");
+  ASSERT_TRUE(w->Click(w->Button1));
+  EXPECT_EQ(Sjis(WindowText(w->Edit1)), Sjis("あ"));
+  EXPECT_EQ(Sjis(ClipboardText().value_or("<no text>")), Sjis(kClipboardSentinel));
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ConvertTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -127,6 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"fanuc_words", "6422 6424", F, "82A0 82A2 ", kNone},
         RewriteCase{"fanuc_two_byte_token_no_adjustment", "41 6422", F, "41 82A0 ", kNone},
         RewriteCase{"fanuc_first_byte_wraps", "2422", F, "22A0 ", kNone},
+        RewriteCase{"fanuc_three_byte_token", "642", F, "8280 ", kNone},
         RewriteCase{"fanuc_trailing_blank_joins_last_token", "6422 ", F, "82A0 ", kNone},
         RewriteCase{"fanuc_three_byte_last_token", "41 ", F, kNone, " "},
         RewriteCase{"fanuc_two_trailing_blanks", "6422  ", F, kNone, " "},

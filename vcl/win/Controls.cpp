@@ -91,9 +91,12 @@ AnsiString TEdit::Text() const {
 }
 
 void TEdit::SetText(std::string_view text) {
-  const std::string_view sent = UpToZero(text);
-  if (Text() == sent) return;
-  const AnsiString value(sent);
+  if (Text() == UpToZero(text)) return;
+  ReplaceText(text);
+}
+
+void TEdit::ReplaceText(std::string_view text) {
+  const AnsiString value(UpToZero(text));
   SetWindowTextA(handle_, value.c_str());
   shown_ = ControlText();
   hasWritten_ = shown_ != value;

@@ -86,6 +86,9 @@ class TEdit : public TControl {
   // Replaces the whole text; the control receives it as zero-terminated text, and nothing is sent
   // when it equals the current text.
   void SetText(std::string_view text);
+  // Replaces the whole text even when it equals the current one: the caret goes to the start and
+  // the box counts as unmodified, as after any new text.
+  void ReplaceText(std::string_view text);
   void Clear() { SetText({}); }
   void SelectAll();
   // The selection onto the clipboard, by the control's own copy operation (WM_COPY); an empty
