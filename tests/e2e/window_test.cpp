@@ -252,6 +252,22 @@ INSTANTIATE_TEST_SUITE_P(EnterAndEscape, KeyTest,
                                            KeyCase{"EscapeInShiftJisBox", VK_ESCAPE, "Edit2"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Tab walks the controls in their tab order, from the Shift-JIS box round to it again. Of the two
+// radio buttons only the checked one is a stop; the labels and the picture are none.
+TEST_F(MainWindowTest, TabWalksTheTabOrder) {
+  MainWindow* w = Launch();
+  ASSERT_TRUE(w);
+  ASSERT_EQ(w->Focus(), w->Edit2);
+  const std::pair<HWND, const char*> order[] = {
+      {w->Edit3, "Edit3"},     {w->Edit4, "Edit4"},   {w->Button1, "Button1"},
+      {w->Button2, "Button2"}, {w->Button3, "Button3"}, {w->RadioButton2, "RadioButton2"},
+      {w->Edit1, "Edit1"},     {w->Edit2, "Edit2"}};
+  for (const auto& [control, name] : order) {
+    ASSERT_TRUE(w->PressKey(w->Focus(), VK_TAB)) << "the program stopped answering";
+    ASSERT_EQ(w->Focus(), control) << "Tab did not move on to " << name;
+  }
+}
+
 // Every way of closing ends the program with exit code 0.
 enum class CloseBy { ExitButton, CloseMessage, SystemMenuClose };
 
