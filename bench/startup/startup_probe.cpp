@@ -24,18 +24,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "NowMs.h"
 
-double NowMs() {
-  static const double ticksPerMs = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart) / 1000.0;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / ticksPerMs;
-}
+namespace {
 
 struct Search {
   DWORD pid = 0;             // when not 0: a window of this process

@@ -14,20 +14,9 @@
 #include <vector>
 
 #include "CodeList.h"
+#include "NowMs.h"
 
 namespace {
-
-// <chrono> cannot be used here: its headers hold texts that have no code page 932 form.
-double NowMs() {
-  static const double ticks_per_ms = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart) / 1000.0;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / ticks_per_ms;
-}
 
 struct Found {
   DWORD pid;
