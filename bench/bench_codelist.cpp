@@ -38,11 +38,8 @@ std::string MakeList(std::size_t tokens, bool jis) {
   return list;
 }
 
-std::string ShiftJisList(std::size_t tokens) { return MakeList(tokens, false); }
-std::string JisList(std::size_t tokens) { return MakeList(tokens, true); }
-
 void BM_Decode(benchmark::State& state) {
-  const std::string list = ShiftJisList(static_cast<std::size_t>(state.range(0)));
+  const std::string list = MakeList(static_cast<std::size_t>(state.range(0)), false);
   std::string text;
   for (auto _ : state) {
     text.clear();
@@ -53,7 +50,7 @@ void BM_Decode(benchmark::State& state) {
 }
 
 void BM_Rewrite(benchmark::State& state) {
-  const std::string list = convert::TrimCodeList(JisList(static_cast<std::size_t>(state.range(0))),
+  const std::string list = convert::TrimCodeList(MakeList(static_cast<std::size_t>(state.range(0)), true),
                                                  convert::CodeSystem::Jis);
   std::string sjis;
   for (auto _ : state) {
@@ -70,7 +67,7 @@ BENCHMARK(BM_Rewrite)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--write-list") == 0) {
-    const std::string list = ShiftJisList(std::strtoul(argv[3], nullptr, 10));
+    const std::string list = MakeList(std::strtoul(argv[3], nullptr, 10), false);
     std::FILE* f = std::fopen(argv[2], "wb");
     if (!f || std::fwrite(list.data(), 1, list.size(), f) != list.size() || std::fclose(f) != 0) {
       std::perror(argv[2]);

@@ -234,18 +234,6 @@ void TForm::SetTop(int top) {
   top_ = top;
 }
 
-int TForm::ClientWidth() const {
-  RECT r{};
-  GetClientRect(handle_, &r);
-  return r.right;
-}
-
-int TForm::ClientHeight() const {
-  RECT r{};
-  GetClientRect(handle_, &r);
-  return r.bottom;
-}
-
 bool TForm::Visible() const { return IsWindowVisible(handle_) != FALSE; }
 
 // Showing and closing -------------------------------------------------------------------------
@@ -274,11 +262,6 @@ void TForm::Close() {
 }
 
 // Focus and keyboard --------------------------------------------------------------------------
-
-TControl* TForm::ActiveControl() const {
-  TControl* control = TControl::FromHandle(GetFocus());
-  return control && control->Owner() == this ? control : nullptr;
-}
 
 std::vector<TControl*> TForm::TabList() const {
   std::vector<TControl*> list;

@@ -41,8 +41,6 @@ class TForm : public TComponent {
   void SetLeft(int left);
   int Top() const;
   void SetTop(int top);
-  int ClientWidth() const;
-  int ClientHeight() const;
   // The resolution the description was scaled to.
   int PixelsPerInch() const { return dpi_; }
 
@@ -54,7 +52,6 @@ class TForm : public TComponent {
   void Close();
   bool CloseQuery();
 
-  TControl* ActiveControl() const;
   // The first control in tab order that can take the focus, or nullptr.
   TControl* FirstTabControl() const;
 
@@ -119,7 +116,6 @@ class TApplication : public TComponent {
   // Shows the main form and dispatches messages until the application is told to terminate.
   void Run();
   void Terminate();
-  bool Terminated() const { return terminated_; }
 
   // Minimising the main form minimises the application: the form is hidden and the taskbar
   // button shows the application minimised; restoring it shows the form again.
