@@ -7,9 +7,7 @@
 namespace app {
 
 int Run(void (*createMainForm)()) {
-  char buffer[kModulePathBuffer] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, buffer, static_cast<DWORD>(kModulePathBuffer));
-  const vcl::AnsiString name = InstanceMutexName(ModulePath(buffer, length));
+  const vcl::AnsiString name = InstanceMutexName(vcl::Application->ExeName());
 
   if (OpenMutexA(MUTEX_ALL_ACCESS, FALSE, name.c_str())) return 0;  // another copy runs
   const HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "AnsiString.h"
@@ -11,6 +12,17 @@
 namespace vcl {
 
 inline constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
+
+// The size of the buffer the executable's own path is read into (GetModuleFileNameA).
+inline constexpr std::size_t kModulePathBuffer = 261;
+
+// The executable's path as GetModuleFileNameA left it in `buffer`, having reported `length`:
+// the bytes up to the first zero byte, at most `length` and at most the buffer's size.
+inline AnsiString ModulePath(const char* buffer, std::size_t length) {
+  if (length > kModulePathBuffer) length = kModulePathBuffer;
+  const void* zero = std::memchr(buffer, '\0', length);
+  return AnsiString(buffer, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - buffer) : length);
+}
 
 // 0-based index of the last byte of `path` that is one of `delimiters` and not the second byte of
 // a double-byte character, or kNoPosition.

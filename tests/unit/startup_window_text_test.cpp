@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/InstanceName.h"
+#include "vcl/PathText.h"
 #include "vcl/win/ErrorText.h"
 #include "vcl/win/Scaling.h"
 
@@ -45,15 +46,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ModulePath, EndsAtTheReportedLengthOrTheFirstZeroByte) {
   const char buffer[] = "C:\\Tools\\Quillamor.exe\0garbage";
-  EXPECT_EQ(app::ModulePath(buffer, 22), "C:\\Tools\\Quillamor.exe");
-  EXPECT_EQ(app::ModulePath(buffer, 9), "C:\\Tools\\");
-  EXPECT_EQ(app::ModulePath(buffer, 0), "");
+  EXPECT_EQ(vcl::ModulePath(buffer, 22), "C:\\Tools\\Quillamor.exe");
+  EXPECT_EQ(vcl::ModulePath(buffer, 9), "C:\\Tools\\");
+  EXPECT_EQ(vcl::ModulePath(buffer, 0), "");
 }
 
 TEST(ModulePath, ATruncatedPathWithoutZeroByteKeepsTheWholeBuffer) {
-  const std::string full(app::kModulePathBuffer, 'a');
-  EXPECT_EQ(app::ModulePath(full.data(), app::kModulePathBuffer), full);
-  EXPECT_EQ(app::ModulePath(full.data(), app::kModulePathBuffer + 10), full);
+  const std::string full(vcl::kModulePathBuffer, 'a');
+  EXPECT_EQ(vcl::ModulePath(full.data(), vcl::kModulePathBuffer), full);
+  EXPECT_EQ(vcl::ModulePath(full.data(), vcl::kModulePathBuffer + 10), full);
 }
 
 TEST(ErrorBoxText, AddsAFullStopAfterALastByteAboveTheFullStop) {

@@ -2,6 +2,7 @@
 
 #include "ErrorText.h"
 #include "Forms.h"
+#include "PathText.h"
 
 namespace vcl {
 
@@ -59,6 +60,16 @@ void TApplication::Initialize() {
                             GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
                             nullptr, nullptr, instance, nullptr);
   if (!handle_) throw Exception("Cannot create the application window");
+}
+
+const AnsiString& TApplication::ExeName() const {
+  if (!exeNameRead_) {
+    char buffer[kModulePathBuffer] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, buffer, static_cast<DWORD>(kModulePathBuffer));
+    exeName_ = ModulePath(buffer, length);
+    exeNameRead_ = true;
+  }
+  return exeName_;
 }
 
 void TApplication::SetTitle(std::string_view title) {

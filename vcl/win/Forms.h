@@ -107,6 +107,11 @@ class TApplication : public TComponent {
   HICON Icon() const { return icon_; }
   TForm* MainForm() const { return mainForm_; }
 
+  // The running executable's full path, as GetModuleFileNameA reports it for the process's own
+  // module into a buffer of 261 bytes (up to the first zero byte). Read once, on the first call;
+  // usable before Initialize.
+  const AnsiString& ExeName() const;
+
   // Creates a form owned by the application: `*reference` points at the object before its
   // construction runs (and is reset to nullptr if the creation fails). The first form created
   // becomes the main form.
@@ -134,6 +139,8 @@ class TApplication : public TComponent {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   AnsiString title_;
+  mutable AnsiString exeName_;
+  mutable bool exeNameRead_ = false;
   HWND handle_ = nullptr;
   HICON icon_ = nullptr;
   TForm* mainForm_ = nullptr;
