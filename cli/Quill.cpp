@@ -1,0 +1,347 @@
+#include "Quill.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Encode.h"
+
+namespace quill {
+
+using convert::ListSystem;
+
+const char kUsage[] =
+    "usage: quill decode [-f sjis|jis|fanuc] [-k] [--cp932|--utf8] [FILE...]\n"
+    "       quill encode [-t sjis|jis|fanuc] [-k] [--cp932|--utf8] [FILE...]\n"
+    "       quill --help | --version\n"
+    "\n"
+    "decode  each line a code list (Shift-JIS codes by default), each output line its text\n"
+    "encode  each line a text, each output line its code list (Shift-JIS codes by default)\n"
+    "\n"
+    "  -f, --from SYSTEM   the code system of the lists to decode: sjis, jis or fanuc\n"
+    "  -t, --to SYSTEM     the code system of the lists to write: sjis, jis or fanuc\n"
+    "  -k, --keep-going    convert every line; a failing line gives an empty line\n"
+    "      --cp932         text in and out is code page 932 bytes\n"
+    "      --utf8          text in and out is UTF-8\n"
+    "\n"
+    "With no FILE, or FILE -, the lines come from standard input. Text is UTF-8 by default on\n"
+    "Linux and in the console's code page on Windows. Errors go to standard error as\n"
+    "FILE:LINE:COLUMN: message; exit status 0 when every line converted, 1 when one failed,\n"
+    "2 for a usage error or an unreadable file.\n";
+
+const char kVersion[] = "quill (Quillamor) 1.03\n";
+
+namespace {
+
+bool ParseSystem(std::string_view name, ListSystem& system) {
+  if (name == "sjis") {
+    system = ListSystem::ShiftJis;
+  } else if (name == "jis") {
+    system = ListSystem::Jis;
+  } else if (name == "fanuc") {
+    system = ListSystem::Fanuc;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+Parsed Usage(std::string message) {
+  Parsed parsed;
+  parsed.command = Command::UsageError;
+  parsed.error = "quill: " + std::move(message) + " (quill --help shows the usage)";
+  return parsed;
+}
+
+}  // namespace
+
+Parsed ParseArguments(int argc, const char* const* argv) {
+  if (argc < 2) return Usage("no command");
+  const std::string_view command = argv[1];
+  Parsed parsed;
+  if (command == "--help" || command == "-h") {
+    parsed.command = argc == 2 ? Command::Help : Command::UsageError;
+    if (argc != 2) return Usage("--help takes no arguments");
+    return parsed;
+  }
+  if (command == "--version") {
+    if (argc != 2) return Usage("--version takes no arguments");
+    parsed.command = Command::Version;
+    return parsed;
+  }
+  Options& options = parsed.options;
+  if (command == "decode") {
+    options.direction = Direction::Decode;
+  } else if (command == "encode") {
+    options.direction = Direction::Encode;
+  } else {
+    return Usage("unknown command '" + std::string(command) + "'");
+  }
+  const char system_short = options.direction == Direction::Decode ? 'f' : 't';
+  const std::string_view system_long = options.direction == Direction::Decode ? "--from" : "--to";
+  bool options_end = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (options_end || arg == "-" || arg.empty() || arg[0] != '-') {
+      options.files.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_end = true;
+      continue;
+    }
+    // The code system: -f jis, -fjis, --from jis, --from=jis (-t and --to for encode).
+    std::string_view value;
+    bool is_system = false;
+    if (arg.size() >= 2 && arg[1] == system_short) {
+      is_system = true;
+      value = arg.substr(2);
+    } else if (arg == system_long) {
+      is_system = true;
+    } else if (arg.substr(0, system_long.size() + 1) == std::string(system_long) + "=") {
+      is_system = true;
+      value = arg.substr(system_long.size() + 1);
+      if (value.empty()) return Usage(std::string(arg) + " needs sjis, jis or fanuc");
+    }
+    if (is_system) {
+      if (value.empty()) {
+        if (i + 1 >= argc) return Usage(std::string(arg) + " needs sjis, jis or fanuc");
+        value = argv[++i];
+      }
+      if (!ParseSystem(value, options.system)) {
+        return Usage("unknown code system '" + std::string(value) + "' (sjis, jis or fanuc)");
+      }
+    } else if (arg == "-k" || arg == "--keep-going") {
+      options.keep_going = true;
+    } else if (arg == "--cp932" || arg == "--utf8") {
+      const TextChoice choice = arg == "--cp932" ? TextChoice::Cp932 : TextChoice::Utf8;
+      if (options.text != TextChoice::Default && options.text != choice) {
+        return Usage("--cp932 and --utf8 exclude each other");
+      }
+      options.text = choice;
+    } else {
+      return Usage("unknown option '" + std::string(arg) + "'");
+    }
+  }
+  parsed.command = Command::Run;
+  return parsed;
+}
+
+// Messages ---------------------------------------------------------------------------------
+// The texts are code page 932, spelled out as bytes so that they do not depend on the
+// compiler's execution character set.
+
+namespace {
+
+// "コードページ932"
+constexpr const char kCp932Name[] = "\x83\x52\x81\x5B\x83\x68\x83\x79\x81\x5B\x83\x57\x39\x33\x32";
+
+// The code system as the messages name it.
+const char* SystemName(ListSystem system) {
+  switch (system) {
+    case ListSystem::Jis:  // "JISコード"
+      return "\x4A\x49\x53\x83\x52\x81\x5B\x83\x68";
+    case ListSystem::Fanuc:  // "ファナックコード"
+      return "\x83\x74\x83\x40\x83\x69\x83\x62\x83\x4E\x83\x52\x81\x5B\x83\x68";
+    case ListSystem::ShiftJis:
+      break;
+  }
+  // "シフトJISコード"
+  return "\x83\x56\x83\x74\x83\x67\x4A\x49\x53\x83\x52\x81\x5B\x83\x68";
+}
+
+// "'c' (U+XXXX) は<where>にない文字です": a character that has no code there. `shown` is the
+// character in code page 932, or empty when it has none.
+std::string NoCodeMessage(std::string_view shown, long code_point, std::string_view where) {
+  char number[24];
+  std::snprintf(number, sizeof number, "U+%04lX", code_point < 0 ? 0L : code_point);
+  std::string message;
+  if (!shown.empty()) {
+    message += '\'';
+    message.append(shown);
+    message += "' (";
+    message += number;
+    message += ')';
+  } else {
+    message += number;
+  }
+  message += " \x82\xCD";  // " は"
+  message.append(where);
+  message += "\x82\xC9\x82\xC8\x82\xA2\x95\xB6\x8E\x9A\x82\xC5\x82\xB7";  // "にない文字です"
+  return message;
+}
+
+// "0xHHHH は<encoding>の文字ではありません": bytes that are no character of that encoding.
+std::string NotTextMessage(std::string_view bytes, std::string_view encoding) {
+  std::string message = "0x";
+  for (char c : bytes) vcl::AppendHex2(message, static_cast<unsigned char>(c));
+  message += " \x82\xCD";  // " は"
+  message.append(encoding);
+  message += "\x82\xCC\x95\xB6\x8E\x9A\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";  // "の文字ではありません"
+  return message;
+}
+
+}  // namespace
+
+std::string LineConverter::BoxText(std::string message) {
+  // The error box adds a full stop when the last character sorts after it.
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
+  std::string out;
+  TextFailure failure;
+  if (codec_.FromCp932(message, out, failure)) return out;
+  // The message names bytes of the input that are no text of the output encoding: those are
+  // written as \xHH, the rest as text.
+  out.clear();
+  std::string piece;
+  for (std::size_t i = 0; i < message.size();) {
+    std::size_t length = convert::Cp932CharLength(std::string_view(message).substr(i));
+    if (length == 0) length = 1;
+    const std::string_view character = std::string_view(message).substr(i, length);
+    if (codec_.FromCp932(character, piece, failure)) {
+      out += piece;
+    } else {
+      for (char c : character) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+        out += escaped;
+      }
+    }
+    i += length;
+  }
+  return out;
+}
+
+bool LineConverter::Convert(std::string_view line, std::string& out, LineError& error) {
+  return direction_ == Direction::Decode ? Decode(line, out, error) : Encode(line, out, error);
+}
+
+bool LineConverter::Decode(std::string_view line, std::string& out, LineError& error) {
+  TextFailure failure;
+  if (!codec_.ToCp932(line, cp932_, failure)) {
+    error.column = codec_.CountChars(line.substr(0, failure.offset)) + 1;
+    error.message = BoxText(failure.code_point < 0
+                                ? NotTextMessage(line.substr(failure.offset, failure.length), codec_.Name())
+                                : NoCodeMessage({}, failure.code_point, kCp932Name));
+    return false;
+  }
+  const std::string_view list = cp932_;
+  convert::ConvertCodeList(list, system_, conversion_);
+  if (conversion_.Failed()) {
+    error.column = CountCp932Chars(list.substr(0, conversion_.error.position - 1)) + 1;
+    error.message = BoxText(conversion_.error.message);
+    return false;
+  }
+  // A list too short to rewrite or decode gives no text, as in the window.
+  if (!codec_.FromCp932(conversion_.text, out, failure)) {
+    const std::size_t position = convert::TokenPositionOfTextByte(list, system_, failure.offset);
+    error.column = CountCp932Chars(list.substr(0, position == 0 ? 0 : position - 1)) + 1;
+    const std::string_view bytes = std::string_view(conversion_.text).substr(failure.offset, failure.length);
+    error.message = BoxText(failure.code_point < 0 ? NotTextMessage(bytes, kCp932Name)
+                                                   : NoCodeMessage(bytes, failure.code_point, codec_.Name()));
+    return false;
+  }
+  return true;
+}
+
+bool LineConverter::Encode(std::string_view line, std::string& out, LineError& error) {
+  TextFailure failure;
+  if (!codec_.ToCp932(line, cp932_, failure)) {
+    error.column = codec_.CountChars(line.substr(0, failure.offset)) + 1;
+    error.message = BoxText(failure.code_point < 0
+                                ? NotTextMessage(line.substr(failure.offset, failure.length), codec_.Name())
+                                : NoCodeMessage({}, failure.code_point, SystemName(system_)));
+    return false;
+  }
+  const std::string_view text = cp932_;
+  if (codec_.IsCp932() && !CheckCp932(text, failure)) {
+    error.column = CountCp932Chars(text.substr(0, failure.offset)) + 1;
+    error.message = BoxText(NotTextMessage(text.substr(failure.offset, failure.length), kCp932Name));
+    return false;
+  }
+  out.clear();
+  const std::size_t bad = convert::EncodeCodeList(text, system_, out);
+  if (bad == convert::kEncoded) return true;
+  error.column = CountCp932Chars(text.substr(0, bad)) + 1;
+  const std::size_t length = convert::Cp932CharLength(text.substr(bad));
+  if (length == 0 && text[bad] != '\0') {
+    error.message = BoxText(NotTextMessage(text.substr(bad, 1), kCp932Name));
+  } else {
+    // The zero byte decodes to nothing, and a double-byte character outside the code system's
+    // rows has no code there.
+    const std::string_view character = text.substr(bad, length == 0 ? 1 : length);
+    const long code_point = length == 0 ? 0 : Cp932CodePoint(character);
+    error.message = BoxText(NoCodeMessage(length == 0 ? std::string_view() : character, code_point,
+                                          SystemName(system_)));
+  }
+  return false;
+}
+
+// Streaming -------------------------------------------------------------------------------
+
+namespace {
+constexpr std::size_t kBufferLimit = 1 << 16;
+}
+
+void Session::Begin(std::string name) {
+  name_ = std::move(name);
+  line_number_ = 0;
+  pending_.clear();
+}
+
+bool Session::Flush() {
+  if (!buffer_.empty()) {
+    if (!output_failed_ && !out_.Write(buffer_)) output_failed_ = true;
+    buffer_.clear();
+  }
+  return !output_failed_;
+}
+
+bool Session::Line(std::string_view line, bool crlf) {
+  ++line_number_;
+  LineError error;
+  const bool ok = converter_.Convert(line, converted_, error);
+  if (ok) {
+    buffer_ += converted_;
+  } else {
+    failed_ = true;
+    // Every earlier line is out before the message.
+    if (!Flush()) return false;
+    const std::string message = name_ + ":" + std::to_string(line_number_) + ":" +
+                                std::to_string(error.column) + ": " + error.message + "\n";
+    err_.Write(message);
+    if (!keep_going_) return false;
+  }
+  buffer_ += crlf ? "\r\n" : "\n";
+  if (buffer_.size() >= kBufferLimit) return Flush();
+  return true;
+}
+
+bool Session::Feed(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t newline = bytes.find('\n');
+    if (newline == std::string_view::npos) {
+      pending_.append(bytes);
+      return true;
+    }
+    std::string_view line = bytes.substr(0, newline);
+    bytes.remove_prefix(newline + 1);
+    if (!pending_.empty()) {
+      pending_.append(line);
+      line = pending_;
+    }
+    const bool crlf = !line.empty() && line.back() == '\r';
+    if (crlf) line.remove_suffix(1);
+    const bool go_on = Line(line, crlf);
+    pending_.clear();
+    if (!go_on) return false;
+  }
+  return true;
+}
+
+bool Session::End() {
+  if (pending_.empty()) return true;
+  const std::string line = std::move(pending_);
+  pending_.clear();
+  return Line(line, false);
+}
+
+}  // namespace quill

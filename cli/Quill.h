@@ -1,0 +1,122 @@
+// quill: the conversions of the window on the command line, both ways, a line at a time.
+//
+//   quill decode [-f sjis|jis|fanuc] [-k] [--cp932|--utf8] [FILE...]   code lists in, text out
+//   quill encode [-t sjis|jis|fanuc] [-k] [--cp932|--utf8] [FILE...]   text in, code lists out
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Pipeline.h"
+#include "TextCodec.h"
+
+namespace quill {
+
+enum class Direction { Decode, Encode };
+enum class TextChoice { Default, Cp932, Utf8 };
+
+struct Options {
+  Direction direction = Direction::Decode;
+  convert::ListSystem system = convert::ListSystem::ShiftJis;
+  bool keep_going = false;
+  TextChoice text = TextChoice::Default;
+  std::vector<std::string> files;  // none: standard input; "-" is standard input too
+};
+
+enum class Command { Run, Help, Version, UsageError };
+
+struct Parsed {
+  Command command = Command::UsageError;
+  Options options;
+  std::string error;  // for UsageError: one line, without the line ending
+};
+
+Parsed ParseArguments(int argc, const char* const* argv);
+
+extern const char kUsage[];
+extern const char kVersion[];
+
+// Exit statuses.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitConversionFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+struct LineError {
+  std::size_t column = 0;  // 1-based, in characters of the line
+  std::string message;     // in the output encoding, as the window's error box words it
+};
+
+// The conversion of one line, without its line ending.
+class LineConverter {
+ public:
+  LineConverter(Direction direction, convert::ListSystem system, TextCodec& codec)
+      : direction_(direction), system_(system), codec_(codec) {}
+
+  // True with `out` replaced by the converted line; false with `error`.
+  bool Convert(std::string_view line, std::string& out, LineError& error);
+
+ private:
+  bool Decode(std::string_view line, std::string& out, LineError& error);
+  bool Encode(std::string_view line, std::string& out, LineError& error);
+  // A code page 932 message as the error box shows it, in the output encoding.
+  std::string BoxText(std::string message);
+
+  Direction direction_;
+  convert::ListSystem system_;
+  TextCodec& codec_;
+  std::string cp932_;
+  convert::Conversion conversion_;
+};
+
+// Where the output goes: a file, or memory in tests.
+class Output {
+ public:
+  virtual ~Output() = default;
+  virtual bool Write(std::string_view bytes) = 0;
+};
+
+// Streams inputs line by line: each line is converted whole and written whole, with the line
+// ending it came with (CRLF stays CRLF; LF otherwise, also for a last line without one).
+class Session {
+ public:
+  Session(const Options& options, TextCodec& codec, Output& out, Output& err)
+      : keep_going_(options.keep_going),
+        converter_(options.direction, options.system, codec),
+        out_(out),
+        err_(err) {}
+
+  // Starts the input named `name` (in messages), at line 1.
+  void Begin(std::string name);
+  // Feeds the next bytes of the input. False when the conversion stops (a failed line without
+  // keep-going, or an output that cannot be written).
+  bool Feed(std::string_view bytes);
+  // Ends the input: converts a last line without a line ending. False as for Feed.
+  bool End();
+  // Writes out what is buffered. False when the output cannot be written.
+  bool Flush();
+
+  bool AnyFailed() const { return failed_; }
+  bool OutputFailed() const { return output_failed_; }
+
+ private:
+  bool Line(std::string_view line, bool crlf);
+
+  bool keep_going_;
+  LineConverter converter_;
+  Output& out_;
+  Output& err_;
+  std::string name_;
+  std::size_t line_number_ = 0;
+  std::string pending_;  // the start of a line whose end has not been fed yet
+  std::string converted_;
+  std::string buffer_;  // whole output lines not yet written
+  bool failed_ = false;
+  bool output_failed_ = false;
+};
+
+// Runs quill with its arguments; standard input, output and error are the process's.
+int Main(int argc, const char* const* argv);
+
+}  // namespace quill

@@ -1,0 +1,68 @@
+// The text encoding of quill's text in and out, and its conversion to and from code page 932,
+// the encoding the conversion engine works in.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace quill {
+
+// Where a text could not be converted: the 0-based byte offset and the length of the first
+// character that failed, and its Unicode code point, or -1 when the bytes are no character of
+// the text's encoding at all.
+struct TextFailure {
+  std::size_t offset = 0;
+  std::size_t length = 1;
+  long code_point = -1;
+};
+
+class TextCodec {
+ public:
+  virtual ~TextCodec() = default;
+
+  // True when the text is code page 932 itself and nothing is converted.
+  virtual bool IsCp932() const = 0;
+
+  // The name of the text encoding in messages, as code page 932 text.
+  virtual std::string Name() const = 0;
+
+  // Converts a text in this encoding into code page 932. Replaces `out`.
+  virtual bool ToCp932(std::string_view in, std::string& out, TextFailure& failure) = 0;
+
+  // Converts code page 932 text into this encoding. Replaces `out`. A failure names the bytes
+  // that are no code page 932 character (code_point -1) or have no form in this encoding.
+  virtual bool FromCp932(std::string_view in, std::string& out, TextFailure& failure) = 0;
+
+  // The number of characters in a text of this encoding (a broken byte counts as one).
+  virtual std::size_t CountChars(std::string_view in) const = 0;
+};
+
+// Code page 932 bytes in and out, converted by nothing.
+std::unique_ptr<TextCodec> MakeCp932Codec();
+// UTF-8 in and out, converted by the platform's own converter.
+std::unique_ptr<TextCodec> MakeUtf8Codec();
+// The platform's text: UTF-8 on Linux; the console's code pages on Windows.
+std::unique_ptr<TextCodec> MakeDefaultCodec();
+
+// The platform's own view of code page 932: false with the failing character when `in` is not
+// code page 932 text. `code_point` of the failure is -1.
+bool CheckCp932(std::string_view in, TextFailure& failure);
+
+// The Unicode code point of one code page 932 character, or -1.
+long Cp932CodePoint(std::string_view character);
+
+// Helpers shared by the platform halves.
+std::size_t CountUtf8Chars(std::string_view in);
+std::size_t CountCp932Chars(std::string_view in);
+// The UTF-8 character at `offset`: its code point (or -1 for a malformed sequence) and length.
+long Utf8CodePointAt(std::string_view in, std::size_t offset, std::size_t& length);
+inline bool IsAscii(std::string_view in) {
+  for (unsigned char c : in) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace quill

@@ -1,0 +1,71 @@
+#include "Encode.h"
+
+namespace convert {
+
+std::pair<std::uint8_t, std::uint8_t> SjisToJis(std::uint8_t lead, std::uint8_t trail) {
+  // Each lead byte covers two JIS rows: odd rows take the trail bytes 0x40-0x9E (0x7F skipped),
+  // even rows 0x9F-0xFC. The lead bytes skip the single-byte kana 0xA0-0xDF.
+  const unsigned pair_of_rows = lead >= 0xE0 ? lead - 0xC1u : lead - 0x81u;
+  unsigned first, second;
+  if (trail >= 0x9F) {
+    first = 0x22 + 2 * pair_of_rows;
+    second = trail - 0x7Eu;
+  } else {
+    first = 0x21 + 2 * pair_of_rows;
+    second = trail - (trail >= 0x80 ? 0x20u : 0x1Fu);
+  }
+  return {static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(second)};
+}
+
+bool HasJisX0208Code(std::uint8_t lead, std::uint8_t trail) {
+  if (!vcl::IsCp932LeadByte(static_cast<char>(lead)) || !IsCp932TrailByte(trail)) return false;
+  const auto [first, second] = SjisToJis(lead, trail);
+  if (first < 0x21 || first > 0x7E || second < 0x21 || second > 0x7E) return false;
+  const unsigned row = first - 0x20u;
+  return (row >= 1 && row <= 8) || (row >= 16 && row <= 84);
+}
+
+std::size_t Cp932CharLength(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto b = static_cast<std::uint8_t>(text[0]);
+  if (vcl::IsCp932LeadByte(text[0])) {
+    return text.size() >= 2 && IsCp932TrailByte(static_cast<std::uint8_t>(text[1])) ? 2 : 0;
+  }
+  if (b == 0x00 || b == 0x80 || b == 0xA0 || b >= 0xFD) return 0;
+  return 1;
+}
+
+std::size_t EncodeCodeList(std::string_view text, ListSystem system, AnsiString& list) {
+  const std::size_t old_size = list.size();
+  list.reserve(old_size + text.size() * 5 / 2 + 1);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t length = Cp932CharLength(text.substr(i));
+    if (length == 0) {
+      list.resize(old_size);
+      return i;
+    }
+    if (i != 0) list.push_back(' ');
+    auto lead = static_cast<std::uint8_t>(text[i]);
+    if (length == 1) {
+      vcl::AppendHex2(list, lead);
+    } else {
+      auto trail = static_cast<std::uint8_t>(text[i + 1]);
+      if (system != ListSystem::ShiftJis) {
+        if (!HasJisX0208Code(lead, trail)) {
+          list.resize(old_size);
+          return i;
+        }
+        const auto [first, second] = SjisToJis(lead, trail);
+        lead = static_cast<std::uint8_t>(system == ListSystem::Fanuc ? first + 0x40 : first);
+        trail = second;
+      }
+      vcl::AppendHex2(list, lead);
+      vcl::AppendHex2(list, trail);
+    }
+    i += length;
+  }
+  return kEncoded;
+}
+
+}  // namespace convert

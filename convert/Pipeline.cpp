@@ -1,0 +1,138 @@
+#include "Pipeline.h"
+
+namespace convert {
+
+namespace {
+
+// The 0-based offset of token `index` in a text whose tokens are separated by single blanks: it
+// starts after the index-th blank (a token can be empty). The end of the text when there are
+// fewer blanks.
+std::size_t TokenStart(std::string_view text, std::size_t index) {
+  std::size_t pos = 0;
+  for (; index > 0; --index) {
+    const std::size_t blank = text.find(' ', pos);
+    if (blank == std::string_view::npos) return text.size();
+    pos = blank + 1;
+  }
+  return pos;
+}
+
+// The 0-based offset, in a trimmed JIS or FANUC text, of the first token that RewriteCodeList
+// cannot rewrite. The tokens are cut as RewriteCodeList cuts them: every blank closes one, and so
+// does the last byte, which belongs to the token it closes even when it is a blank.
+std::size_t FailingRewriteToken(std::string_view text, CodeSystem system) {
+  std::size_t start = 0;
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool last = i + 1 == n;
+    if (text[i] != ' ' && !last) continue;
+    const std::string_view token = text.substr(start, (last ? n : i) - start);
+    if (token.size() != 2) {
+      try {
+        RewriteToken(token, system);
+      } catch (const vcl::EConvertError&) {
+        return start;
+      }
+    }
+    start = i + 1;
+  }
+  return 0;  // not reached for a text that RewriteCodeList rejected
+}
+
+// Bytes trimmed from the front of `input` (the same for every code system).
+std::size_t LeadingTrimmed(std::string_view input) {
+  return input.size() - vcl::TrimLeftView(input).size();
+}
+
+}  // namespace
+
+void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out) {
+  out.trimmed.clear();
+  out.list.clear();
+  out.text.clear();
+  out.error = ConvertError{};
+  // Where the tokens of the decoded list are counted from: the input itself for a Shift-JIS
+  // list, the trimmed text for a rewritten one (one entry per token of that text).
+  const std::size_t leading = LeadingTrimmed(input);
+  std::string_view list = input;
+  if (system != ListSystem::ShiftJis) {
+    const CodeSystem rewrite = RewriteSystemOf(system);
+    out.trimmed = TrimCodeList(input, rewrite);
+    try {
+      if (!RewriteCodeList(out.trimmed, rewrite, out.list)) {
+        out.outcome = ConvertOutcome::NothingToRewrite;
+        return;
+      }
+    } catch (const vcl::EConvertError& e) {
+      out.outcome = ConvertOutcome::RewriteFailed;
+      out.error.message = e.Message();
+      out.error.position = leading + FailingRewriteToken(out.trimmed, rewrite) + 1;
+      return;
+    }
+    list = out.list;
+  }
+
+  std::size_t tokens = 0;  // tokens decoded so far: the index of a failing one
+  try {
+    AnsiString& text = out.text;
+    if (!DecodeCodeList(list, [&text, &tokens](std::string_view piece) {
+          text.append(piece);
+          ++tokens;
+        })) {
+      out.outcome = ConvertOutcome::NothingToDecode;
+      return;
+    }
+  } catch (const vcl::EConvertError& e) {
+    out.outcome = ConvertOutcome::DecodeFailed;
+    out.error.message = e.Message();
+    // The k-th token of the trimmed Shift-JIS list is the k-th token of the trimmed input, the
+    // rewritten list having one entry per token.
+    const std::string_view tokens_of =
+        system == ListSystem::ShiftJis ? vcl::TrimView(input) : std::string_view(out.trimmed);
+    out.error.position = leading + TokenStart(tokens_of, tokens) + 1;
+    return;
+  }
+  out.outcome = ConvertOutcome::Decoded;
+}
+
+Conversion ConvertCodeList(std::string_view input, ListSystem system) {
+  Conversion out;
+  ConvertCodeList(input, system, out);
+  return out;
+}
+
+std::size_t TokenPositionOfTextByte(std::string_view input, ListSystem system, std::size_t offset) {
+  AnsiString rewritten;
+  std::string_view list = input;
+  std::string_view tokens_of = vcl::TrimView(input);
+  AnsiString trimmed;
+  if (system != ListSystem::ShiftJis) {
+    const CodeSystem rewrite = RewriteSystemOf(system);
+    trimmed = TrimCodeList(input, rewrite);
+    try {
+      if (!RewriteCodeList(trimmed, rewrite, rewritten)) return 0;
+    } catch (const vcl::EConvertError&) {
+      return 0;
+    }
+    list = rewritten;
+    tokens_of = trimmed;
+  }
+  std::size_t tokens = 0, decoded = 0;
+  bool found = false;
+  try {
+    DecodeCodeList(list, [&](std::string_view piece) {
+      if (found) return;
+      decoded += piece.size();
+      if (decoded > offset) {
+        found = true;
+      } else {
+        ++tokens;
+      }
+    });
+  } catch (const vcl::EConvertError&) {
+  }
+  if (!found) return 0;
+  return LeadingTrimmed(input) + TokenStart(tokens_of, tokens) + 1;
+}
+
+}  // namespace convert

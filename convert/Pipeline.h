@@ -1,0 +1,67 @@
+// The whole conversion of one code list, as the Convert command runs it: choose the code system,
+// trim, rewrite a JIS or FANUC list into Shift-JIS codes, decode, keep the text decoded before a
+// failing token, and report the error with the position of that token in the input.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "CodeList.h"
+
+namespace convert {
+
+// The code system of a list: the three input boxes of the window.
+enum class ListSystem {
+  ShiftJis,  // decoded as it stands
+  Jis,       // trimmed at both ends, rewritten into Shift-JIS codes, decoded
+  Fanuc,     // trimmed at the start only, rewritten into Shift-JIS codes, decoded
+};
+
+// How far a conversion came.
+enum class ConvertOutcome {
+  NothingToRewrite,  // a JIS or FANUC text of fewer than 2 bytes after trimming: nothing decoded
+  RewriteFailed,     // a token failed while rewriting: nothing decoded
+  NothingToDecode,   // the Shift-JIS list has fewer than 2 bytes after trimming: the text is empty
+  DecodeFailed,      // a token failed while decoding: the text holds every piece before it
+  Decoded,           // every token decoded
+};
+
+struct ConvertError {
+  AnsiString message;      // the message of the conversion error
+  std::size_t position{};  // 1-based byte position in the input where the failing token starts
+};
+
+struct Conversion {
+  ConvertOutcome outcome = ConvertOutcome::NothingToDecode;
+  AnsiString trimmed;  // JIS and FANUC: the text as trimmed (the box shows it). Shift-JIS: empty
+  AnsiString list;     // JIS and FANUC: the rewritten Shift-JIS list, as far as it was built
+  AnsiString text;     // the decoded text, complete or up to the failing token
+  ConvertError error;  // set when the outcome is RewriteFailed or DecodeFailed
+
+  bool Failed() const {
+    return outcome == ConvertOutcome::RewriteFailed || outcome == ConvertOutcome::DecodeFailed;
+  }
+  // True when the decoding ran (the result box is then rewritten with `text`).
+  bool ReachedDecoding() const {
+    return outcome == ConvertOutcome::NothingToDecode || outcome == ConvertOutcome::DecodeFailed ||
+           outcome == ConvertOutcome::Decoded;
+  }
+};
+
+// Converts `input`, a list of the code system `system`. Raises nothing: a conversion error is
+// reported in the result.
+Conversion ConvertCodeList(std::string_view input, ListSystem system);
+
+// The same into `out`, whose buffers are reused (for converting many lists in a row).
+void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out);
+
+// The 1-based byte position in `input` of the token whose piece holds byte `offset` (0-based) of
+// the text that the conversion of `input` decoded, or 0 when no piece holds it.
+std::size_t TokenPositionOfTextByte(std::string_view input, ListSystem system, std::size_t offset);
+
+// The code system that rewrites a list of `system` (ShiftJis is not rewritten).
+constexpr CodeSystem RewriteSystemOf(ListSystem system) {
+  return system == ListSystem::Fanuc ? CodeSystem::Fanuc : CodeSystem::Jis;
+}
+
+}  // namespace convert
