@@ -1,5 +1,6 @@
 #include "Quill.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -342,6 +343,61 @@ bool Session::End() {
   const std::string line = std::move(pending_);
   pending_.clear();
   return Line(line, false);
+}
+
+bool FileOutput::Write(std::string_view bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size() && std::fflush(file_) == 0;
+}
+
+namespace {
+// A one-line message of quill itself, on standard error.
+void Message(Output& err, const char* format, const char* a, const char* b = "") {
+  char line[1024];
+  std::snprintf(line, sizeof line, format, a, b);
+  err.Write(line);
+}
+}  // namespace
+
+int Run(const Options& options, TextCodec& codec, std::FILE* in, Output& out, Output& err) {
+  Session session(options, codec, out, err);
+  std::vector<std::string> files = options.files;
+  if (files.empty()) files.emplace_back("-");
+  std::string chunk(1 << 16, '\0');
+  for (const std::string& name : files) {
+    const bool is_in = name == "-";
+    std::FILE* file = is_in ? in : std::fopen(name.c_str(), "rb");
+    if (!file) {
+      const int error = errno;
+      session.Flush();
+      Message(err, "quill: %s: %s\n", name.c_str(), std::strerror(error));
+      return kExitUsage;
+    }
+    session.Begin(name);
+    bool go_on = true;
+    for (;;) {
+      const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), file);
+      if (n > 0 && !session.Feed(std::string_view(chunk.data(), n))) {
+        go_on = false;
+        break;
+      }
+      if (n < chunk.size()) break;
+    }
+    const bool read_failed = go_on && std::ferror(file);
+    const int read_error = errno;
+    if (go_on && !read_failed) go_on = session.End();
+    if (!is_in) std::fclose(file);
+    if (read_failed) {
+      session.Flush();
+      Message(err, "quill: %s: %s\n", name.c_str(), std::strerror(read_error));
+      return kExitUsage;
+    }
+    if (!go_on) break;
+  }
+  if (!session.Flush() || session.OutputFailed()) {
+    Message(err, "quill: %s\n", "cannot write the output");
+    return kExitUsage;
+  }
+  return session.AnyFailed() ? kExitConversionFailed : kExitOk;
 }
 
 }  // namespace quill

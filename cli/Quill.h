@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,7 +117,18 @@ class Session {
   bool output_failed_ = false;
 };
 
-// Runs quill with its arguments; standard input, output and error are the process's.
-int Main(int argc, const char* const* argv);
+// An output into a C stream, flushed after every write.
+class FileOutput final : public Output {
+ public:
+  explicit FileOutput(std::FILE* file) : file_(file) {}
+  bool Write(std::string_view bytes) override;
+
+ private:
+  std::FILE* file_;
+};
+
+// Converts the files of `options` one after another ("-" and no file at all: `in`) and returns
+// the exit status.
+int Run(const Options& options, TextCodec& codec, std::FILE* in, Output& out, Output& err);
 
 }  // namespace quill

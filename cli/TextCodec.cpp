@@ -52,6 +52,21 @@ long Utf8CodePointAt(std::string_view in, std::size_t offset, std::size_t& lengt
   return cp;
 }
 
+bool CheckCp932Shape(std::string_view in, TextFailure& failure) {
+  for (std::size_t i = 0; i < in.size();) {
+    std::size_t length = convert::Cp932CharLength(in.substr(i));
+    if (length == 0 && in[i] == '\0') length = 1;
+    if (length == 0) {
+      failure.offset = i;
+      failure.length = vcl::IsCp932LeadByte(in[i]) && i + 1 < in.size() ? 2 : 1;
+      failure.code_point = -1;
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 namespace {
 
 class Cp932Codec final : public TextCodec {

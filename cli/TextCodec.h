@@ -58,6 +58,9 @@ std::size_t CountUtf8Chars(std::string_view in);
 std::size_t CountCp932Chars(std::string_view in);
 // The UTF-8 character at `offset`: its code point (or -1 for a malformed sequence) and length.
 long Utf8CodePointAt(std::string_view in, std::size_t offset, std::size_t& length);
+// False with the first bytes of `in` that are no code page 932 character by their shape alone
+// (0x80, 0xA0, 0xFD-0xFF, a lead byte without its trail byte). The zero byte passes.
+bool CheckCp932Shape(std::string_view in, TextFailure& failure);
 inline bool IsAscii(std::string_view in) {
   for (unsigned char c : in) {
     if (c >= 0x80) return false;

@@ -82,10 +82,30 @@ class Utf8Codec final : public TextCodec {
       return true;
     }
     std::size_t bad = 0;
-    if (ToCp932Converter().Convert(in, out, bad, 1)) return true;
-    failure.offset = bad;
-    failure.code_point = Utf8CodePointAt(in, bad, failure.length);
-    return false;
+    if (!ToCp932Converter().Convert(in, out, bad, 1)) {
+      failure.offset = bad;
+      failure.code_point = Utf8CodePointAt(in, bad, failure.length);
+      return false;
+    }
+    // glibc also maps a few characters one way only (U+00A5 to 0x5C, U+203E to 0x7E, ...): a
+    // substitute, which Windows refuses as well. The text must come back as it went in.
+    if (FromCp932Converter().Convert(out, back_, bad, 3) && back_ == in) return true;
+    std::string one;
+    for (std::size_t i = 0; i < in.size();) {
+      std::size_t length = 1;
+      const long code_point = Utf8CodePointAt(in, i, length);
+      const std::string_view character = in.substr(i, length);
+      if (code_point >= 0x80 &&
+          !(ToCp932Converter().Convert(character, one, bad, 1) &&
+            FromCp932Converter().Convert(one, back_, bad, 3) && back_ == character)) {
+        failure.offset = i;
+        failure.length = length;
+        failure.code_point = code_point;
+        return false;
+      }
+      i += length;
+    }
+    return true;  // not reached: some character did not come back
   }
 
   bool FromCp932(std::string_view in, std::string& out, TextFailure& failure) override {
@@ -100,6 +120,9 @@ class Utf8Codec final : public TextCodec {
   }
 
   std::size_t CountChars(std::string_view in) const override { return CountUtf8Chars(in); }
+
+ private:
+  std::string back_;
 };
 
 }  // namespace

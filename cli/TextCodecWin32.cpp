@@ -117,6 +117,9 @@ class WinCodec final : public TextCodec {
       out.assign(in);
       return true;
     }
+    // Windows reads some bytes that are no character (0x80, 0xA0, 0xFD-0xFF) as code points of
+    // their own; they are refused here as the Linux build refuses them.
+    if (!CheckCp932Shape(in, failure)) return false;
     if (Convert(kCp932, out_cp_, in, out)) return true;
     // Bytes that are no code page 932 text, or a character the output encoding lacks.
     failure = FirstFailure(kCp932, out_cp_, in);
@@ -148,6 +151,7 @@ std::unique_ptr<TextCodec> MakeDefaultCodec() {
 
 bool CheckCp932(std::string_view in, TextFailure& failure) {
   if (IsAscii(in)) return true;
+  if (!CheckCp932Shape(in, failure)) return false;
   std::wstring wide;
   if (ToWide(kCp932, in, wide)) return true;
   for (std::size_t i = 0; i < in.size();) {

@@ -1,0 +1,217 @@
+// quill's line handling: arguments, one output line per input line, the error lines and the
+// exit statuses, in UTF-8 (the platform's converter) and in raw code page 932.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Quill.h"
+
+using convert::ListSystem;
+using quill::Direction;
+using quill::TextChoice;
+
+namespace {
+
+// UTF-8 bytes (the tests' own literals are code page 932).
+std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+class MemoryOutput final : public quill::Output {
+ public:
+  bool Write(std::string_view bytes) override {
+    text.append(bytes);
+    return true;
+  }
+  std::string text;
+};
+
+std::unique_ptr<quill::TextCodec> CodecOf(TextChoice text) {
+  return text == TextChoice::Cp932 ? quill::MakeCp932Codec() : quill::MakeUtf8Codec();
+}
+
+struct QuillCase {
+  const char* name;
+  Direction direction;
+  ListSystem system;
+  TextChoice text;
+  bool keep_going;
+  std::string input;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+std::ostream& operator<<(std::ostream& os, const QuillCase& c) { return os << c.name; }
+
+struct Result {
+  std::string out, err;
+  int status;
+};
+
+// Feeds `input` in pieces of `chunk` bytes, as a file of that name.
+Result RunSession(const QuillCase& c, std::size_t chunk) {
+  quill::Options options;
+  options.direction = c.direction;
+  options.system = c.system;
+  options.keep_going = c.keep_going;
+  const auto codec = CodecOf(c.text);
+  MemoryOutput out, err;
+  quill::Session session(options, *codec, out, err);
+  session.Begin("in.txt");
+  bool go_on = true;
+  for (std::size_t i = 0; go_on && i < c.input.size(); i += chunk) {
+    go_on = session.Feed(std::string_view(c.input).substr(i, chunk));
+  }
+  if (go_on) session.End();
+  session.Flush();
+  return {out.text, err.text, session.AnyFailed() ? 1 : 0};
+}
+
+class QuillCases : public ::testing::TestWithParam<QuillCase> {};
+
+TEST_P(QuillCases, OutputErrorsAndStatus) {
+  const QuillCase& c = GetParam();
+  // Whole, and a byte at a time: the line handling must not depend on where reads end.
+  for (std::size_t chunk : {c.input.size() + 1, std::size_t{1}}) {
+    const Result r = RunSession(c, chunk);
+    EXPECT_EQ(r.out, c.out) << "chunk " << chunk;
+    EXPECT_EQ(r.err, c.err) << "chunk " << chunk;
+    EXPECT_EQ(r.status, c.status) << "chunk " << chunk;
+  }
+}
+
+constexpr auto D = Direction::Decode;
+constexpr auto E = Direction::Encode;
+constexpr auto S = ListSystem::ShiftJis;
+constexpr auto J = ListSystem::Jis;
+constexpr auto F = ListSystem::Fanuc;
+constexpr auto kUtf8 = TextChoice::Utf8;
+constexpr auto kCp932 = TextChoice::Cp932;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, QuillCases,
+    ::testing::Values(
+        QuillCase{"decode_sjis", D, S, kUtf8, false, "82A0 41\n", U8(u8"あA\n"), "", 0},
+        QuillCase{"decode_crlf_kept", D, S, kUtf8, false, "82A0\r\n41\r\n", U8(u8"あ\r\nA\r\n"), "", 0},
+        QuillCase{"decode_empty_line_and_no_last_newline", D, S, kUtf8, false, "\n41", "\nA\n", "", 0},
+        QuillCase{"decode_too_short_gives_empty_line", D, J, kUtf8, false, "4\n2422\n", U8(u8"\nあ\n"), "", 0},
+        QuillCase{"decode_jis", D, J, kUtf8, false, "2422 2424 41\n", U8(u8"あいA\n"), "", 0},
+        QuillCase{"decode_fanuc", D, F, kUtf8, false, "6422 6424\n", U8(u8"あい\n"), "", 0},
+        QuillCase{"decode_stops_at_first_error", D, S, kUtf8, false, "41\n41 G1\n42\n", "A\n",
+                  U8(u8"in.txt:2:4: '0xG1' は整数ではありません.\n"), 1},
+        QuillCase{"decode_keep_going", D, S, kUtf8, true, "41\n41 G1\n42\n4G\n", "A\n\nB\n\n",
+                  U8(u8"in.txt:2:4: '0xG1' は整数ではありません.\nin.txt:4:1: '0x4G' は整数ではありません.\n"), 1},
+        QuillCase{"decode_rewrite_error_column", D, J, kUtf8, false, " 2422 GG22\r\n", "",
+                  U8(u8"in.txt:1:7: '0xGG' は整数ではありません.\n"), 1},
+        QuillCase{"decode_lone_lead_byte_in_utf8", D, S, kUtf8, false, "41 82\n", "",
+                  U8(u8"in.txt:1:4: 0x82 はコードページ932の文字ではありません.\n"), 1},
+        QuillCase{"decode_0x80_in_utf8", D, S, kUtf8, false, "41\n80 41\n", "A\n",
+                  U8(u8"in.txt:2:1: 0x80 はコードページ932の文字ではありません.\n"), 1},
+        QuillCase{"decode_lone_lead_byte_in_cp932", D, S, kCp932, false, "41 82\n", "A\x82\n", "", 0},
+        QuillCase{"decode_error_in_cp932", D, F, kCp932, false, "6422 G\n", "",
+                  "in.txt:1:6: '0xG' は整数ではありません.\n", 1},
+        QuillCase{"decode_broken_piece_escaped", D, S, kUtf8, false, U8(u8"1あ\n"), "",
+                  U8(u8"in.txt:1:1: '0x1\\x82' は整数ではありません.\n"), 1},
+        QuillCase{"decode_list_with_no_cp932_character", D, S, kUtf8, false, U8(u8"41 😀\n"), "",
+                  U8(u8"in.txt:1:4: U+1F600 はコードページ932にない文字です.\n"), 1},
+        QuillCase{"encode_sjis", E, S, kUtf8, false, U8(u8"あA\n\n"), "82A0 41\n\n", "", 0},
+        QuillCase{"encode_jis", E, J, kUtf8, false, U8(u8"あいA\r\n"), "2422 2424 41\r\n", "", 0},
+        QuillCase{"encode_fanuc", E, F, kUtf8, false, U8(u8"あい ｱ"), "6422 6424 20 B1\n", "", 0},
+        QuillCase{"encode_ibm_extension_not_in_jis", E, J, kUtf8, false, U8(u8"Aⅰ\n"), "",
+                  U8(u8"in.txt:1:2: 'ⅰ' (U+2170) はJISコードにない文字です.\n"), 1},
+        QuillCase{"encode_emoji", E, S, kUtf8, true, U8(u8"a😀\nb\n"), "\n62\n",
+                  U8(u8"in.txt:1:2: U+1F600 はシフトJISコードにない文字です.\n"), 1},
+        QuillCase{"encode_broken_utf8", E, F, kUtf8, false, "a\xFF\n", "",
+                  U8(u8"in.txt:1:2: 0xFF はUTF-8の文字ではありません.\n"), 1},
+        QuillCase{"encode_zero_byte", E, S, kUtf8, false, std::string("a\0\n", 3), "",
+                  U8(u8"in.txt:1:2: U+0000 はシフトJISコードにない文字です.\n"), 1},
+        QuillCase{"encode_cp932", E, J, kCp932, false, "\x82\xA0" "A\n", "2422 41\n", "", 0},
+        QuillCase{"encode_cp932_unassigned", E, S, kCp932, false, "A\x81\xAD\n", "",
+                  "in.txt:1:2: 0x81AD はコードページ932の文字ではありません.\n", 1},
+        QuillCase{"encode_cp932_0x80", E, S, kCp932, false, "\x80\n", "",
+                  "in.txt:1:1: 0x80 はコードページ932の文字ではありません.\n", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ArgumentCase {
+  const char* name;
+  std::vector<const char*> args;
+  quill::Command command;
+};
+
+std::ostream& operator<<(std::ostream& os, const ArgumentCase& c) { return os << c.name; }
+
+class ArgumentCases : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(ArgumentCases, Command) {
+  std::vector<const char*> argv = {"quill"};
+  argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
+  const quill::Parsed parsed = quill::ParseArguments(static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(parsed.command, GetParam().command) << parsed.error;
+  if (parsed.command == quill::Command::UsageError) {
+    EXPECT_EQ(parsed.error.rfind("quill: ", 0), 0u);
+    EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ArgumentCases,
+    ::testing::Values(ArgumentCase{"help", {"--help"}, quill::Command::Help},
+                      ArgumentCase{"version", {"--version"}, quill::Command::Version},
+                      ArgumentCase{"nothing", {}, quill::Command::UsageError},
+                      ArgumentCase{"unknown_command", {"convert"}, quill::Command::UsageError},
+                      ArgumentCase{"unknown_option", {"decode", "-x"}, quill::Command::UsageError},
+                      ArgumentCase{"unknown_system", {"decode", "-f", "euc"}, quill::Command::UsageError},
+                      ArgumentCase{"missing_system", {"encode", "-t"}, quill::Command::UsageError},
+                      ArgumentCase{"to_is_for_encode", {"decode", "-t", "jis"}, quill::Command::UsageError},
+                      ArgumentCase{"both_encodings", {"encode", "--cp932", "--utf8"}, quill::Command::UsageError},
+                      ArgumentCase{"decode_files", {"decode", "-fjis", "-k", "a", "-", "--", "-b"},
+                                   quill::Command::Run}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QuillArguments, OptionsAsGiven) {
+  const char* argv[] = {"quill", "encode", "--to=fanuc", "--keep-going", "--cp932", "x.txt", "--", "-y"};
+  const quill::Parsed parsed = quill::ParseArguments(8, argv);
+  ASSERT_EQ(parsed.command, quill::Command::Run);
+  EXPECT_EQ(parsed.options.direction, Direction::Encode);
+  EXPECT_EQ(parsed.options.system, F);
+  EXPECT_TRUE(parsed.options.keep_going);
+  EXPECT_EQ(parsed.options.text, kCp932);
+  EXPECT_EQ(parsed.options.files, (std::vector<std::string>{"x.txt", "-y"}));
+}
+
+// Files one after another, lines counted per file; an unreadable file ends with status 2 after
+// the lines before it.
+TEST(QuillRun, FilesAndUnreadableFile) {
+  const std::string dir = ::testing::TempDir();
+  const std::string a = dir + "quill_run_a.txt", missing = dir + "quill_run_missing.txt";
+  std::FILE* f = std::fopen(a.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("41\n4G\n", f);
+  std::fclose(f);
+  std::remove(missing.c_str());
+
+  quill::Options options;
+  options.keep_going = true;
+  options.files = {a, a};
+  const auto codec = quill::MakeCp932Codec();
+  MemoryOutput out, err;
+  EXPECT_EQ(quill::Run(options, *codec, stdin, out, err), quill::kExitConversionFailed);
+  EXPECT_EQ(out.text, "A\n\nA\n\n");
+  const std::string line = ":2:1: '0x4G' は整数ではありません.\n";
+  EXPECT_EQ(err.text, a + line + a + line);
+
+  options.files = {a, missing, a};
+  options.keep_going = false;
+  MemoryOutput out2, err2;
+  EXPECT_EQ(quill::Run(options, *codec, stdin, out2, err2), quill::kExitConversionFailed);
+  EXPECT_EQ(out2.text, "A\n") << "stops at the first error, before the missing file";
+
+  options.files = {missing};
+  MemoryOutput out3, err3;
+  EXPECT_EQ(quill::Run(options, *codec, stdin, out3, err3), quill::kExitUsage);
+  EXPECT_EQ(err3.text.rfind("quill: " + missing + ": ", 0), 0u) << err3.text;
+  EXPECT_EQ(std::count(err3.text.begin(), err3.text.end(), '\n'), 1);
+}
+
+}  // namespace
