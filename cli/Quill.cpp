@@ -217,48 +217,74 @@ bool LineConverter::Convert(std::string_view line, std::string& out, LineError& 
 
 bool LineConverter::Decode(std::string_view line, std::string& out, LineError& error) {
   TextFailure failure;
-  if (!codec_.ToCp932(line, cp932_, failure)) {
-    error.column = codec_.CountChars(line.substr(0, failure.offset)) + 1;
-    error.message = BoxText(failure.code_point < 0
-                                ? NotTextMessage(line.substr(failure.offset, failure.length), codec_.Name())
-                                : NoCodeMessage({}, failure.code_point, kCp932Name));
-    return false;
+  if (codec_.ToCp932(line, cp932_, failure)) return DecodeList(cp932_, out, error);
+  // A failing token before the character comes first: the whole tokens before it are tried.
+  TextFailure ignored;
+  if (codec_.ToCp932(line.substr(0, failure.offset), cp932_, ignored)) {
+    const std::size_t blank = cp932_.rfind(' ');
+    if (blank != std::string::npos && !DecodeList(std::string_view(cp932_).substr(0, blank), out, error)) {
+      return false;
+    }
   }
-  const std::string_view list = cp932_;
+  error.column = codec_.CountChars(line.substr(0, failure.offset)) + 1;
+  error.message = BoxText(failure.code_point < 0
+                              ? NotTextMessage(line.substr(failure.offset, failure.length), codec_.Name())
+                              : NoCodeMessage({}, failure.code_point, kCp932Name));
+  return false;
+}
+
+bool LineConverter::DecodeList(std::string_view list, std::string& out, LineError& error) {
   convert::ConvertCodeList(list, system_, conversion_);
-  if (conversion_.Failed()) {
-    error.column = CountCp932Chars(list.substr(0, conversion_.error.position - 1)) + 1;
-    error.message = BoxText(conversion_.error.message);
-    return false;
-  }
   // A list too short to rewrite or decode gives no text, as in the window.
-  if (!codec_.FromCp932(conversion_.text, out, failure)) {
-    const std::size_t position = convert::TokenPositionOfTextByte(list, system_, failure.offset);
-    error.column = CountCp932Chars(list.substr(0, position == 0 ? 0 : position - 1)) + 1;
-    const std::string_view bytes = std::string_view(conversion_.text).substr(failure.offset, failure.length);
-    error.message = BoxText(failure.code_point < 0 ? NotTextMessage(bytes, kCp932Name)
-                                                   : NoCodeMessage(bytes, failure.code_point, codec_.Name()));
-    return false;
+  TextFailure failure;
+  const std::string_view text = conversion_.text;
+  const bool text_ok = codec_.FromCp932(text, out, failure);
+  if (conversion_.Failed()) {
+    // Bytes that are no text, from a token before the failing one, come first; a lead byte at
+    // the very end is waiting for the trail byte the failing token did not give.
+    const bool lead_at_end = failure.offset + 1 == text.size() && vcl::IsCp932LeadByte(text.back());
+    if (text_ok || lead_at_end) {
+      error.column = CountCp932Chars(list.substr(0, conversion_.error.position - 1)) + 1;
+      error.message = BoxText(conversion_.error.message);
+      return false;
+    }
+  } else if (text_ok) {
+    return true;
   }
-  return true;
+  const std::size_t position = convert::TokenPositionOfTextByte(list, system_, failure.offset);
+  error.column = CountCp932Chars(list.substr(0, position == 0 ? 0 : position - 1)) + 1;
+  const std::string_view bytes = text.substr(failure.offset, failure.length);
+  error.message = BoxText(failure.code_point < 0 ? NotTextMessage(bytes, kCp932Name)
+                                                 : NoCodeMessage(bytes, failure.code_point, codec_.Name()));
+  return false;
 }
 
 bool LineConverter::Encode(std::string_view line, std::string& out, LineError& error) {
   TextFailure failure;
-  if (!codec_.ToCp932(line, cp932_, failure)) {
-    error.column = codec_.CountChars(line.substr(0, failure.offset)) + 1;
-    error.message = BoxText(failure.code_point < 0
-                                ? NotTextMessage(line.substr(failure.offset, failure.length), codec_.Name())
-                                : NoCodeMessage({}, failure.code_point, SystemName(system_)));
+  if (codec_.ToCp932(line, cp932_, failure)) return EncodeText(cp932_, out, error);
+  // A character before it that has no code in the system comes first.
+  TextFailure ignored;
+  if (codec_.ToCp932(line.substr(0, failure.offset), cp932_, ignored) && !EncodeText(cp932_, out, error)) {
     return false;
   }
-  const std::string_view text = cp932_;
+  error.column = codec_.CountChars(line.substr(0, failure.offset)) + 1;
+  error.message = BoxText(failure.code_point < 0
+                              ? NotTextMessage(line.substr(failure.offset, failure.length), codec_.Name())
+                              : NoCodeMessage({}, failure.code_point, SystemName(system_)));
+  return false;
+}
+
+bool LineConverter::EncodeText(std::string_view text, std::string& out, LineError& error) {
+  out.clear();
+  TextFailure failure;
   if (codec_.IsCp932() && !CheckCp932(text, failure)) {
+    // Bytes that are no code page 932 text; a character before them without a code comes first.
+    if (!EncodeText(text.substr(0, failure.offset), out, error)) return false;
+    out.clear();
     error.column = CountCp932Chars(text.substr(0, failure.offset)) + 1;
     error.message = BoxText(NotTextMessage(text.substr(failure.offset, failure.length), kCp932Name));
     return false;
   }
-  out.clear();
   const std::size_t bad = convert::EncodeCodeList(text, system_, out);
   if (bad == convert::kEncoded) return true;
   error.column = CountCp932Chars(text.substr(0, bad)) + 1;

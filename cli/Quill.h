@@ -61,6 +61,9 @@ class LineConverter {
  private:
   bool Decode(std::string_view line, std::string& out, LineError& error);
   bool Encode(std::string_view line, std::string& out, LineError& error);
+  // The conversion of a code list and of a text, both code page 932.
+  bool DecodeList(std::string_view list, std::string& out, LineError& error);
+  bool EncodeText(std::string_view text, std::string& out, LineError& error);
   // A code page 932 message as the error box shows it, in the output encoding.
   std::string BoxText(std::string message);
 

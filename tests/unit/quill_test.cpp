@@ -115,6 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
                   U8(u8"in.txt:1:1: '0x1\\x82' は整数ではありません.\n"), 1},
         QuillCase{"decode_list_with_no_cp932_character", D, S, kUtf8, false, U8(u8"41 😀\n"), "",
                   U8(u8"in.txt:1:4: U+1F600 はコードページ932にない文字です.\n"), 1},
+        QuillCase{"decode_earlier_token_error_first", D, J, kUtf8, false, U8(u8"GG22 2422 😀\n"), "",
+                  U8(u8"in.txt:1:1: '0xGG' は整数ではありません.\n"), 1},
+        QuillCase{"decode_earlier_broken_byte_first", D, S, kUtf8, false, "41 80 G1\n", "",
+                  U8(u8"in.txt:1:4: 0x80 はコードページ932の文字ではありません.\n"), 1},
+        QuillCase{"decode_lead_byte_then_error", D, S, kUtf8, false, "82 G1\n", "",
+                  U8(u8"in.txt:1:4: '0xG1' は整数ではありません.\n"), 1},
+        QuillCase{"encode_first_failing_character", E, J, kUtf8, false, U8(u8"あⅰ😀\n"), "",
+                  U8(u8"in.txt:1:2: 'ⅰ' (U+2170) はJISコードにない文字です.\n"), 1},
+        QuillCase{"encode_one_way_substitute_refused", E, S, kUtf8, false, U8(u8"a¥\n"), "",
+                  U8(u8"in.txt:1:2: U+00A5 はシフトJISコードにない文字です.\n"), 1},
         QuillCase{"encode_sjis", E, S, kUtf8, false, U8(u8"あA\n\n"), "82A0 41\n\n", "", 0},
         QuillCase{"encode_jis", E, J, kUtf8, false, U8(u8"あいA\r\n"), "2422 2424 41\r\n", "", 0},
         QuillCase{"encode_fanuc", E, F, kUtf8, false, U8(u8"あい ｱ"), "6422 6424 20 B1\n", "", 0},
@@ -130,7 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
         QuillCase{"encode_cp932_unassigned", E, S, kCp932, false, "A\x81\xAD\n", "",
                   "in.txt:1:2: 0x81AD はコードページ932の文字ではありません.\n", 1},
         QuillCase{"encode_cp932_0x80", E, S, kCp932, false, "\x80\n", "",
-                  "in.txt:1:1: 0x80 はコードページ932の文字ではありません.\n", 1}),
+                  "in.txt:1:1: 0x80 はコードページ932の文字ではありません.\n", 1},
+        QuillCase{"encode_cp932_earlier_character_first", E, J, kCp932, false, "\xFA\x40\x81\xAD\n", "",
+                  "in.txt:1:1: 'ⅰ' (U+2170) はJISコードにない文字です.\n", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ArgumentCase {
