@@ -43,7 +43,11 @@ bool FromWide(UINT cp, std::wstring_view in, std::string& out) {
   }
   if (utf8) return true;
   std::wstring back;
-  return ToWide(cp, out, back) && back == in;
+  if (!ToWide(cp, out, back) || back != in) return false;
+  // Windows gives U+0080 and U+F8F0-U+F8F3 the bytes 0x80, 0xA0 and 0xFD-0xFF, which are no
+  // code page 932 characters on Linux: refused here as there.
+  TextFailure shape;
+  return cp != kCp932 || CheckCp932Shape(out, shape);
 }
 
 bool Convert(UINT from, UINT to, std::string_view in, std::string& out) {

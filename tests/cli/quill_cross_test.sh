@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# quill on Linux and quill.exe under Wine on the same files: byte-identical output and messages,
+# the same exit statuses. The Windows build reads and writes the console's code page, 932 in the
+# test locale, which the Linux build writes with --cp932; with --utf8 both use UTF-8 (iconv on
+# Linux, the Windows API on Windows).
+#
+#   quill_cross_test.sh NATIVE_QUILL QUILL_EXE WORK_FOLDER
+set -uo pipefail
+native=$1 exe=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+if [ ! -x "$native" ]; then
+  echo "no native quill at $native: build the native preset first" >&2
+  exit 1
+fi
+native=$(realpath "$native") exe=$(realpath "$exe")
+python3 "$here/cross_inputs.py" "$work" || exit 1
+cd "$work" || exit 1
+
+failures=0
+runs=0
+# compare NAME "NATIVE ARGS" "WINDOWS ARGS" [STDIN_FILE] [MIN_OUTPUT_LINES]
+compare() {
+  local name=$1 native_args=$2 exe_args=$3 input=${4:-/dev/null} min_lines=${5:-0}
+  runs=$((runs + 1))
+  # shellcheck disable=SC2086
+  "$native" $native_args <"$input" >"$name.linux.out" 2>"$name.linux.err"
+  local native_status=$?
+  # shellcheck disable=SC2086
+  wine "$exe" $exe_args <"$input" >"$name.windows.out" 2>"$name.windows.err"
+  local exe_status=$?
+  local ok=1
+  if [ "$native_status" != "$exe_status" ]; then
+    echo "FAIL $name: exit status $native_status on Linux, $exe_status on Windows"
+    ok=0
+  fi
+  for stream in out err; do
+    if ! cmp -s "$name.linux.$stream" "$name.windows.$stream"; then
+      echo "FAIL $name: standard $stream differs (first differences, Linux < > Windows):"
+      diff <(xxd -c 32 "$name.linux.$stream") <(xxd -c 32 "$name.windows.$stream") | head -n 8
+      ok=0
+    fi
+  done
+  local lines
+  lines=$(LC_ALL=C grep -c $'[^\r]' "$name.linux.out")
+  if [ "$lines" -lt "$min_lines" ]; then
+    echo "FAIL $name: only $lines non-empty output lines, expected at least $min_lines"
+    ok=0
+  fi
+  if [ $ok = 1 ]; then
+    echo "ok   $name (status $native_status, $lines non-empty lines, $(wc -l <"$name.linux.err") messages)"
+  else
+    failures=$((failures + 1))
+  fi
+}
+
+for text in cp932 utf8; do
+  if [ $text = cp932 ]; then n_args="--cp932" w_args=""; else n_args="--utf8" w_args="--utf8"; fi
+  compare "decode-sjis-$text" "decode -k $n_args sjis.txt" "decode -k $w_args sjis.txt" /dev/null 7000
+  compare "decode-jis-$text" "decode -k -f jis $n_args jis.txt" "decode -k -f jis $w_args jis.txt" /dev/null 40
+  compare "decode-fanuc-$text" "decode -k -f fanuc $n_args fanuc.txt" "decode -k -f fanuc $w_args fanuc.txt" \
+    /dev/null 40
+done
+for system in sjis jis fanuc; do
+  compare "encode-$system-cp932" "encode -k -t $system --cp932 cp932.txt" "encode -k -t $system cp932.txt" \
+    /dev/null 6800
+  compare "encode-$system-utf8" "encode -k -t $system --utf8 utf8.txt" "encode -k -t $system --utf8 utf8.txt" \
+    /dev/null 6800
+done
+compare "encode-stdin" "encode -k --cp932 -" "encode -k --cp932" cp932.txt 7000
+compare "decode-stdin-stops" "decode --cp932" "decode" stop.txt 2
+compare "decode-two-files" "decode -k --cp932 stop.txt - stop.txt" "decode -k stop.txt - stop.txt" stop.txt 6
+compare "decode-missing-file" "decode -k --cp932 stop.txt missing.txt" "decode -k stop.txt missing.txt" /dev/null 3
+compare "usage-error" "decode -f euc" "decode -f euc"
+compare "help" "--help" "--help" /dev/null 5
+compare "version" "--version" "--version" /dev/null 1
+
+echo "$runs comparisons, $failures failed"
+[ $failures = 0 ]
