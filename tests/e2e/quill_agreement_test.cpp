@@ -1,0 +1,141 @@
+// The window's Convert and quill's decode on the same lists: the same text, the same error.
+// Each list goes into its box of the window and, as one line of a file, through quill.exe.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "fixture.h"
+
+namespace e2e {
+namespace {
+
+enum class Box { ShiftJis, Jis, Fanuc };
+
+struct AgreementCase {
+  Box box;
+  const char* list;
+};
+
+const AgreementCase kLists[] = {
+    {Box::ShiftJis, "82A0 41"},      {Box::ShiftJis, "  82a0 41 \t"}, {Box::ShiftJis, "41 G1"},
+    {Box::ShiftJis, "4G"},           {Box::ShiftJis, "41  42"},       {Box::ShiftJis, "82 A0"},
+    {Box::ShiftJis, "00"},           {Box::ShiftJis, "4"},            {Box::ShiftJis, "414 82A0FF"},
+    {Box::ShiftJis, "41\t42"},       {Box::Jis, "2422 2424 41"},      {Box::Jis, "  2422 GG22"},
+    {Box::Jis, "24G2"},              {Box::Jis, "2422 zz"},           {Box::Jis, "2422  2424"},
+    {Box::Jis, "254a 0000 FFFF"},    {Box::Jis, "4"},                 {Box::Jis, "2422 4"},
+    {Box::Fanuc, "6422 6424"},       {Box::Fanuc, "41 "},             {Box::Fanuc, " 6422  "},
+    {Box::Fanuc, "41 6 "},           {Box::Fanuc, "2422 41 6422"},    {Box::Fanuc, "6 "},
+};
+
+const char* SystemOption(Box box) {
+  switch (box) {
+    case Box::Jis:
+      return "jis";
+    case Box::Fanuc:
+      return "fanuc";
+    case Box::ShiftJis:
+      break;
+  }
+  return "sjis";
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct QuillResult {
+  DWORD status = 0;
+  std::string out, err;
+};
+
+// Runs quill.exe in `folder` with its output and errors in files.
+bool RunQuill(const std::string& exe, const std::string& folder, const std::string& args, QuillResult& r) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const std::string out_path = folder + "\\out.txt", err_path = folder + "\\err.txt";
+  HANDLE out = CreateFileA(out_path.c_str(), GENERIC_WRITE, 0, &inherit, CREATE_ALWAYS, 0, nullptr);
+  HANDLE err = CreateFileA(err_path.c_str(), GENERIC_WRITE, 0, &inherit, CREATE_ALWAYS, 0, nullptr);
+  if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) return false;
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  si.hStdOutput = out;
+  si.hStdError = err;
+  PROCESS_INFORMATION pi{};
+  std::string command = "\"" + exe + "\" " + args;
+  const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      folder.c_str(), &si, &pi);
+  CloseHandle(out);
+  CloseHandle(err);
+  if (!started) return false;
+  WaitForSingleObject(pi.hProcess, 60000);
+  GetExitCodeProcess(pi.hProcess, &r.status);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  r.out = ReadAll(out_path);
+  r.err = ReadAll(err_path);
+  return true;
+}
+
+class QuillAgreementTest : public QuillamorTest {};
+
+TEST_F(QuillAgreementTest, WindowAndQuillDecodeAlike) {
+  const char* quill = std::getenv("QUILLAMOR_QUILL");
+  ASSERT_TRUE(quill && *quill) << "QUILLAMOR_QUILL names no quill.exe";
+  const std::string exe = ToWindowsPath(quill);
+  TempFolder& folder = NewFolder();
+  MainWindow* w = Launch();
+  ASSERT_TRUE(w);
+
+  int errors = 0;
+  for (const AgreementCase& c : kLists) {
+    SCOPED_TRACE(std::string(SystemOption(c.box)) + " list '" + c.list + "'");
+    // The window: only the list's box filled, the result box empty.
+    SetWindowTextBytes(w->Edit1, "");
+    SetWindowTextBytes(w->Edit2, c.box == Box::ShiftJis ? c.list : "");
+    SetWindowTextBytes(w->Edit3, c.box == Box::Jis ? c.list : "");
+    SetWindowTextBytes(w->Edit4, c.box == Box::Fanuc ? c.list : "");
+    ASSERT_TRUE(w->Click(w->Button1)) << "the program stopped answering";
+    std::string window_error;
+    if (!w->process().Dialogs().empty()) {
+      HWND dialog = WaitForDialog(w->process());
+      ASSERT_TRUE(dialog);
+      const MessageBoxView box = ReadMessageBox(dialog);
+      window_error = box.text;
+      Dismiss(box);
+    }
+    const std::string window_text = WindowText(w->Edit1);
+
+    // quill: the list as the one line of a file, code page 932 out.
+    {
+      std::ofstream list(folder.path() + "\\list.txt", std::ios::binary);
+      list << c.list << "\r\n";
+    }
+    QuillResult q;
+    ASSERT_TRUE(RunQuill(exe, folder.path(), std::string("decode --cp932 -f ") + SystemOption(c.box) + " list.txt", q));
+    if (window_error.empty()) {
+      EXPECT_EQ(q.status, 0u);
+      EXPECT_EQ(Sjis(q.err), Sjis(""));
+      EXPECT_EQ(Sjis(q.out), Sjis(window_text + "\r\n"));
+    } else {
+      ++errors;
+      EXPECT_EQ(q.status, 1u);
+      EXPECT_EQ(Sjis(q.out), Sjis(""));
+      // "list.txt:1:COLUMN: " and then the error box's text.
+      const std::string prefix = "list.txt:1:";
+      ASSERT_EQ(q.err.rfind(prefix, 0), 0u) << q.err;
+      const std::size_t message = q.err.find(": ", prefix.size());
+      ASSERT_NE(message, std::string::npos) << q.err;
+      EXPECT_EQ(Sjis(q.err.substr(message + 2)), Sjis(window_error + "\n"));
+    }
+  }
+  // The table holds lists that fail in each step and lists that convert.
+  EXPECT_EQ(errors, 12);
+}
+
+}  // namespace
+}  // namespace e2e
