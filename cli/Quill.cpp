@@ -216,6 +216,8 @@ bool LineConverter::Convert(std::string_view line, std::string& out, LineError& 
 }
 
 bool LineConverter::Decode(std::string_view line, std::string& out, LineError& error) {
+  // A code list is ASCII as a rule, the same bytes in every encoding quill reads.
+  if (codec_.AsciiCompatible() && IsAscii(line)) return DecodeList(line, out, error);
   TextFailure failure;
   if (codec_.ToCp932(line, cp932_, failure)) return DecodeList(cp932_, out, error);
   // A failing token before the character comes first: the whole tokens before it are tried.

@@ -25,7 +25,7 @@ std::size_t CountCp932Chars(std::string_view in) {
   return count;
 }
 
-long Utf8CodePointAt(std::string_view in, std::size_t offset, std::size_t& length) {
+long Utf8CodePointAtSlow(std::string_view in, std::size_t offset, std::size_t& length) {
   length = 1;
   const auto b = static_cast<unsigned char>(in[offset]);
   if (b < 0x80) return b;

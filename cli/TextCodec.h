@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +26,9 @@ class TextCodec {
 
   // True when the text is code page 932 itself and nothing is converted.
   virtual bool IsCp932() const = 0;
+
+  // True when ASCII text has the same bytes in this encoding as in code page 932.
+  virtual bool AsciiCompatible() const { return true; }
 
   // The name of the text encoding in messages, as code page 932 text.
   virtual std::string Name() const = 0;
@@ -57,13 +62,33 @@ long Cp932CodePoint(std::string_view character);
 std::size_t CountUtf8Chars(std::string_view in);
 std::size_t CountCp932Chars(std::string_view in);
 // The UTF-8 character at `offset`: its code point (or -1 for a malformed sequence) and length.
-long Utf8CodePointAt(std::string_view in, std::size_t offset, std::size_t& length);
+long Utf8CodePointAtSlow(std::string_view in, std::size_t offset, std::size_t& length);
+inline long Utf8CodePointAt(std::string_view in, std::size_t offset, std::size_t& length) {
+  // The common case of Japanese text: three bytes, U+0800-U+FFFF without the surrogates.
+  const auto b = static_cast<unsigned char>(in[offset]);
+  if (b >= 0xE1 && b <= 0xEF && b != 0xED && offset + 2 < in.size()) {
+    const auto c1 = static_cast<unsigned char>(in[offset + 1]);
+    const auto c2 = static_cast<unsigned char>(in[offset + 2]);
+    if ((c1 & 0xC0) == 0x80 && (c2 & 0xC0) == 0x80) {
+      length = 3;
+      return static_cast<long>((b & 0x0Fu) << 12 | (c1 & 0x3Fu) << 6 | (c2 & 0x3Fu));
+    }
+  }
+  return Utf8CodePointAtSlow(in, offset, length);
+}
 // False with the first bytes of `in` that are no code page 932 character by their shape alone
 // (0x80, 0xA0, 0xFD-0xFF, a lead byte without its trail byte). The zero byte passes.
 bool CheckCp932Shape(std::string_view in, TextFailure& failure);
 inline bool IsAscii(std::string_view in) {
-  for (unsigned char c : in) {
-    if (c >= 0x80) return false;
+  const char* p = in.data();
+  std::size_t n = in.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (word & 0x8080808080808080u) return false;
+  }
+  for (; n > 0; ++p, --n) {
+    if (static_cast<unsigned char>(*p) >= 0x80) return false;
   }
   return true;
 }

@@ -1,74 +1,194 @@
-// The text conversions of the Linux build: glibc's iconv.
+// The text conversions of the Linux build. The mapping is glibc iconv's CP932, read once into a
+// table the first time a text holds anything beyond ASCII: converting every line through iconv
+// itself costs more than the whole of quill's other work (iconv alone needs some 40 ms for the
+// 2.7 MB text of a 1,000,000-token list, the command-line benchmark's whole budget).
 #include <errno.h>
 #include <iconv.h>
 
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
+#include <vector>
 
+#include "AnsiString.h"
+#include "Encode.h"
 #include "TextCodec.h"
 
 namespace quill {
 
 namespace {
 
-// One direction of iconv, opened once and reset before each text.
-class Iconv {
+// Code page 932 as iconv reads it: the code point of every code and, the other way, the code of
+// every code point. Where several codes read as one character, the code Windows writes for it is
+// kept: the JIS X 0208 one, else the NEC row 13, else the IBM extension at 0xFA-0xFC, last the
+// NEC-selected IBM extension at 0xED-0xEE. Characters that iconv writes one way only (U+00A5 as
+// 0x5C) have no code here: they would come back as another character.
+class Cp932Table {
  public:
-  Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
+  static const Cp932Table& Get() {
+    static const Cp932Table table;
+    return table;
   }
-  ~Iconv() { iconv_close(cd_); }
-  Iconv(const Iconv&) = delete;
-  Iconv& operator=(const Iconv&) = delete;
 
-  // Converts all of `in` into `out`; false with the 0-based offset of the first byte that could
-  // not be converted (a malformed, unconvertible or incomplete character).
-  bool Convert(std::string_view in, std::string& out, std::size_t& bad, std::size_t growth) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    out.resize(in.size() * growth + 8);
-    char* src = const_cast<char*>(in.data());
-    std::size_t src_left = in.size();
-    std::size_t done = 0;
-    for (;;) {
-      char* dst = out.data() + done;
-      std::size_t dst_left = out.size() - done;
-      const std::size_t r = iconv(cd_, &src, &src_left, &dst, &dst_left);
-      done = out.size() - dst_left;
-      if (r != static_cast<std::size_t>(-1)) break;
-      if (errno == E2BIG) {
-        out.resize(out.size() * 2);
-        continue;
-      }
-      bad = in.size() - src_left;
-      out.resize(done);
-      return false;
-    }
-    out.resize(done);
-    return true;
+  // The code point of a single byte, or -1.
+  std::int32_t Single(unsigned char b) const { return single_[b]; }
+  // The code point of a double-byte code, or -1.
+  std::int32_t Double(unsigned char lead, unsigned char trail) const {
+    return double_[(lead & 0x7F) * 256 + trail];
+  }
+  // The UTF-8 form of a code: its bytes from the lowest up, its length in the top byte; 0 for
+  // no character. Single bytes at 0x00-0xFF, double-byte codes at their 16-bit value.
+  std::uint32_t Utf8Single(unsigned char b) const { return utf8_single_[b]; }
+  std::uint32_t Utf8Double(unsigned char lead, unsigned char trail) const {
+    return utf8_double_[(lead & 0x7F) * 256 + trail];
+  }
+  // The code of a code point: 0x00-0xFF a single byte, above a double-byte code; -1 for none.
+  std::int32_t Code(std::int32_t code_point) const {
+    if (code_point == 0) return 0;
+    if (code_point < 0 || code_point > 0xFFFF) return -1;
+    const std::uint16_t code = code_[static_cast<std::size_t>(code_point)];
+    return code == 0 ? -1 : code;
   }
 
  private:
-  iconv_t cd_;
+  Cp932Table() : double_(128 * 256, -1), utf8_double_(128 * 256, 0), code_(0x10000, 0) {
+    // Every single byte and every lead byte with every trail byte, in one text.
+    std::vector<unsigned> codes;
+    for (unsigned b = 1; b < 256; ++b) {
+      if (!vcl::IsCp932LeadByte(static_cast<char>(b))) codes.push_back(b);
+    }
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+      if (!vcl::IsCp932LeadByte(static_cast<char>(lead))) continue;
+      for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+        if (convert::IsCp932TrailByte(static_cast<std::uint8_t>(trail))) codes.push_back(lead << 8 | trail);
+      }
+    }
+    std::string text;
+    std::vector<std::size_t> starts;
+    for (unsigned code : codes) {
+      starts.push_back(text.size());
+      if (code > 0xFF) text += static_cast<char>(code >> 8);
+      text += static_cast<char>(code & 0xFF);
+    }
+    starts.push_back(text.size());
+    const std::vector<std::int32_t> points = ReadAll(text, starts);
+    single_[0] = 0;
+    for (unsigned b = 1; b < 256; ++b) single_[b] = -1;
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+      const unsigned code = codes[k];
+      if (code <= 0xFF) {
+        single_[code] = points[k];
+      } else {
+        double_[(code >> 8 & 0x7F) * 256 + (code & 0xFF)] = points[k];
+      }
+      if (points[k] > 0) Keep(points[k], code);
+    }
+    for (unsigned b = 0; b < 256; ++b) utf8_single_[b] = Packed(single_[b]);
+    for (std::size_t k = 0; k < double_.size(); ++k) utf8_double_[k] = Packed(double_[k]);
+  }
+
+  static std::uint32_t Packed(std::int32_t cp) {
+    if (cp < 0) return 0;
+    if (cp < 0x80) return 1u << 24 | static_cast<std::uint32_t>(cp);
+    if (cp < 0x800) return 2u << 24 | (0x80u | (cp & 0x3F)) << 8 | (0xC0u | (cp >> 6));
+    return 3u << 24 | (0x80u | (cp & 0x3F)) << 16 | (0x80u | ((cp >> 6) & 0x3F)) << 8 | (0xE0u | (cp >> 12));
+  }
+
+  // The code point of each code of `text` (the codes start at `starts`), -1 where iconv refuses
+  // the code. One iconv call runs up to the next refused code, which is then stepped over.
+  static std::vector<std::int32_t> ReadAll(const std::string& text, const std::vector<std::size_t>& starts) {
+    const std::size_t count = starts.size() - 1;
+    std::vector<std::int32_t> points(count, -1);
+    iconv_t cd = iconv_open("UTF-32LE", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open CP932 failed");
+    std::vector<unsigned char> out(count * 4 + 16);
+    std::size_t k = 0;  // the next code to read
+    while (k < count) {
+      char* src = const_cast<char*>(text.data()) + starts[k];
+      std::size_t src_left = text.size() - starts[k];
+      char* dst = reinterpret_cast<char*>(out.data());
+      std::size_t dst_left = out.size();
+      const bool stopped = iconv(cd, &src, &src_left, &dst, &dst_left) == static_cast<std::size_t>(-1);
+      const std::size_t read = (out.size() - dst_left) / 4;
+      for (std::size_t j = 0; j < read; ++j) {
+        const unsigned char* p = out.data() + 4 * j;
+        points[k + j] = static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<unsigned>(p[3]) << 24);
+      }
+      if (!stopped) break;
+      // One code point per code: iconv stopped at the start of the code after the last one read.
+      if (static_cast<std::size_t>(src - text.data()) != starts[k + read]) {
+        throw std::runtime_error("iconv CP932 out of step");
+      }
+      k += read + 1;  // the refused code keeps -1
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(cd);
+    return points;
+  }
+
+  static int Rank(unsigned code) {
+    const unsigned lead = code >> 8;
+    if (lead == 0x87) return 1;
+    if (lead >= 0xFA) return 2;
+    if (lead == 0xED || lead == 0xEE) return 3;
+    return 0;
+  }
+
+  void Keep(std::int32_t cp, unsigned code) {
+    if (cp > 0xFFFF) return;  // code page 932 has no character beyond the BMP
+    std::uint16_t& kept = code_[static_cast<std::size_t>(cp)];
+    if (kept == 0 || Rank(code) < Rank(kept)) kept = static_cast<std::uint16_t>(code);
+  }
+
+  std::int32_t single_[256];
+  std::vector<std::int32_t> double_;
+  std::uint32_t utf8_single_[256];
+  std::vector<std::uint32_t> utf8_double_;
+  std::vector<std::uint16_t> code_;
 };
 
-Iconv& ToCp932Converter() {
-  static Iconv cd("CP932", "UTF-8");
-  return cd;
-}
-Iconv& FromCp932Converter() {
-  static Iconv cd("UTF-8", "CP932");
-  return cd;
-}
-
-// The failing code page 932 character at `offset`: one byte, or two for a lead byte.
-TextFailure Cp932FailureAt(std::string_view in, std::size_t offset) {
-  TextFailure failure;
-  failure.offset = offset;
-  failure.length = offset + 1 < in.size() && static_cast<unsigned char>(in[offset]) >= 0x81 &&
-                           !(static_cast<unsigned char>(in[offset]) >= 0xA0 &&
-                             static_cast<unsigned char>(in[offset]) <= 0xDF)
-                       ? 2
-                       : 1;
-  return failure;
+// Code page 932 to UTF-8, or, with `utf8` null, only the check. False with the first code that
+// is no character: a lead byte with the byte after it, or one byte.
+bool ReadCp932(std::string_view in, std::string* utf8, TextFailure& failure) {
+  const Cp932Table* table = nullptr;
+  std::string scratch;
+  std::string& out_text = utf8 ? *utf8 : scratch;
+  // At most three bytes of UTF-8 per byte (a half-width katakana), and one more for the four
+  // bytes written at a time.
+  out_text.resize(3 * in.size() + 1);
+  char* const start = out_text.data();
+  char* out = start;
+  const char* const data = in.data();
+  const std::size_t n = in.size();
+  for (std::size_t i = 0; i < n;) {
+    const auto b = static_cast<unsigned char>(data[i]);
+    if (b < 0x80) {
+      *out++ = static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    if (!table) table = &Cp932Table::Get();
+    std::uint32_t packed;
+    std::size_t length = 1;
+    if (vcl::IsCp932LeadByte(static_cast<char>(b))) {
+      if (i + 1 < n) length = 2;
+      packed = length == 2 ? table->Utf8Double(b, static_cast<unsigned char>(data[i + 1])) : 0;
+    } else {
+      packed = table->Utf8Single(b);
+    }
+    if (packed == 0) {
+      failure.offset = i;
+      failure.length = length;
+      failure.code_point = -1;
+      out_text.clear();
+      return false;
+    }
+    std::memcpy(out, &packed, 4);  // little-endian: the first byte first
+    out += packed >> 24;
+    i += length;
+  }
+  out_text.resize(static_cast<std::size_t>(out - start));
+  return true;
 }
 
 class Utf8Codec final : public TextCodec {
@@ -77,52 +197,42 @@ class Utf8Codec final : public TextCodec {
   std::string Name() const override { return "UTF-8"; }
 
   bool ToCp932(std::string_view in, std::string& out, TextFailure& failure) override {
-    if (IsAscii(in)) {
-      out.assign(in);
-      return true;
-    }
-    std::size_t bad = 0;
-    if (!ToCp932Converter().Convert(in, out, bad, 1)) {
-      failure.offset = bad;
-      failure.code_point = Utf8CodePointAt(in, bad, failure.length);
-      return false;
-    }
-    // glibc also maps a few characters one way only (U+00A5 to 0x5C, U+203E to 0x7E, ...): a
-    // substitute, which Windows refuses as well. The text must come back as it went in.
-    if (FromCp932Converter().Convert(out, back_, bad, 3) && back_ == in) return true;
-    std::string one;
+    // Never more bytes than the UTF-8: one for one byte, two for two, three or four.
+    out.resize(in.size());
+    char* const start = out.data();
+    char* p = start;
+    const Cp932Table* table = nullptr;
     for (std::size_t i = 0; i < in.size();) {
+      const auto b = static_cast<unsigned char>(in[i]);
+      if (b < 0x80) {
+        *p++ = static_cast<char>(b);
+        ++i;
+        continue;
+      }
+      if (!table) table = &Cp932Table::Get();
       std::size_t length = 1;
-      const long code_point = Utf8CodePointAt(in, i, length);
-      const std::string_view character = in.substr(i, length);
-      if (code_point >= 0x80 &&
-          !(ToCp932Converter().Convert(character, one, bad, 1) &&
-            FromCp932Converter().Convert(one, back_, bad, 3) && back_ == character)) {
+      const long cp = Utf8CodePointAt(in, i, length);
+      const std::int32_t code = cp < 0 ? -1 : table->Code(static_cast<std::int32_t>(cp));
+      if (code < 0) {
         failure.offset = i;
         failure.length = length;
-        failure.code_point = code_point;
+        failure.code_point = cp;
+        out.clear();
         return false;
       }
+      if (code > 0xFF) *p++ = static_cast<char>(code >> 8);
+      *p++ = static_cast<char>(code & 0xFF);
       i += length;
     }
-    return true;  // not reached: some character did not come back
+    out.resize(static_cast<std::size_t>(p - start));
+    return true;
   }
 
   bool FromCp932(std::string_view in, std::string& out, TextFailure& failure) override {
-    if (IsAscii(in)) {
-      out.assign(in);
-      return true;
-    }
-    std::size_t bad = 0;
-    if (FromCp932Converter().Convert(in, out, bad, 3)) return true;
-    failure = Cp932FailureAt(in, bad);
-    return false;
+    return ReadCp932(in, &out, failure);
   }
 
   std::size_t CountChars(std::string_view in) const override { return CountUtf8Chars(in); }
-
- private:
-  std::string back_;
 };
 
 }  // namespace
@@ -130,21 +240,15 @@ class Utf8Codec final : public TextCodec {
 std::unique_ptr<TextCodec> MakeUtf8Codec() { return std::make_unique<Utf8Codec>(); }
 std::unique_ptr<TextCodec> MakeDefaultCodec() { return MakeUtf8Codec(); }
 
-bool CheckCp932(std::string_view in, TextFailure& failure) {
-  if (IsAscii(in)) return true;
-  std::string scratch;
-  std::size_t bad = 0;
-  if (FromCp932Converter().Convert(in, scratch, bad, 3)) return true;
-  failure = Cp932FailureAt(in, bad);
-  return false;
-}
+bool CheckCp932(std::string_view in, TextFailure& failure) { return ReadCp932(in, nullptr, failure); }
 
 long Cp932CodePoint(std::string_view character) {
-  std::string utf8;
-  std::size_t bad = 0;
-  if (!FromCp932Converter().Convert(character, utf8, bad, 3) || utf8.empty()) return -1;
-  std::size_t length = 0;
-  return Utf8CodePointAt(utf8, 0, length);
+  if (character.empty()) return -1;
+  const auto b = static_cast<unsigned char>(character[0]);
+  if (b < 0x80) return b;
+  const Cp932Table& table = Cp932Table::Get();
+  if (character.size() >= 2) return table.Double(b, static_cast<unsigned char>(character[1]));
+  return table.Single(b);
 }
 
 }  // namespace quill

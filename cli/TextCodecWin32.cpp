@@ -104,6 +104,13 @@ class WinCodec final : public TextCodec {
   WinCodec(UINT in_cp, UINT out_cp) : in_cp_(in_cp), out_cp_(out_cp) {}
 
   bool IsCp932() const override { return in_cp_ == kCp932 && out_cp_ == kCp932; }
+  bool AsciiCompatible() const override {
+    // The code pages of consoles that keep ASCII as it is; any other is converted.
+    for (UINT cp : {in_cp_, out_cp_}) {
+      if (cp != kCp932 && cp != CP_UTF8 && cp != 437 && cp != 850 && cp != 1252) return false;
+    }
+    return true;
+  }
   std::string Name() const override { return CodePageName(out_cp_); }
 
   bool ToCp932(std::string_view in, std::string& out, TextFailure& failure) override {

@@ -35,20 +35,53 @@ std::size_t Cp932CharLength(std::string_view text) {
   return 1;
 }
 
+namespace {
+
+// The two upper-case hexadecimal digits of every byte.
+struct HexPairs {
+  char digits[256][2];
+  constexpr HexPairs() : digits() {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    for (unsigned b = 0; b < 256; ++b) {
+      digits[b][0] = kDigits[b >> 4];
+      digits[b][1] = kDigits[b & 0x0F];
+    }
+  }
+};
+constexpr HexPairs kHexPairs{};
+
+inline char* PutHex(char* out, std::uint8_t value) {
+  out[0] = kHexPairs.digits[value][0];
+  out[1] = kHexPairs.digits[value][1];
+  return out + 2;
+}
+
+}  // namespace
+
 std::size_t EncodeCodeList(std::string_view text, ListSystem system, AnsiString& list) {
   const std::size_t old_size = list.size();
-  list.reserve(old_size + text.size() * 5 / 2 + 1);
+  if (text.empty()) return kEncoded;
+  // At most three bytes of list per byte of text: "41 " for a single byte, "82A0 " for two.
+  list.resize(old_size + 3 * text.size());
+  char* const start = list.data() + old_size;
+  char* out = start;
+  const std::size_t n = text.size();
   std::size_t i = 0;
-  while (i < text.size()) {
+  while (i < n) {
+    auto lead = static_cast<std::uint8_t>(text[i]);
+    if (lead < 0x80 && lead != 0) {
+      out = PutHex(out, lead);
+      *out++ = ' ';
+      ++i;
+      continue;
+    }
     const std::size_t length = Cp932CharLength(text.substr(i));
     if (length == 0) {
       list.resize(old_size);
       return i;
     }
-    if (i != 0) list.push_back(' ');
-    auto lead = static_cast<std::uint8_t>(text[i]);
     if (length == 1) {
-      vcl::AppendHex2(list, lead);
+      out = PutHex(out, lead);
     } else {
       auto trail = static_cast<std::uint8_t>(text[i + 1]);
       if (system != ListSystem::ShiftJis) {
@@ -60,11 +93,14 @@ std::size_t EncodeCodeList(std::string_view text, ListSystem system, AnsiString&
         lead = static_cast<std::uint8_t>(system == ListSystem::Fanuc ? first + 0x40 : first);
         trail = second;
       }
-      vcl::AppendHex2(list, lead);
-      vcl::AppendHex2(list, trail);
+      out = PutHex(out, lead);
+      out = PutHex(out, trail);
     }
+    *out++ = ' ';
     i += length;
   }
+  // No blank after the last token.
+  list.resize(old_size + static_cast<std::size_t>(out - start) - 1);
   return kEncoded;
 }
 

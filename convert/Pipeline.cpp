@@ -73,16 +73,26 @@ void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out)
   }
 
   std::size_t tokens = 0;  // tokens decoded so far: the index of a failing one
+  // Every token of at least one byte and its blank give at most two bytes: the text fits in the
+  // list's size, written straight into place.
+  AnsiString& text = out.text;
+  text.resize(list.size() + 1);
+  char* const base = text.data();
+  std::size_t size = 0;
   try {
-    AnsiString& text = out.text;
-    if (!DecodeCodeList(list, [&text, &tokens](std::string_view piece) {
-          text.append(piece);
-          ++tokens;
-        })) {
+    const bool decoded = DecodeCodeList(list, [base, &size, &tokens](std::string_view piece) {
+      if (!piece.empty()) base[size] = piece[0];
+      if (piece.size() > 1) base[size + 1] = piece[1];
+      size += piece.size();
+      ++tokens;
+    });
+    text.resize(size);
+    if (!decoded) {
       out.outcome = ConvertOutcome::NothingToDecode;
       return;
     }
   } catch (const vcl::EConvertError& e) {
+    text.resize(size);
     out.outcome = ConvertOutcome::DecodeFailed;
     out.error.message = e.Message();
     // The k-th token of the trimmed Shift-JIS list is the k-th token of the trimmed input, the
