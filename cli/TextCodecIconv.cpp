@@ -6,6 +6,9 @@
 #include <iconv.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -34,13 +37,18 @@ class Cp932Table {
   std::int32_t Single(unsigned char b) const { return single_[b]; }
   // The code point of a double-byte code, or -1.
   std::int32_t Double(unsigned char lead, unsigned char trail) const {
-    return double_[(lead & 0x7F) * 256 + trail];
+    const unsigned k = Index(lead, trail);
+    return k == kNone ? -1 : double_[k];
   }
-  // The UTF-8 form of a code: its bytes from the lowest up, its length in the top byte; 0 for
-  // no character. Single bytes at 0x00-0xFF, double-byte codes at their 16-bit value.
-  std::uint32_t Utf8Single(unsigned char b) const { return utf8_single_[b]; }
-  std::uint32_t Utf8Double(unsigned char lead, unsigned char trail) const {
-    return utf8_double_[(lead & 0x7F) * 256 + trail];
+  // The UTF-8 form of a character, its bytes from the first up (bits 0-23) and their number
+  // (bits 24-27), 0 for no character: the single byte `b` (`next` unused), or the lead byte `b` with
+  // the trail byte `next`. Without branches: the mix of single and double bytes in a text
+  // cannot be foreseen.
+  std::uint32_t Utf8(unsigned char b, unsigned char next) const {
+    const unsigned l = lead_index_[b], t = trail_index_[next];
+    const unsigned single = kLeads * kTrails + b;
+    const unsigned pair = t == kNoIndex ? kNowhere : l * kTrails + t;
+    return utf8_[l == kNoIndex ? single : pair];
   }
   // The code of a code point: 0x00-0xFF a single byte, above a double-byte code; -1 for none.
   std::int32_t Code(std::int32_t code_point) const {
@@ -51,18 +59,129 @@ class Cp932Table {
   }
 
  private:
-  Cp932Table() : double_(128 * 256, -1), utf8_double_(128 * 256, 0), code_(0x10000, 0) {
-    // Every single byte and every lead byte with every trail byte, in one text.
-    std::vector<unsigned> codes;
-    for (unsigned b = 1; b < 256; ++b) {
-      if (!vcl::IsCp932LeadByte(static_cast<char>(b))) codes.push_back(b);
+  static constexpr unsigned kLeads = 60, kTrails = 188;
+  static constexpr std::uint8_t kNoIndex = 0xFF;
+  static constexpr unsigned kNone = ~0u;
+  // In utf8_: the double-byte codes, then the single bytes, then one entry of no character.
+  static constexpr unsigned kNowhere = kLeads * kTrails + 256;
+
+  // The place of a double-byte code in the tables: lead bytes and trail bytes are numbered.
+  unsigned Index(unsigned char lead, unsigned char trail) const {
+    const unsigned l = lead_index_[lead], t = trail_index_[trail];
+    return l == kNoIndex || t == kNoIndex ? kNone : l * kTrails + t;
+  }
+
+  Cp932Table()
+      : double_(kLeads * kTrails, -1),
+        utf8_(kNowhere + 1, 0),
+        // Zero pages from the system: only the pages of code points in use are ever touched.
+        code_(static_cast<std::uint16_t*>(std::calloc(0x10000, sizeof(std::uint16_t)))) {
+    if (!code_) throw std::bad_alloc();
+    std::memset(lead_index_, kNoIndex, sizeof lead_index_);
+    std::memset(trail_index_, kNoIndex, sizeof trail_index_);
+    unsigned leads = 0, trails = 0;
+    for (unsigned b = 0; b < 256; ++b) {
+      if (vcl::IsCp932LeadByte(static_cast<char>(b))) lead_index_[b] = static_cast<std::uint8_t>(leads++);
+      if (convert::IsCp932TrailByte(static_cast<std::uint8_t>(b))) trail_index_[b] = static_cast<std::uint8_t>(trails++);
     }
-    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-      if (!vcl::IsCp932LeadByte(static_cast<char>(lead))) continue;
-      for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-        if (convert::IsCp932TrailByte(static_cast<std::uint8_t>(trail))) codes.push_back(lead << 8 | trail);
+    // Every single byte and every lead byte with every trail byte.
+    std::vector<unsigned> codes;
+    codes.reserve(256 + kLeads * kTrails);
+    for (unsigned b = 1; b < 256; ++b) {
+      if (lead_index_[b] == kNoIndex) codes.push_back(b);
+    }
+    for (unsigned lead = 0; lead < 256; ++lead) {
+      if (lead_index_[lead] == kNoIndex) continue;
+      for (unsigned trail = 0; trail < 256; ++trail) {
+        if (trail_index_[trail] != kNoIndex) codes.push_back(lead << 8 | trail);
       }
     }
+    std::vector<std::int32_t> points;
+    if (!ReadAllAtOnce(codes, points)) points = ReadAll(codes);
+    single_[0] = 0;
+    for (unsigned b = 1; b < 256; ++b) single_[b] = -1;
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+      const unsigned code = codes[k];
+      if (code <= 0xFF) {
+        single_[code] = points[k];
+      } else {
+        double_[Index(static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code))] = points[k];
+      }
+      if (points[k] > 0) Keep(points[k], code);
+    }
+    for (std::size_t k = 0; k < double_.size(); ++k) utf8_[k] = Packed(double_[k]);
+    for (unsigned b = 0; b < 256; ++b) utf8_[kLeads * kTrails + b] = Packed(single_[b]);
+  }
+
+  static std::uint32_t Packed(std::int32_t cp) {
+    if (cp < 0) return 0;
+    if (cp < 0x80) return 1u << 24 | static_cast<std::uint32_t>(cp);
+    if (cp < 0x800) return 2u << 24 | (0x80u | (cp & 0x3F)) << 8 | (0xC0u | (cp >> 6));
+    return 3u << 24 | (0x80u | (cp & 0x3F)) << 16 | (0x80u | ((cp >> 6) & 0x3F)) << 8 |
+           (0xE0u | (cp >> 12));
+  }
+
+  // The code point of every code, read by one iconv call that steps over what it refuses: the
+  // codes one to a line, each line then holding one character or none. A double-byte code
+  // never stands for ASCII or a half-width katakana; a line that reads as one is a refused lead
+  // byte followed by its trail byte read on its own. False when iconv cannot read it this way.
+  static bool ReadAllAtOnce(const std::vector<unsigned>& codes, std::vector<std::int32_t>& points) {
+    // The line break itself is the one code not in the text; it is read as it is.
+    std::string text;
+    text.reserve(3 * codes.size());
+    for (unsigned code : codes) {
+      if (code == '\n') continue;
+      if (code > 0xFF) text += static_cast<char>(code >> 8);
+      text += static_cast<char>(code & 0xFF);
+      text += '\n';
+    }
+    iconv_t cd = iconv_open("UTF-32LE//IGNORE", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    points.assign(codes.size(), -1);
+    std::size_t k = 0, in_line = 0;
+    std::int32_t cp = -1;
+    bool in_step = true;
+    // Reads the code points iconv has written: a line break closes the line of code k.
+    const auto take = [&](const unsigned char* p, std::size_t count) {
+      for (std::size_t j = 0; j < count && in_step; ++j, p += 4) {
+        const auto c = static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<unsigned>(p[3]) << 24);
+        if (c != '\n') {
+          cp = c;
+          ++in_line;
+          continue;
+        }
+        if (k < codes.size() && codes[k] == '\n') points[k++] = '\n';
+        if (k == codes.size()) {
+          in_step = false;
+          break;
+        }
+        const bool double_byte = codes[k] > 0xFF;
+        if (in_line == 1 && !(double_byte && (cp < 0x80 || (cp >= 0xFF61 && cp <= 0xFF9F)))) points[k] = cp;
+        ++k;
+        in_line = 0;
+      }
+    };
+    unsigned char out[16384];
+    char* src = text.data();
+    std::size_t src_left = text.size();
+    while (src_left > 0 && in_step) {
+      char* dst = reinterpret_cast<char*>(out);
+      std::size_t dst_left = sizeof out;
+      const std::size_t before = src_left;
+      const bool stopped = iconv(cd, &src, &src_left, &dst, &dst_left) == static_cast<std::size_t>(-1);
+      const int error = errno;
+      take(out, (sizeof out - dst_left) / 4);
+      if (!stopped) break;
+      // //IGNORE goes on after EILSEQ; E2BIG: the buffer is full.
+      if ((error != EILSEQ && error != E2BIG) || (src_left == before && dst_left == sizeof out)) break;
+    }
+    iconv_close(cd);
+    return in_step && src_left == 0 && k == codes.size();
+  }
+
+  // The code point of every code, -1 where iconv refuses the code. One iconv call runs up to
+  // the next refused code, which is then stepped over.
+  static std::vector<std::int32_t> ReadAll(const std::vector<unsigned>& codes) {
     std::string text;
     std::vector<std::size_t> starts;
     for (unsigned code : codes) {
@@ -71,33 +190,7 @@ class Cp932Table {
       text += static_cast<char>(code & 0xFF);
     }
     starts.push_back(text.size());
-    const std::vector<std::int32_t> points = ReadAll(text, starts);
-    single_[0] = 0;
-    for (unsigned b = 1; b < 256; ++b) single_[b] = -1;
-    for (std::size_t k = 0; k < codes.size(); ++k) {
-      const unsigned code = codes[k];
-      if (code <= 0xFF) {
-        single_[code] = points[k];
-      } else {
-        double_[(code >> 8 & 0x7F) * 256 + (code & 0xFF)] = points[k];
-      }
-      if (points[k] > 0) Keep(points[k], code);
-    }
-    for (unsigned b = 0; b < 256; ++b) utf8_single_[b] = Packed(single_[b]);
-    for (std::size_t k = 0; k < double_.size(); ++k) utf8_double_[k] = Packed(double_[k]);
-  }
-
-  static std::uint32_t Packed(std::int32_t cp) {
-    if (cp < 0) return 0;
-    if (cp < 0x80) return 1u << 24 | static_cast<std::uint32_t>(cp);
-    if (cp < 0x800) return 2u << 24 | (0x80u | (cp & 0x3F)) << 8 | (0xC0u | (cp >> 6));
-    return 3u << 24 | (0x80u | (cp & 0x3F)) << 16 | (0x80u | ((cp >> 6) & 0x3F)) << 8 | (0xE0u | (cp >> 12));
-  }
-
-  // The code point of each code of `text` (the codes start at `starts`), -1 where iconv refuses
-  // the code. One iconv call runs up to the next refused code, which is then stepped over.
-  static std::vector<std::int32_t> ReadAll(const std::string& text, const std::vector<std::size_t>& starts) {
-    const std::size_t count = starts.size() - 1;
+    const std::size_t count = codes.size();
     std::vector<std::int32_t> points(count, -1);
     iconv_t cd = iconv_open("UTF-32LE", "CP932");
     if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open CP932 failed");
@@ -140,52 +233,58 @@ class Cp932Table {
     if (kept == 0 || Rank(code) < Rank(kept)) kept = static_cast<std::uint16_t>(code);
   }
 
+  std::uint8_t lead_index_[256];
+  std::uint8_t trail_index_[256];
   std::int32_t single_[256];
   std::vector<std::int32_t> double_;
-  std::uint32_t utf8_single_[256];
-  std::vector<std::uint32_t> utf8_double_;
-  std::vector<std::uint16_t> code_;
+  std::vector<std::uint32_t> utf8_;
+  struct Free {
+    void operator()(std::uint16_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<std::uint16_t[], Free> code_;
 };
 
 // Code page 932 to UTF-8, or, with `utf8` null, only the check. False with the first code that
 // is no character: a lead byte with the byte after it, or one byte.
 bool ReadCp932(std::string_view in, std::string* utf8, TextFailure& failure) {
-  const Cp932Table* table = nullptr;
   std::string scratch;
   std::string& out_text = utf8 ? *utf8 : scratch;
-  // At most three bytes of UTF-8 per byte (a half-width katakana), and one more for the four
-  // bytes written at a time.
-  out_text.resize(3 * in.size() + 1);
+  // At most three bytes of UTF-8 per byte (a half-width katakana), and eight more for the runs
+  // of ASCII and the characters written several bytes at a time.
+  out_text.resize(3 * in.size() + 8);
   char* const start = out_text.data();
   char* out = start;
   const char* const data = in.data();
   const std::size_t n = in.size();
+  const Cp932Table* table = nullptr;
   for (std::size_t i = 0; i < n;) {
-    const auto b = static_cast<unsigned char>(data[i]);
-    if (b < 0x80) {
-      *out++ = static_cast<char>(b);
-      ++i;
-      continue;
+    if (n - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, 8);
+      if ((word & 0x8080808080808080u) == 0) {
+        std::memcpy(out, &word, 8);
+        out += 8;
+        i += 8;
+        continue;
+      }
     }
     if (!table) table = &Cp932Table::Get();
-    std::uint32_t packed;
-    std::size_t length = 1;
-    if (vcl::IsCp932LeadByte(static_cast<char>(b))) {
-      if (i + 1 < n) length = 2;
-      packed = length == 2 ? table->Utf8Double(b, static_cast<unsigned char>(data[i + 1])) : 0;
-    } else {
-      packed = table->Utf8Single(b);
-    }
-    if (packed == 0) {
+    const auto b = static_cast<unsigned char>(data[i]);
+    const auto next = static_cast<unsigned char>(i + 1 < n ? data[i + 1] : 0);
+    // Where the next character starts depends on the lead byte alone, not on the table: the
+    // loop does not wait for the table to step on.
+    const bool lead = vcl::IsCp932LeadByte(static_cast<char>(b));
+    const std::uint32_t utf8_char = table->Utf8(b, next);
+    if (utf8_char == 0) {
       failure.offset = i;
-      failure.length = length;
+      failure.length = lead && i + 1 < n ? 2 : 1;
       failure.code_point = -1;
       out_text.clear();
       return false;
     }
-    std::memcpy(out, &packed, 4);  // little-endian: the first byte first
-    out += packed >> 24;
-    i += length;
+    std::memcpy(out, &utf8_char, 4);  // little-endian: the first byte first; the rest is overwritten
+    out += utf8_char >> 24 & 0x0F;
+    i += lead ? 2 : 1;
   }
   out_text.resize(static_cast<std::size_t>(out - start));
   return true;

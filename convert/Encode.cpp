@@ -58,6 +58,28 @@ inline char* PutHex(char* out, std::uint8_t value) {
 
 }  // namespace
 
+namespace {
+
+// What a byte is at the start of a code page 932 character.
+enum ByteClass : std::uint8_t { kNoCharacter, kSingle, kLead };
+struct ByteClasses {
+  ByteClass of[256];
+  constexpr ByteClasses() : of() {
+    for (unsigned b = 0; b < 256; ++b) {
+      if (vcl::IsCp932LeadByte(static_cast<char>(b))) {
+        of[b] = kLead;
+      } else if (b == 0x00 || b == 0x80 || b == 0xA0 || b >= 0xFD) {
+        of[b] = kNoCharacter;
+      } else {
+        of[b] = kSingle;
+      }
+    }
+  }
+};
+constexpr ByteClasses kByteClasses{};
+
+}  // namespace
+
 std::size_t EncodeCodeList(std::string_view text, ListSystem system, AnsiString& list) {
   const std::size_t old_size = list.size();
   if (text.empty()) return kEncoded;
@@ -65,39 +87,36 @@ std::size_t EncodeCodeList(std::string_view text, ListSystem system, AnsiString&
   list.resize(old_size + 3 * text.size());
   char* const start = list.data() + old_size;
   char* out = start;
+  const char* const data = text.data();
   const std::size_t n = text.size();
   std::size_t i = 0;
   while (i < n) {
-    auto lead = static_cast<std::uint8_t>(text[i]);
-    if (lead < 0x80 && lead != 0) {
+    auto lead = static_cast<std::uint8_t>(data[i]);
+    const ByteClass kind = kByteClasses.of[lead];
+    if (kind == kSingle) {
       out = PutHex(out, lead);
       *out++ = ' ';
       ++i;
       continue;
     }
-    const std::size_t length = Cp932CharLength(text.substr(i));
-    if (length == 0) {
+    if (kind == kNoCharacter || i + 1 == n || !IsCp932TrailByte(static_cast<std::uint8_t>(data[i + 1]))) {
       list.resize(old_size);
       return i;
     }
-    if (length == 1) {
-      out = PutHex(out, lead);
-    } else {
-      auto trail = static_cast<std::uint8_t>(text[i + 1]);
-      if (system != ListSystem::ShiftJis) {
-        if (!HasJisX0208Code(lead, trail)) {
-          list.resize(old_size);
-          return i;
-        }
-        const auto [first, second] = SjisToJis(lead, trail);
-        lead = static_cast<std::uint8_t>(system == ListSystem::Fanuc ? first + 0x40 : first);
-        trail = second;
+    auto trail = static_cast<std::uint8_t>(data[i + 1]);
+    if (system != ListSystem::ShiftJis) {
+      if (!HasJisX0208Code(lead, trail)) {
+        list.resize(old_size);
+        return i;
       }
-      out = PutHex(out, lead);
-      out = PutHex(out, trail);
+      const auto [first, second] = SjisToJis(lead, trail);
+      lead = static_cast<std::uint8_t>(system == ListSystem::Fanuc ? first + 0x40 : first);
+      trail = second;
     }
+    out = PutHex(out, lead);
+    out = PutHex(out, trail);
     *out++ = ' ';
-    i += length;
+    i += 2;
   }
   // No blank after the last token.
   list.resize(old_size + static_cast<std::size_t>(out - start) - 1);
