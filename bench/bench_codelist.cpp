@@ -14,6 +14,7 @@
 #include <string>
 
 #include "CodeList.h"
+#include "Pipeline.h"
 
 namespace {
 
@@ -60,7 +61,22 @@ void BM_Rewrite(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
 }
 
+// The whole pipeline, as the window and quill run it: a Shift-JIS list, and a JIS list trimmed,
+// rewritten and decoded.
+void BM_Convert(benchmark::State& state, convert::ListSystem system) {
+  const bool jis = system == convert::ListSystem::Jis;
+  const std::string list = MakeList(static_cast<std::size_t>(state.range(0)), jis);
+  convert::Conversion conversion;
+  for (auto _ : state) {
+    convert::ConvertCodeList(list, system, conversion);
+    benchmark::DoNotOptimize(conversion.text.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
+}
+
 BENCHMARK(BM_Decode)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, sjis, convert::ListSystem::ShiftJis)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, jis, convert::ListSystem::Jis)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rewrite)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

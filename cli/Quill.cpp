@@ -238,23 +238,34 @@ bool LineConverter::Decode(std::string_view line, std::string& out, LineError& e
 bool LineConverter::DecodeList(std::string_view list, std::string& out, LineError& error) {
   convert::ConvertCodeList(list, system_, conversion_);
   // A list too short to rewrite or decode gives no text, as in the window.
-  TextFailure failure;
   const std::string_view text = conversion_.text;
+  TextFailure failure;
   const bool text_ok = codec_.FromCp932(text, out, failure);
-  if (conversion_.Failed()) {
-    // Bytes that are no text, from a token before the failing one, come first; a lead byte at
-    // the very end is waiting for the trail byte the failing token did not give.
-    const bool lead_at_end = failure.offset + 1 == text.size() && vcl::IsCp932LeadByte(text.back());
-    if (text_ok || lead_at_end) {
-      error.column = CountCp932Chars(list.substr(0, conversion_.error.position - 1)) + 1;
-      error.message = BoxText(conversion_.error.message);
-      return false;
-    }
-  } else if (text_ok) {
-    return true;
+  // What of the text cannot be written, first: bytes that are no text of the output encoding
+  // (but not a lead byte at the very end of a failed list, waiting for the trail byte that the
+  // failing token did not give), or a line break, which would split the line.
+  bool no_text = !text_ok;
+  if (no_text && conversion_.Failed() && failure.offset + 1 == text.size() &&
+      vcl::IsCp932LeadByte(text.back())) {
+    no_text = false;
   }
-  const std::size_t position = convert::TokenPositionOfTextByte(list, system_, failure.offset);
+  const std::size_t line_break = text.find_first_of("\r\n");
+  const bool breaks = line_break != std::string_view::npos && (!no_text || line_break < failure.offset);
+  if (!no_text && !breaks) {
+    if (!conversion_.Failed()) return true;
+    error.column = CountCp932Chars(list.substr(0, conversion_.error.position - 1)) + 1;
+    error.message = BoxText(conversion_.error.message);
+    return false;
+  }
+  const std::size_t at = breaks ? line_break : failure.offset;
+  const std::size_t position = convert::TokenPositionOfTextByte(list, system_, at);
   error.column = CountCp932Chars(list.substr(0, position == 0 ? 0 : position - 1)) + 1;
+  if (breaks) {
+    // "0x0A は1行に書けない文字です"
+    error.message = BoxText(std::string("0x") + (text[at] == '\n' ? "0A" : "0D") +
+                            " \x82\xCD\x31\x8D\x73\x82\xC9\x8F\x91\x82\xAF\x82\xC8\x82\xA2\x95\xB6\x8E\x9A\x82\xC5\x82\xB7");
+    return false;
+  }
   const std::string_view bytes = text.substr(failure.offset, failure.length);
   error.message = BoxText(failure.code_point < 0 ? NotTextMessage(bytes, kCp932Name)
                                                  : NoCodeMessage(bytes, failure.code_point, codec_.Name()));

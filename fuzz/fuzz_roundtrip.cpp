@@ -1,12 +1,13 @@
-// Valid JIS X 0208 pairs, written as a JIS or FANUC list in either case, rewritten and decoded:
-// the decoded bytes must be the Shift_JIS encoding of those pairs. The check runs the mapping
-// backwards (Shift_JIS to JIS), which shares no code with the forward arithmetic.
+// Valid JIS X 0208 pairs, written as a JIS or FANUC list in either case, converted by the
+// pipeline: the decoded bytes must be the Shift_JIS encoding of those pairs. The check runs the
+// mapping backwards (Shift_JIS to JIS) here, sharing no code with the forward arithmetic, and
+// through the engine's SjisToJis.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "CodeList.h"
+#include "Encode.h"
 
 namespace {
 
@@ -44,11 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AppendHex(list, second, lower);
   }
   if (pairs.empty()) return 0;
-  const auto system = fanuc ? convert::CodeSystem::Fanuc : convert::CodeSystem::Jis;
-  std::string sjis;
-  if (!convert::RewriteCodeList(convert::TrimCodeList(list, system), system, sjis)) std::abort();
-  std::string bytes;
-  if (!convert::DecodeCodeList(sjis, [&](std::string_view piece) { bytes += piece; })) std::abort();
+  // Through the pipeline the window and quill run.
+  const convert::Conversion conversion =
+      convert::ConvertCodeList(list, fanuc ? convert::ListSystem::Fanuc : convert::ListSystem::Jis);
+  if (conversion.outcome != convert::ConvertOutcome::Decoded) std::abort();
+  const std::string& bytes = conversion.text;
   if (bytes.size() != 2 * pairs.size()) std::abort();
   for (std::size_t k = 0; k < pairs.size(); ++k) {
     const unsigned lead = static_cast<unsigned char>(bytes[2 * k]);
@@ -58,6 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     unsigned first = 0, second = 0;
     SjisToJis(lead, trail, first, second);
     if (first != pairs[k].first || second != pairs[k].second) std::abort();
+    // The engine's own inverse agrees.
+    const auto [f, s] = convert::SjisToJis(static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail));
+    if (f != first || s != second) std::abort();
   }
   return 0;
 }

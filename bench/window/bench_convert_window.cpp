@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "CodeList.h"
+#include "Pipeline.h"
 #include "NowMs.h"
 
 namespace {
@@ -98,16 +98,11 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// The engine alone, as the Convert command drives it.
+// The engine alone, through the pipeline the Convert command runs.
 std::size_t EngineConvert(const std::string& text, bool jis) {
-  std::string list = text;
-  if (jis) {
-    const std::string trimmed = convert::TrimCodeList(text, convert::CodeSystem::Jis);
-    convert::RewriteCodeList(trimmed, convert::CodeSystem::Jis, list);
-  }
-  std::string result;
-  convert::DecodeCodeList(list, [&](std::string_view piece) { result.append(piece); });
-  return result.size();
+  const convert::Conversion conversion =
+      convert::ConvertCodeList(text, jis ? convert::ListSystem::Jis : convert::ListSystem::ShiftJis);
+  return conversion.text.size();
 }
 
 }  // namespace

@@ -121,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                   U8(u8"in.txt:1:4: 0x80 はコードページ932の文字ではありません.\n"), 1},
         QuillCase{"decode_lead_byte_then_error", D, S, kUtf8, false, "82 G1\n", "",
                   U8(u8"in.txt:1:4: '0xG1' は整数ではありません.\n"), 1},
+        QuillCase{"decode_line_break_refused", D, J, kCp932, true, "41 0A\n0D 42\n42\n", "\n\nB\n",
+                  "in.txt:1:4: 0x0A は1行に書けない文字です.\nin.txt:2:1: 0x0D は1行に書けない文字です.\n", 1},
         QuillCase{"encode_first_failing_character", E, J, kUtf8, false, U8(u8"あⅰ😀\n"), "",
                   U8(u8"in.txt:1:2: 'ⅰ' (U+2170) はJISコードにない文字です.\n"), 1},
         QuillCase{"encode_one_way_substitute_refused", E, S, kUtf8, false, U8(u8"a¥\n"), "",

@@ -1,0 +1,81 @@
+// quill's line handling on arbitrary input, with the options taken from the first byte and the
+// input fed in pieces whose sizes come from the second: the output must not depend on where the
+// pieces end; with keep-going every input line gives exactly one output line and every failing
+// one one message, in line order; without it the output stops at the first failing line.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "Quill.h"
+
+namespace {
+
+class MemoryOutput final : public quill::Output {
+ public:
+  bool Write(std::string_view bytes) override {
+    text.append(bytes);
+    return true;
+  }
+  std::string text;
+};
+
+struct Run {
+  std::string out, err;
+  bool failed;
+};
+
+Run Convert(const quill::Options& options, bool cp932, std::string_view input, std::size_t piece) {
+  const auto codec = cp932 ? quill::MakeCp932Codec() : quill::MakeUtf8Codec();
+  MemoryOutput out, err;
+  quill::Session session(options, *codec, out, err);
+  session.Begin("in");
+  bool go_on = true;
+  for (std::size_t i = 0; go_on && i < input.size(); i += piece) go_on = session.Feed(input.substr(i, piece));
+  if (go_on) session.End();
+  session.Flush();
+  return {out.text, err.text, session.AnyFailed()};
+}
+
+std::size_t Count(const std::string& text, char c) {
+  std::size_t n = 0;
+  for (char x : text) n += x == c;
+  return n;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const convert::ListSystem systems[] = {convert::ListSystem::ShiftJis, convert::ListSystem::Jis,
+                                         convert::ListSystem::Fanuc};
+  quill::Options options;
+  options.direction = data[0] & 1 ? quill::Direction::Encode : quill::Direction::Decode;
+  options.system = systems[(data[0] >> 1) % 3];
+  options.keep_going = data[0] & 8;
+  const bool cp932 = data[0] & 16;
+  const std::size_t piece = 1 + data[1] % 17;
+  const std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
+
+  const Run whole = Convert(options, cp932, input, input.size() + 1);
+  const Run pieces = Convert(options, cp932, input, piece);
+  if (whole.out != pieces.out || whole.err != pieces.err || whole.failed != pieces.failed) std::abort();
+
+  const std::size_t lines = Count(std::string(input), '\n') + (input.empty() || input.back() == '\n' ? 0 : 1);
+  const std::size_t messages = Count(whole.err, '\n');
+  if (whole.failed != (messages > 0)) std::abort();
+  if (options.keep_going) {
+    if (Count(whole.out, '\n') != lines) std::abort();
+  } else if (messages > 1 || Count(whole.out, '\n') > lines) {
+    std::abort();
+  }
+  // Every message names this input and a line, in order.
+  std::size_t last_line = 0;
+  for (std::size_t at = 0; at < whole.err.size();) {
+    if (whole.err.compare(at, 3, "in:") != 0) std::abort();
+    const std::size_t line = std::strtoul(whole.err.c_str() + at + 3, nullptr, 10);
+    if (line <= last_line || line > lines) std::abort();
+    last_line = line;
+    at = whole.err.find('\n', at) + 1;
+  }
+  return 0;
+}
