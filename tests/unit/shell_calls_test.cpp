@@ -313,9 +313,55 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ShellCallsTest, ConversionFailureSavesNoCutOrStalePath) {
   faults.conversion = 0;
   Form1->CreateShortcut(1);
-  ASSERT_FALSE(calls.empty());
+  ASSERT_EQ(calls.size(), kAllCalls.size());
   ASSERT_EQ(calls[10].name, "Save");
   EXPECT_EQ(calls[10].args, ", 1");
+}
+
+// With Windows' own COM and link object, on a thread where COM is initialised already: the
+// command's CoInitialize gives S_FALSE, the link is written all the same, and its one
+// CoUninitialize balances only its own CoInitialize, leaving the thread initialised.
+HRESULT lastCoInitialize = E_FAIL;
+int coUninitializeCalls = 0;
+std::string realFolder;
+
+TEST_F(ShellCallsTest, WithComAlreadyInitialisedTheRealLinkIsWrittenAndTheApartmentStays) {
+  char temp[MAX_PATH] = {};
+  ASSERT_NE(GetTempPathA(sizeof temp, temp), 0u);
+  realFolder = std::string(temp) + "shell-calls-" + std::to_string(GetCurrentProcessId());
+  ASSERT_TRUE(CreateDirectoryA(realFolder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  const std::string link = realFolder + "\\" + ExeLinkName();
+  DeleteFileA(link.c_str());
+
+  shell::ShellApi api = shell::WindowsShellApi();
+  api.CoInitialize = [](LPVOID reserved) WINAPI { return lastCoInitialize = CoInitialize(reserved); };
+  api.CoUninitialize = []() WINAPI {
+    ++coUninitializeCalls;
+    CoUninitialize();
+  };
+  // The folder lookup alone is recorded, so the link lands in a folder of the test.
+  api.SHGetSpecialFolderLocation = RecSHGetSpecialFolderLocation;
+  api.SHGetPathFromIDListA = [](PCIDLIST_ABSOLUTE, LPSTR path) WINAPI {
+    std::memcpy(path, realFolder.c_str(), realFolder.size() + 1);
+    return TRUE;
+  };
+  api.CoTaskMemFree = RecCoTaskMemFree;
+  shell::Api() = api;
+  coUninitializeCalls = 0;
+
+  ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+  Form1->CreateShortcut(1);
+  const HRESULT again = CoInitialize(nullptr);
+  CoUninitialize();
+  CoUninitialize();
+
+  EXPECT_EQ(lastCoInitialize, S_FALSE);
+  EXPECT_EQ(coUninitializeCalls, 1);
+  EXPECT_EQ(again, S_FALSE) << "the command left the apartment the thread had entered before it";
+  const DWORD attributes = GetFileAttributesA(link.c_str());
+  EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES) << "no link at " << link;
+  DeleteFileA(link.c_str());
+  RemoveDirectoryA(realFolder.c_str());
 }
 
 struct AddressCase {
