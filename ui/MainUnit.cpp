@@ -2,6 +2,7 @@
 
 #include "HelpTexts.h"
 #include "ShellCommands.h"
+#include "Settings.h"
 
 using namespace vcl;
 
@@ -74,7 +75,9 @@ const FormEntry kForm1{
     .borderStyle = TBorderStyle::bsSingle,
     .borderIcons = biSystemMenu | biMinimize,
     .menu = "MainMenu1",
+    .onCreate = Handler<&TForm1::FormCreate>,
     .onShow = Handler<&TForm1::FormShow>,
+    .onCloseQuery = Handler<&TForm1::FormCloseQuery>,
     .components = kComponents,
 };
 
@@ -83,6 +86,22 @@ const FormEntry kForm1{
 const FormEntry& TForm1::Description() { return kForm1; }
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner, Description()) { VerStr = ""; }
+
+// The window's position and the clipboard choice from the settings file, applied as read: no
+// range check, no test against the screen.
+void TForm1::FormCreate(TObject* /*Sender*/) {
+  const settings::WindowSettings values = settings::Read(settings::SettingsPath(Application->ExeName()));
+  SetLeft(values.left);
+  SetTop(values.top);
+  ClipFlg = values.flg;
+}
+
+// Every close request writes all three values; a refused write raises, which keeps the window
+// open, and the next request tries all three again. CanClose is left as it is.
+void TForm1::FormCloseQuery(TObject* /*Sender*/, bool& /*CanClose*/) {
+  settings::Write(settings::SettingsPath(Application->ExeName()),
+                  settings::WindowSettings{.left = Left(), .top = Top(), .flg = ClipFlg});
+}
 
 // Show-time set-up: the radio button of the clipboard choice, the version and the caption.
 void TForm1::FormShow(TObject* /*Sender*/) {

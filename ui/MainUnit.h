@@ -34,6 +34,8 @@ class TForm1 : public vcl::TForm {
   void Button2Click(vcl::TObject* Sender);
   void Button3Click(vcl::TObject* Sender);
   void FormShow(vcl::TObject* Sender);
+  void FormCreate(vcl::TObject* Sender);
+  void FormCloseQuery(vcl::TObject* Sender, bool& CanClose);
   void RadioButton1Click(vcl::TObject* Sender);
   void Menu_hpClick(vcl::TObject* Sender);
   void Menu_addClick(vcl::TObject* Sender);
