@@ -148,4 +148,6 @@ void TForm1::Menu_verClick(TObject* /*Sender*/) {
 void TForm1::DeskTop_setClick(TObject* /*Sender*/) { CreateShortcut(1); }
 
 // The link to the running executable, its folder lookup owned by the application's own window.
-void TForm1::CreateShortcut(int folder) { shell::CreateShortcut(Application->Handle(), folder, Application->ExeName()); }
+void TForm1::CreateShortcut(int folder) {
+  shell::CreateShortcut(Application->Handle(), folder, Application->ExeName());
+}
