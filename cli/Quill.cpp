@@ -321,13 +321,13 @@ namespace {
 constexpr std::size_t kBufferLimit = 1 << 16;
 }
 
-void Session::Begin(std::string name) {
+void LineStream::Begin(std::string name) {
   name_ = std::move(name);
   line_number_ = 0;
   pending_.clear();
 }
 
-bool Session::Flush() {
+bool LineStream::Flush() {
   if (!buffer_.empty()) {
     if (!output_failed_ && !out_.Write(buffer_)) output_failed_ = true;
     buffer_.clear();
@@ -335,7 +335,7 @@ bool Session::Flush() {
   return !output_failed_;
 }
 
-bool Session::Line(std::string_view line, bool crlf) {
+bool LineStream::Line(std::string_view line, bool crlf) {
   ++line_number_;
   LineError error;
   const bool ok = converter_.Convert(line, converted_, error);
@@ -355,7 +355,7 @@ bool Session::Line(std::string_view line, bool crlf) {
   return true;
 }
 
-bool Session::Feed(std::string_view bytes) {
+bool LineStream::Feed(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t newline = bytes.find('\n');
     if (newline == std::string_view::npos) {
@@ -377,7 +377,7 @@ bool Session::Feed(std::string_view bytes) {
   return true;
 }
 
-bool Session::End() {
+bool LineStream::End() {
   if (pending_.empty()) return true;
   const std::string line = std::move(pending_);
   pending_.clear();
@@ -398,7 +398,7 @@ void Message(Output& err, const char* format, const char* a, const char* b = "")
 }  // namespace
 
 int Run(const Options& options, TextCodec& codec, std::FILE* in, Output& out, Output& err) {
-  Session session(options, codec, out, err);
+  LineStream stream(options, codec, out, err);
   std::vector<std::string> files = options.files;
   if (files.empty()) files.emplace_back("-");
   std::string chunk(1 << 16, '\0');
@@ -407,15 +407,15 @@ int Run(const Options& options, TextCodec& codec, std::FILE* in, Output& out, Ou
     std::FILE* file = is_in ? in : std::fopen(name.c_str(), "rb");
     if (!file) {
       const int error = errno;
-      session.Flush();
+      stream.Flush();
       Message(err, "quill: %s: %s\n", name.c_str(), std::strerror(error));
       return kExitUsage;
     }
-    session.Begin(name);
+    stream.Begin(name);
     bool go_on = true;
     for (;;) {
       const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), file);
-      if (n > 0 && !session.Feed(std::string_view(chunk.data(), n))) {
+      if (n > 0 && !stream.Feed(std::string_view(chunk.data(), n))) {
         go_on = false;
         break;
       }
@@ -423,20 +423,20 @@ int Run(const Options& options, TextCodec& codec, std::FILE* in, Output& out, Ou
     }
     const bool read_failed = go_on && std::ferror(file);
     const int read_error = errno;
-    if (go_on && !read_failed) go_on = session.End();
+    if (go_on && !read_failed) go_on = stream.End();
     if (!is_in) std::fclose(file);
     if (read_failed) {
-      session.Flush();
+      stream.Flush();
       Message(err, "quill: %s: %s\n", name.c_str(), std::strerror(read_error));
       return kExitUsage;
     }
     if (!go_on) break;
   }
-  if (!session.Flush() || session.OutputFailed()) {
+  if (!stream.Flush() || stream.OutputFailed()) {
     Message(err, "quill: %s\n", "cannot write the output");
     return kExitUsage;
   }
-  return session.AnyFailed() ? kExitConversionFailed : kExitOk;
+  return stream.AnyFailed() ? kExitConversionFailed : kExitOk;
 }
 
 }  // namespace quill

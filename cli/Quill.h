@@ -83,9 +83,9 @@ class Output {
 
 // Streams inputs line by line: each line is converted whole and written whole, with the line
 // ending it came with (CRLF stays CRLF; LF otherwise, also for a last line without one).
-class Session {
+class LineStream {
  public:
-  Session(const Options& options, TextCodec& codec, Output& out, Output& err)
+  LineStream(const Options& options, TextCodec& codec, Output& out, Output& err)
       : keep_going_(options.keep_going),
         converter_(options.direction, options.system, codec),
         out_(out),

@@ -58,7 +58,7 @@ bool CheckCp932(std::string_view in, TextFailure& failure);
 // The Unicode code point of one code page 932 character, or -1.
 long Cp932CodePoint(std::string_view character);
 
-// Helpers shared by the platform halves.
+// Shared by the platform halves.
 std::size_t CountUtf8Chars(std::string_view in);
 std::size_t CountCp932Chars(std::string_view in);
 // The UTF-8 character at `offset`: its code point (or -1 for a malformed sequence) and length.

@@ -27,13 +27,13 @@ struct Run {
 Run Convert(const quill::Options& options, bool cp932, std::string_view input, std::size_t piece) {
   const auto codec = cp932 ? quill::MakeCp932Codec() : quill::MakeUtf8Codec();
   MemoryOutput out, err;
-  quill::Session session(options, *codec, out, err);
-  session.Begin("in");
+  quill::LineStream stream(options, *codec, out, err);
+  stream.Begin("in");
   bool go_on = true;
-  for (std::size_t i = 0; go_on && i < input.size(); i += piece) go_on = session.Feed(input.substr(i, piece));
-  if (go_on) session.End();
-  session.Flush();
-  return {out.text, err.text, session.AnyFailed()};
+  for (std::size_t i = 0; go_on && i < input.size(); i += piece) go_on = stream.Feed(input.substr(i, piece));
+  if (go_on) stream.End();
+  stream.Flush();
+  return {out.text, err.text, stream.AnyFailed()};
 }
 
 std::size_t Count(const std::string& text, char c) {

@@ -50,22 +50,22 @@ struct Result {
 };
 
 // Feeds `input` in pieces of `chunk` bytes, as a file of that name.
-Result RunSession(const QuillCase& c, std::size_t chunk) {
+Result RunLines(const QuillCase& c, std::size_t chunk) {
   quill::Options options;
   options.direction = c.direction;
   options.system = c.system;
   options.keep_going = c.keep_going;
   const auto codec = CodecOf(c.text);
   MemoryOutput out, err;
-  quill::Session session(options, *codec, out, err);
-  session.Begin("in.txt");
+  quill::LineStream stream(options, *codec, out, err);
+  stream.Begin("in.txt");
   bool go_on = true;
   for (std::size_t i = 0; go_on && i < c.input.size(); i += chunk) {
-    go_on = session.Feed(std::string_view(c.input).substr(i, chunk));
+    go_on = stream.Feed(std::string_view(c.input).substr(i, chunk));
   }
-  if (go_on) session.End();
-  session.Flush();
-  return {out.text, err.text, session.AnyFailed() ? 1 : 0};
+  if (go_on) stream.End();
+  stream.Flush();
+  return {out.text, err.text, stream.AnyFailed() ? 1 : 0};
 }
 
 class QuillCases : public ::testing::TestWithParam<QuillCase> {};
@@ -74,7 +74,7 @@ TEST_P(QuillCases, OutputErrorsAndStatus) {
   const QuillCase& c = GetParam();
   // Whole, and a byte at a time: the line handling must not depend on where reads end.
   for (std::size_t chunk : {c.input.size() + 1, std::size_t{1}}) {
-    const Result r = RunSession(c, chunk);
+    const Result r = RunLines(c, chunk);
     EXPECT_EQ(r.out, c.out) << "chunk " << chunk;
     EXPECT_EQ(r.err, c.err) << "chunk " << chunk;
     EXPECT_EQ(r.status, c.status) << "chunk " << chunk;
