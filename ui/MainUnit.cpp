@@ -1,5 +1,7 @@
 #include "MainUnit.h"
 
+#include "Version.h"
+
 using namespace vcl;
 
 TForm1* Form1 = nullptr;
@@ -87,7 +89,7 @@ void TForm1::FormShow(TObject* /*Sender*/) {
   } else if (ClipFlg == 1) {
     RadioButton1->SetChecked(true);
   }
-  VerStr = "1.03";
+  VerStr = QUILLAMOR_VERSION_TEXT;
   SetCaption(AnsiString("各コードからTessavin  Ver") + VerStr);
 }
 

@@ -15,54 +15,18 @@
 
 #include "CodeList.h"
 #include "NowMs.h"
+#include "WindowSearch.h"
 
 namespace {
 
-struct Found {
-  DWORD pid;
-  HWND window;
-};
-
-BOOL CALLBACK FindMainWindow(HWND window, LPARAM param) {
-  auto* found = reinterpret_cast<Found*>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  char cls[64] = {};
-  GetClassNameA(window, cls, sizeof cls);
-  if (pid == found->pid && IsWindowVisible(window) && GetWindow(window, GW_CHILD)) {
-    found->window = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-struct ChildAt {
-  POINT at;
-  HWND parent;
-  HWND child;
-};
-
-// The child of the main window whose top-left corner lies at `at` in the client area.
-BOOL CALLBACK FindChildAt(HWND child, LPARAM param) {
-  auto* c = reinterpret_cast<ChildAt*>(param);
-  RECT r;
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, c->parent, reinterpret_cast<POINT*>(&r), 2);
-  if (r.left == c->at.x && r.top == c->at.y) {
-    c->child = child;
-    return FALSE;
-  }
-  return TRUE;
-}
-
+// The control of the main window whose top-left corner lies at `left`,`top` in the client area.
 HWND Child(HWND main, int left, int top) {
-  ChildAt c{{left, top}, main, nullptr};
-  EnumChildWindows(main, FindChildAt, reinterpret_cast<LPARAM>(&c));
-  if (!c.child) {
+  const HWND child = window_search::ChildAt(main, left, top);
+  if (!child) {
     std::fprintf(stderr, "no control at %d,%d\n", left, top);
     std::exit(1);
   }
-  return c.child;
+  return child;
 }
 
 std::string Hex2(unsigned v) {
@@ -127,18 +91,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot start %s\n", argv[1]);
     return 1;
   }
-  Found found{pi.dwProcessId, nullptr};
-  for (int i = 0; i < 400 && !found.window; ++i) {
+  HWND main = nullptr;
+  for (int i = 0; i < 400 && !main; ++i) {
     Sleep(50);
-    EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&found));
+    main = window_search::FindMainWindow(pi.dwProcessId);
   }
-  if (!found.window) {
+  if (!main) {
     std::fprintf(stderr, "no window\n");
     TerminateProcess(pi.hProcess, 1);
     return 1;
   }
-  const HWND edit1 = Child(found.window, 36, 194), edit2 = Child(found.window, 34, 23),
-             edit3 = Child(found.window, 34, 73), button1 = Child(found.window, 12, 258);
+  const HWND edit1 = Child(main, 36, 194), edit2 = Child(main, 34, 23),
+             edit3 = Child(main, 34, 73), button1 = Child(main, 12, 258);
 
   // "box ms" is what the edit controls alone take for the same work: reading the list out of its
   // box and writing the result over the previous one in the result box, each once, by plain
@@ -185,7 +149,7 @@ int main(int argc, char** argv) {
       previous = w;
     }
   }
-  PostMessageA(found.window, WM_CLOSE, 0, 0);
+  PostMessageA(main, WM_CLOSE, 0, 0);
   WaitForSingleObject(pi.hProcess, 10000);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);

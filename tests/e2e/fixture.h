@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "Version.h"
 #include "driver.h"
 
 namespace e2e {
 
 // The window's caption once it is shown.
-inline constexpr char kCaption[] = "各コードからTessavin  Ver1.03";
+inline constexpr char kCaption[] = "各コードからTessavin  Ver" QUILLAMOR_VERSION_TEXT;
 // The application title: the error box's caption.
 inline constexpr char kTitle[] = "Tessavin";
 // What the driver puts on the clipboard to see whether the program touches it.

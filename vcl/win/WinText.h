@@ -1,0 +1,22 @@
+// Window texts and window classes, the way every window of the library uses them.
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+#include "AnsiString.h"
+
+namespace vcl {
+
+// The window's text (GetWindowTextA), code page 932 bytes.
+AnsiString WindowText(HWND window);
+// Sets the window's text; a Win32 window takes zero-terminated text, so `text` ends at its first
+// zero byte.
+void SetWindowTextBytes(HWND window, std::string_view text);
+
+// Registers a window class of this module unless a class of that name is registered already;
+// throws when the registration fails.
+void RegisterWindowClass(const char* name, WNDPROC procedure, HICON icon, UINT style = 0);
+
+}  // namespace vcl
