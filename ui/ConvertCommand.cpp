@@ -33,7 +33,7 @@ void TForm1::Button1Click(vcl::TObject* /*Sender*/) {
     }
     // The box shows the trimmed text from here on, whatever follows.
     const AnsiString trimmed = convert::TrimCodeList(text, system);
-    box->SetText(trimmed);
+    if (trimmed != text) box->ReplaceText(trimmed);  // `text` is what the box holds
     if (!convert::RewriteCodeList(trimmed, system, list)) return;
   }
 

@@ -1,7 +1,8 @@
 // Convert in the real window: starts Quillamor.exe, types long code lists into the Shift-JIS and
-// JIS boxes with WM_SETTEXT, clicks Convert with a sent BM_CLICK (it returns when the command has
-// run to its end) and times the click. The engine alone runs the same lists in this process for
-// comparison. Prints medians of repeated runs per list size.
+// JIS boxes with WM_SETTEXT, lets the window draw the typed list, clicks Convert with a sent
+// BM_CLICK (it returns when the command has run to its end) and times the click. The engine alone
+// runs the same lists in this process for comparison. Prints medians of repeated runs per list
+// size.
 //
 //   bench_convert_window.exe <path of Quillamor.exe> [repeats]
 #include <windows.h>
@@ -55,6 +56,14 @@ std::string MakeList(std::size_t tokens, bool jis) {
     }
   }
   return list;
+}
+
+// Waits until the program has drawn every change to its window: a text just written into a box
+// is drawn after the message that wrote it, and a command that follows would otherwise wait for
+// that drawing and be timed with it.
+void LetDraw(HWND main) {
+  RedrawWindow(main, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  SendMessageA(main, WM_NULL, 0, 0);
 }
 
 double Median(std::vector<double> v) {
@@ -119,6 +128,7 @@ int main(int argc, char** argv) {
       std::size_t expected = 0;
       for (int r = 0; r < repeats; ++r) {
         SendMessageA(source, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(list.c_str()));
+        LetDraw(main);
         const double start = NowMs();
         SendMessageA(button1, BM_CLICK, 0, 0);
         window_ms.push_back(NowMs() - start);
@@ -131,6 +141,7 @@ int main(int argc, char** argv) {
       SendMessageA(edit1, WM_GETTEXT, result.size(), reinterpret_cast<LPARAM>(result.data()));
       std::string read_back(list.size() + 1, '\0');
       for (int r = 0; r < repeats; ++r) {
+        LetDraw(main);
         const double start = NowMs();
         SendMessageA(source, WM_GETTEXT, read_back.size(), reinterpret_cast<LPARAM>(read_back.data()));
         SendMessageA(edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(result.c_str()));

@@ -83,10 +83,11 @@ class MainWindow {
   HWND Focus() const;
   bool Checked(HWND radio) const;
 
- private:
   // Posts `msg`, then a marker behind it, and waits for the marker: posted messages are handled
   // in order, so the one before it has been handled.
   bool PostAndWait(HWND target, UINT msg, WPARAM wp, LPARAM lp);
+
+ private:
   bool PostAndWait(const std::vector<MSG>& messages);
 
   Process& process_;

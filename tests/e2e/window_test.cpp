@@ -295,6 +295,16 @@ TEST_F(MainWindowTest, TabWalksTheTabOrder) {
 // Every way of closing ends the program with exit code 0.
 enum class CloseBy { ExitButton, CloseMessage, SystemMenuClose };
 
+std::string NameOf(CloseBy way) {
+  switch (way) {
+    case CloseBy::ExitButton: return "ExitButton";
+    case CloseBy::CloseMessage: return "CloseBox";
+    case CloseBy::SystemMenuClose: return "SystemMenuClose";
+  }
+  return "unknown";
+}
+void PrintTo(CloseBy way, std::ostream* os) { *os << NameOf(way); }
+
 class CloseTest : public QuillamorTest, public ::testing::WithParamInterface<CloseBy> {};
 
 TEST_P(CloseTest, EndsTheProgramWithExitCodeZero) {
@@ -317,14 +327,7 @@ TEST_P(CloseTest, EndsTheProgramWithExitCodeZero) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, CloseTest,
                          ::testing::Values(CloseBy::ExitButton, CloseBy::CloseMessage, CloseBy::SystemMenuClose),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case CloseBy::ExitButton: return std::string("ExitButton");
-                             case CloseBy::CloseMessage: return std::string("CloseBox");
-                             case CloseBy::SystemMenuClose: return std::string("SystemMenuClose");
-                           }
-                           return std::string("unknown");
-                         });
+                         [](const auto& info) { return NameOf(info.param); });
 
 }  // namespace
 }  // namespace e2e

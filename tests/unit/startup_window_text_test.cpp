@@ -16,6 +16,7 @@ struct NameCase {
   std::string path;
   std::string name;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
 
 class InstanceMutexNameTest : public ::testing::TestWithParam<NameCase> {};
 
