@@ -225,9 +225,11 @@ bool PutClipboardText(const std::string& text) {
   if (EmptyClipboard()) {
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
     if (memory) {
-      std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
-      GlobalUnlock(memory);
-      ok = SetClipboardData(CF_TEXT, memory) != nullptr;
+      if (void* bytes = GlobalLock(memory)) {
+        std::memcpy(bytes, text.c_str(), text.size() + 1);
+        GlobalUnlock(memory);
+        ok = SetClipboardData(CF_TEXT, memory) != nullptr;
+      }
       if (!ok) GlobalFree(memory);
     }
   }

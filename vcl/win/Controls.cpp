@@ -1,7 +1,5 @@
 #include "Controls.h"
 
-#include <string>
-
 #include "Scaling.h"
 #include "WinText.h"
 
@@ -73,30 +71,6 @@ void TEdit::SetText(std::string_view text) {
   if (Text() == UpToFirstZero(text)) return;
   ReplaceText(text);
 }
-
-namespace {
-
-// True when an edit control certainly hands back exactly `text` once it holds it: no control
-// bytes (which a single-line box may treat otherwise), and every character turns into a UTF-16
-// character and back into the same bytes in the ANSI code page, the conversion a Unicode control
-// makes on the way in and on the way out. A control that keeps the ANSI bytes themselves hands
-// such a text back unchanged as well.
-bool IsShownAsItIs(std::string_view text) {
-  if (text.empty()) return true;
-  for (char c : text)
-    if (static_cast<unsigned char>(c) < 0x20) return false;
-  const int length = static_cast<int>(text.size());
-  std::wstring wide(text.size(), L'\0');
-  const int characters = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), length);
-  if (characters <= 0) return false;
-  AnsiString back(text.size(), '\0');
-  BOOL defaulted = FALSE;
-  const int bytes =
-      WideCharToMultiByte(CP_ACP, 0, wide.data(), characters, back.data(), length, nullptr, &defaulted);
-  return !defaulted && bytes == length && std::string_view(back) == text;
-}
-
-}  // namespace
 
 void TEdit::ReplaceText(std::string_view text) {
   const AnsiString value(UpToFirstZero(text));

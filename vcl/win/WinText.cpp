@@ -1,5 +1,7 @@
 #include "WinText.h"
 
+#include <string>
+
 #include "SysUtils.h"
 
 namespace vcl {
@@ -15,6 +17,21 @@ AnsiString WindowText(HWND window) {
 
 void SetWindowTextBytes(HWND window, std::string_view text) {
   SetWindowTextA(window, AnsiString(UpToFirstZero(text)).c_str());
+}
+
+bool IsShownAsItIs(std::string_view text) {
+  if (text.empty()) return true;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  const int length = static_cast<int>(text.size());
+  std::wstring wide(text.size(), L'\0');
+  const int characters = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), length);
+  if (characters <= 0) return false;
+  AnsiString back(text.size(), '\0');
+  BOOL defaulted = FALSE;
+  const int bytes =
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), characters, back.data(), length, nullptr, &defaulted);
+  return !defaulted && bytes == length && std::string_view(back) == text;
 }
 
 void RegisterWindowClass(const char* name, WNDPROC procedure, HICON icon, UINT style) {
