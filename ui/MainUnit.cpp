@@ -1,5 +1,8 @@
 #include "MainUnit.h"
 
+#include "HelpTexts.h"
+#include "Settings.h"
+#include "ShellCommands.h"
 #include "Version.h"
 
 using namespace vcl;
@@ -48,14 +51,15 @@ const ComponentEntry kComponents[] = {
     {.kind = K::MainMenu, .name = "MainMenu1", .field = Field<&TForm1::MainMenu1>},
     {.kind = K::MenuItem, .name = "N1", .caption = "ヘルプ", .parent = "MainMenu1", .field = Field<&TForm1::N1>},
     {.kind = K::MenuItem, .name = "Menu_hp", .caption = "ホームページ", .parent = "N1",
-     .field = Field<&TForm1::Menu_hp>},
-    {.kind = K::MenuItem, .name = "Menu_add", .caption = "メール", .parent = "N1", .field = Field<&TForm1::Menu_add>},
+     .field = Field<&TForm1::Menu_hp>, .onClick = Handler<&TForm1::Menu_hpClick>},
+    {.kind = K::MenuItem, .name = "Menu_add", .caption = "メール", .parent = "N1", .field = Field<&TForm1::Menu_add>,
+     .onClick = Handler<&TForm1::Menu_addClick>},
     {.kind = K::MenuItem, .name = "N4", .caption = "-", .parent = "N1", .field = Field<&TForm1::N4>},
     {.kind = K::MenuItem, .name = "Menu_ver", .caption = "バージョン", .parent = "N1",
-     .field = Field<&TForm1::Menu_ver>},
+     .field = Field<&TForm1::Menu_ver>, .onClick = Handler<&TForm1::Menu_verClick>},
     {.kind = K::MenuItem, .name = "N2", .caption = "その他", .parent = "MainMenu1", .field = Field<&TForm1::N2>},
     {.kind = K::MenuItem, .name = "DeskTop_set", .caption = "ﾃﾞｨｽｸﾄｯﾌﾟにｼｮｰﾄｶｯﾄ作成", .parent = "N2",
-     .field = Field<&TForm1::DeskTop_set>},
+     .field = Field<&TForm1::DeskTop_set>, .onClick = Handler<&TForm1::DeskTop_setClick>},
 };
 
 const FormEntry kForm1{
@@ -72,7 +76,9 @@ const FormEntry kForm1{
     .borderStyle = TBorderStyle::bsSingle,
     .borderIcons = biSystemMenu | biMinimize,
     .menu = "MainMenu1",
+    .onCreate = Handler<&TForm1::FormCreate>,
     .onShow = Handler<&TForm1::FormShow>,
+    .onCloseQuery = Handler<&TForm1::FormCloseQuery>,
     .components = kComponents,
 };
 
@@ -81,6 +87,22 @@ const FormEntry kForm1{
 const FormEntry& TForm1::Description() { return kForm1; }
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner, Description()) { VerStr = ""; }
+
+// The window's position and the clipboard choice from the settings file, applied as read: no
+// range check, no test against the screen.
+void TForm1::FormCreate(TObject* /*Sender*/) {
+  const settings::WindowSettings values = settings::Read(settings::SettingsPath(Application->ExeName()));
+  SetLeft(values.left);
+  SetTop(values.top);
+  ClipFlg = values.flg;
+}
+
+// Every close request writes all three values; a refused write raises, which keeps the window
+// open, and the next request tries all three again. CanClose is left as it is.
+void TForm1::FormCloseQuery(TObject* /*Sender*/, bool& /*CanClose*/) {
+  settings::Write(settings::SettingsPath(Application->ExeName()),
+                  settings::WindowSettings{.left = Left(), .top = Top(), .flg = ClipFlg});
+}
 
 // Show-time set-up: the radio button of the clipboard choice, the version and the caption.
 void TForm1::FormShow(TObject* /*Sender*/) {
@@ -109,4 +131,24 @@ void TForm1::Button3Click(TObject* /*Sender*/) { Close(); }
 void TForm1::RadioButton1Click(TObject* /*Sender*/) {
   if (RadioButton1->Checked()) ClipFlg = 1;
   if (RadioButton2->Checked()) ClipFlg = 0;
+}
+
+// Help > home page: the maker's home page, opened by the shell's default handler.
+void TForm1::Menu_hpClick(TObject* /*Sender*/) { shell::OpenAddress(shell::HpAddr); }
+
+// Help > mail: a new message to the maker, started by the shell's default handler.
+void TForm1::Menu_addClick(TObject* /*Sender*/) { shell::OpenAddress(shell::MailAddr); }
+
+// Help > version: the shell's about box, owned by this window, with the application's icon.
+void TForm1::Menu_verClick(TObject* /*Sender*/) {
+  const AnsiString application = AnsiString(shell::kVersionPrefix) + VerStr;
+  shell::ShowAboutBox(Handle(), application.c_str(), shell::NoticeStr, Application->Icon());
+}
+
+// Other > desktop shortcut.
+void TForm1::DeskTop_setClick(TObject* /*Sender*/) { CreateShortcut(1); }
+
+// The link to the running executable, its folder lookup owned by the application's own window.
+void TForm1::CreateShortcut(int folder) {
+  shell::CreateShortcut(Application->Handle(), folder, Application->ExeName());
 }

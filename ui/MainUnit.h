@@ -34,7 +34,16 @@ class TForm1 : public vcl::TForm {
   void Button2Click(vcl::TObject* Sender);
   void Button3Click(vcl::TObject* Sender);
   void FormShow(vcl::TObject* Sender);
+  void FormCreate(vcl::TObject* Sender);
+  void FormCloseQuery(vcl::TObject* Sender, bool& CanClose);
   void RadioButton1Click(vcl::TObject* Sender);
+  void Menu_hpClick(vcl::TObject* Sender);
+  void Menu_addClick(vcl::TObject* Sender);
+  void Menu_verClick(vcl::TObject* Sender);
+  void DeskTop_setClick(vcl::TObject* Sender);
+
+  // Writes a shortcut to the program into the folder `folder` selects (1: the desktop).
+  void CreateShortcut(int folder);
 
  private:
   void ShowResult(std::string_view result);

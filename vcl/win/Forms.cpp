@@ -191,6 +191,7 @@ void TForm::SetClientSize(int width, int height) {
 
 // Properties ----------------------------------------------------------------------------------
 
+AnsiString TForm::Caption() const { return WindowText(handle_); }
 void TForm::SetCaption(std::string_view caption) { SetWindowTextBytes(handle_, caption); }
 
 int TForm::Left() const {

@@ -38,6 +38,7 @@ class TForm : public TComponent {
   // The control of this form whose window is `handle`, or nullptr.
   TControl* FindControl(HWND handle) const;
 
+  AnsiString Caption() const;
   void SetCaption(std::string_view caption);
 
   // The outer window's top-left corner in screen pixels (while minimised: where it was before).

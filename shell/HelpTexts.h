@@ -1,0 +1,16 @@
+// The constant texts of the Help menu: the maker's home page and mail address, handed to the
+// shell exactly as they stand, and the notice line of the version box.
+#pragma once
+
+namespace shell {
+
+// A host name and a path ending in "/", with no scheme: the shell finds the browser for it.
+inline constexpr char HpAddr[] = "www.example.com/tessavin/";
+inline constexpr char MailAddr[] = "mailto:support@example.com";
+inline constexpr char NoticeStr[] = "Copyright (C) Tessavin";
+
+// The version box's application text: the program's name and "Ver" directly followed by the
+// version, no blank between them.
+inline constexpr char kVersionPrefix[] = "Quillamor Ver";
+
+}  // namespace shell
