@@ -7,7 +7,7 @@
 namespace app {
 
 int Run(void (*createMainForm)()) {
-  const vcl::AnsiString name = InstanceMutexName(vcl::Application->ExeName());
+  const vcl::AnsiString name = vcl::InstanceMutexName(vcl::Application->ExeName());
 
   if (OpenMutexA(MUTEX_ALL_ACCESS, FALSE, name.c_str())) return 0;  // another copy runs
   const HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());

@@ -1,8 +1,9 @@
 #include "MainUnit.h"
 
 #include "HelpTexts.h"
-#include "ShellCommands.h"
 #include "Settings.h"
+#include "ShellCommands.h"
+#include "Version.h"
 
 using namespace vcl;
 
@@ -110,7 +111,7 @@ void TForm1::FormShow(TObject* /*Sender*/) {
   } else if (ClipFlg == 1) {
     RadioButton1->SetChecked(true);
   }
-  VerStr = "1.03";
+  VerStr = QUILLAMOR_VERSION_TEXT;
   SetCaption(AnsiString("各コードからTessavin  Ver") + VerStr);
 }
 

@@ -25,36 +25,15 @@
 #include <vector>
 
 #include "NowMs.h"
+#include "WindowSearch.h"
 
 namespace {
 
-struct Search {
-  DWORD pid = 0;             // when not 0: a window of this process
-  const char* cls = nullptr;  // when set: a window of this class
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK FindVisible(HWND window, LPARAM param) {
-  auto* s = reinterpret_cast<Search*>(param);
-  if (!IsWindowVisible(window)) return TRUE;
-  if (s->pid) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid != s->pid) return TRUE;
-  }
-  if (s->cls) {
-    char name[256] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (std::strcmp(name, s->cls) != 0) return TRUE;
-  }
-  s->found = window;
-  return FALSE;
-}
-
+// The first visible top-level window of the process `pid` (0: of any) and the class `cls`
+// (nullptr: of any), or null.
 HWND FindWindowOf(DWORD pid, const char* cls) {
-  Search s{pid, cls, nullptr};
-  EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&s));
-  return s.found;
+  const std::vector<HWND> windows = window_search::TopLevelWindows(pid, cls, true);
+  return windows.empty() ? nullptr : windows.front();
 }
 
 // Milliseconds from CreateProcess to the first visible window, or a negative value on failure.
@@ -142,36 +121,10 @@ int Wait(const char* cls, int timeoutMs) {
   return 0;
 }
 
-BOOL CALLBACK CloseOfClass(HWND window, LPARAM param) {
-  char name[256] = {};
-  GetClassNameA(window, name, sizeof name);
-  if (std::strcmp(name, reinterpret_cast<const char*>(param)) == 0) PostMessageA(window, WM_CLOSE, 0, 0);
-  return TRUE;
-}
-
-struct ChildAt {
-  HWND parent;
-  POINT at;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK FindChildAt(HWND child, LPARAM param) {
-  auto* c = reinterpret_cast<ChildAt*>(param);
-  RECT r;
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, c->parent, reinterpret_cast<POINT*>(&r), 2);
-  if (r.left != c->at.x || r.top != c->at.y) return TRUE;
-  c->found = child;
-  return FALSE;
-}
-
 // The control at `left`,`top` of the window of class `cls`, or null.
 HWND ControlAt(const char* cls, const char* left, const char* top) {
   const HWND window = FindWindowOf(0, cls);
-  if (!window) return nullptr;
-  ChildAt c{window, {std::atoi(left), std::atoi(top)}};
-  EnumChildWindows(window, FindChildAt, reinterpret_cast<LPARAM>(&c));
-  return c.found;
+  return window ? window_search::ChildAt(window, std::atoi(left), std::atoi(top)) : nullptr;
 }
 
 int Usage() {
@@ -194,7 +147,7 @@ int main(int argc, char** argv) {
   }
   if (command == "wait" && argc == 4) return Wait(argv[2], std::atoi(argv[3]));
   if (command == "close" && argc == 3) {
-    EnumWindows(CloseOfClass, reinterpret_cast<LPARAM>(argv[2]));
+    for (HWND window : window_search::TopLevelWindows(0, argv[2], false)) PostMessageA(window, WM_CLOSE, 0, 0);
     return 0;
   }
   if ((command == "type" && argc == 6) || (command == "click" && argc == 5)) {

@@ -1,7 +1,8 @@
 // Convert in the real window: starts Quillamor.exe, types long code lists into the Shift-JIS and
-// JIS boxes with WM_SETTEXT, clicks Convert with a sent BM_CLICK (it returns when the command has
-// run to its end) and times the click. The engine alone runs the same lists in this process for
-// comparison. Prints medians of repeated runs per list size.
+// JIS boxes with WM_SETTEXT, lets the window draw the typed list, clicks Convert with a sent
+// BM_CLICK (it returns when the command has run to its end) and times the click. The engine alone
+// runs the same lists in this process for comparison. Prints medians of repeated runs per list
+// size.
 //
 //   bench_convert_window.exe <path of Quillamor.exe> [repeats]
 #include <windows.h>
@@ -15,54 +16,18 @@
 
 #include "Pipeline.h"
 #include "NowMs.h"
+#include "WindowSearch.h"
 
 namespace {
 
-struct Found {
-  DWORD pid;
-  HWND window;
-};
-
-BOOL CALLBACK FindMainWindow(HWND window, LPARAM param) {
-  auto* found = reinterpret_cast<Found*>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  char cls[64] = {};
-  GetClassNameA(window, cls, sizeof cls);
-  if (pid == found->pid && IsWindowVisible(window) && GetWindow(window, GW_CHILD)) {
-    found->window = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-struct ChildAt {
-  POINT at;
-  HWND parent;
-  HWND child;
-};
-
-// The child of the main window whose top-left corner lies at `at` in the client area.
-BOOL CALLBACK FindChildAt(HWND child, LPARAM param) {
-  auto* c = reinterpret_cast<ChildAt*>(param);
-  RECT r;
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, c->parent, reinterpret_cast<POINT*>(&r), 2);
-  if (r.left == c->at.x && r.top == c->at.y) {
-    c->child = child;
-    return FALSE;
-  }
-  return TRUE;
-}
-
+// The control of the main window whose top-left corner lies at `left`,`top` in the client area.
 HWND Child(HWND main, int left, int top) {
-  ChildAt c{{left, top}, main, nullptr};
-  EnumChildWindows(main, FindChildAt, reinterpret_cast<LPARAM>(&c));
-  if (!c.child) {
+  const HWND child = window_search::ChildAt(main, left, top);
+  if (!child) {
     std::fprintf(stderr, "no control at %d,%d\n", left, top);
     std::exit(1);
   }
-  return c.child;
+  return child;
 }
 
 std::string Hex2(unsigned v) {
@@ -91,6 +56,14 @@ std::string MakeList(std::size_t tokens, bool jis) {
     }
   }
   return list;
+}
+
+// Waits until the program has drawn every change to its window: a text just written into a box
+// is drawn after the message that wrote it, and a command that follows would otherwise wait for
+// that drawing and be timed with it.
+void LetDraw(HWND main) {
+  RedrawWindow(main, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  SendMessageA(main, WM_NULL, 0, 0);
 }
 
 double Median(std::vector<double> v) {
@@ -122,18 +95,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot start %s\n", argv[1]);
     return 1;
   }
-  Found found{pi.dwProcessId, nullptr};
-  for (int i = 0; i < 400 && !found.window; ++i) {
+  HWND main = nullptr;
+  for (int i = 0; i < 400 && !main; ++i) {
     Sleep(50);
-    EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&found));
+    main = window_search::FindMainWindow(pi.dwProcessId);
   }
-  if (!found.window) {
+  if (!main) {
     std::fprintf(stderr, "no window\n");
     TerminateProcess(pi.hProcess, 1);
     return 1;
   }
-  const HWND edit1 = Child(found.window, 36, 194), edit2 = Child(found.window, 34, 23),
-             edit3 = Child(found.window, 34, 73), button1 = Child(found.window, 12, 258);
+  const HWND edit1 = Child(main, 36, 194), edit2 = Child(main, 34, 23),
+             edit3 = Child(main, 34, 73), button1 = Child(main, 12, 258);
 
   // "box ms" is what the edit controls alone take for the same work: reading the list out of its
   // box and writing the result over the previous one in the result box, each once, by plain
@@ -150,6 +123,7 @@ int main(int argc, char** argv) {
       std::size_t expected = 0;
       for (int r = 0; r < repeats; ++r) {
         SendMessageA(source, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(list.c_str()));
+        LetDraw(main);
         const double start = NowMs();
         SendMessageA(button1, BM_CLICK, 0, 0);
         window_ms.push_back(NowMs() - start);
@@ -162,6 +136,7 @@ int main(int argc, char** argv) {
       SendMessageA(edit1, WM_GETTEXT, result.size(), reinterpret_cast<LPARAM>(result.data()));
       std::string read_back(list.size() + 1, '\0');
       for (int r = 0; r < repeats; ++r) {
+        LetDraw(main);
         const double start = NowMs();
         SendMessageA(source, WM_GETTEXT, read_back.size(), reinterpret_cast<LPARAM>(read_back.data()));
         SendMessageA(edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(result.c_str()));
@@ -180,7 +155,7 @@ int main(int argc, char** argv) {
       previous = w;
     }
   }
-  PostMessageA(found.window, WM_CLOSE, 0, 0);
+  PostMessageA(main, WM_CLOSE, 0, 0);
   WaitForSingleObject(pi.hProcess, 10000);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);

@@ -1,5 +1,7 @@
 #include "driver.h"
 
+#include "WindowSearch.h"
+
 #include <cstdio>
 #include <cstring>
 #include <iomanip>
@@ -130,29 +132,8 @@ void Process::Terminate() {
   WaitForSingleObject(info_.hProcess, kTimeoutMs);
 }
 
-namespace {
-
-struct WindowSearch {
-  DWORD process_id;
-  bool visible_only;
-  std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectTopLevel(HWND window, LPARAM data) {
-  auto* search = reinterpret_cast<WindowSearch*>(data);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner == search->process_id && (!search->visible_only || IsWindowVisible(window)))
-    search->found.push_back(window);
-  return TRUE;
-}
-
-}  // namespace
-
 std::vector<HWND> Process::TopLevelWindows(bool visible_only) const {
-  WindowSearch search{info_.dwProcessId, visible_only, {}};
-  EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  return window_search::TopLevelWindows(info_.dwProcessId, nullptr, visible_only);
 }
 
 HWND Process::WaitMainWindow(DWORD timeout_ms) const {
@@ -160,8 +141,7 @@ HWND Process::WaitMainWindow(DWORD timeout_ms) const {
   WaitUntil(
       [&] {
         if (!Running()) return true;
-        for (HWND w : TopLevelWindows(true))
-          if (ClassName(w) != "#32770" && GetWindow(w, GW_CHILD)) main = w;
+        main = window_search::FindMainWindow(info_.dwProcessId);
         return main != nullptr;
       },
       timeout_ms);
@@ -245,9 +225,11 @@ bool PutClipboardText(const std::string& text) {
   if (EmptyClipboard()) {
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
     if (memory) {
-      std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
-      GlobalUnlock(memory);
-      ok = SetClipboardData(CF_TEXT, memory) != nullptr;
+      if (void* bytes = GlobalLock(memory)) {
+        std::memcpy(bytes, text.c_str(), text.size() + 1);
+        GlobalUnlock(memory);
+        ok = SetClipboardData(CF_TEXT, memory) != nullptr;
+      }
       if (!ok) GlobalFree(memory);
     }
   }

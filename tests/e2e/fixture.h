@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "Version.h"
 #include "driver.h"
 
 namespace e2e {
 
 // The window's caption once it is shown.
-inline constexpr char kCaption[] = "各コードからTessavin  Ver1.03";
+inline constexpr char kCaption[] = "各コードからTessavin  Ver" QUILLAMOR_VERSION_TEXT;
 // The application title: the error box's caption.
 inline constexpr char kTitle[] = "Tessavin";
 // What the driver puts on the clipboard to see whether the program touches it.
@@ -82,10 +83,11 @@ class MainWindow {
   HWND Focus() const;
   bool Checked(HWND radio) const;
 
- private:
   // Posts `msg`, then a marker behind it, and waits for the marker: posted messages are handled
   // in order, so the one before it has been handled.
   bool PostAndWait(HWND target, UINT msg, WPARAM wp, LPARAM lp);
+
+ private:
   bool PostAndWait(const std::vector<MSG>& messages);
 
   Process& process_;

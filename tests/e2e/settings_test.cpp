@@ -173,7 +173,17 @@ TEST_F(SettingsTest, FlgTwoCopiesNothingAndAClickReplacesIt) {
 // --- Every close request writes ----------------------------------------------------------------
 
 enum class CloseBy { ExitButton, CloseBox, SystemMenuClose, TaskbarClose, EndSession };
-void PrintTo(CloseBy c, std::ostream* os) { *os << static_cast<int>(c); }
+std::string NameOf(CloseBy c) {
+  switch (c) {
+    case CloseBy::ExitButton: return "ExitButton";
+    case CloseBy::CloseBox: return "CloseBox";
+    case CloseBy::SystemMenuClose: return "SystemMenuClose";
+    case CloseBy::TaskbarClose: return "TaskbarClose";
+    case CloseBy::EndSession: return "EndSession";
+  }
+  return "unknown";
+}
+void PrintTo(CloseBy c, std::ostream* os) { *os << NameOf(c); }
 
 // The application's own window, which carries the taskbar button.
 HWND ApplicationWindow(MainWindow* w) { return GetWindow(w->window(), GW_OWNER); }
@@ -221,23 +231,17 @@ TEST_P(CloseRequestTest, WritesTheSettingsAndEndsTheProgram) {
 INSTANTIATE_TEST_SUITE_P(Ways, CloseRequestTest,
                          ::testing::Values(CloseBy::ExitButton, CloseBy::CloseBox, CloseBy::SystemMenuClose,
                                            CloseBy::TaskbarClose, CloseBy::EndSession),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case CloseBy::ExitButton: return std::string("ExitButton");
-                             case CloseBy::CloseBox: return std::string("CloseBox");
-                             case CloseBy::SystemMenuClose: return std::string("SystemMenuClose");
-                             case CloseBy::TaskbarClose: return std::string("TaskbarClose");
-                             case CloseBy::EndSession: return std::string("EndSession");
-                           }
-                           return std::string("unknown");
-                         });
+                         [](const auto& info) { return NameOf(info.param); });
 
 // --- A write that is refused -----------------------------------------------------------------
 
 // What keeps the program from writing its settings file while it runs: another program holding
 // the file open without write sharing, or a folder of that name.
 enum class Refusal { FileLockedByAnotherProgram, FolderInItsPlace };
-void PrintTo(Refusal r, std::ostream* os) { *os << static_cast<int>(r); }
+std::string NameOf(Refusal r) {
+  return r == Refusal::FileLockedByAnotherProgram ? "FileLockedByAnotherProgram" : "FolderInItsPlace";
+}
+void PrintTo(Refusal r, std::ostream* os) { *os << NameOf(r); }
 
 class Blocker {
  public:
@@ -318,11 +322,7 @@ TEST_P(RefusedWriteTest, KeepsTheWindowOpenNamesTheFileAndALaterCloseWritesAllTh
 
 INSTANTIATE_TEST_SUITE_P(Ways, RefusedWriteTest,
                          ::testing::Values(Refusal::FileLockedByAnotherProgram, Refusal::FolderInItsPlace),
-                         [](const auto& info) {
-                           return std::string(info.param == Refusal::FileLockedByAnotherProgram
-                                                  ? "FileLockedByAnotherProgram"
-                                                  : "FolderInItsPlace");
-                         });
+                         [](const auto& info) { return NameOf(info.param); });
 
 // --- A path holding double-byte characters whose second byte is the byte of "\" --------------
 

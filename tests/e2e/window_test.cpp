@@ -2,6 +2,7 @@
 // the clipboard choice, Clear, keys that must do nothing, and the ways to close it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <tuple>
 
@@ -65,6 +66,29 @@ TEST_F(MainWindowTest, ShownWindowHasItsCaptionAFixedFrameAndItsClientSize) {
   EXPECT_EQ(client.right - client.left, 362);
   EXPECT_EQ(client.bottom - client.top, 290);
 
+}
+
+// The executable's version resource names the version the caption shows.
+TEST_F(MainWindowTest, VersionResourceNamesTheVersionOfTheCaption) {
+  const std::string& exe = ProgramsUnderTest().quillamor;
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(exe.c_str(), &ignored);
+  ASSERT_GT(size, 0u) << "no version resource in " << exe;
+  std::vector<char> info(size);
+  ASSERT_TRUE(GetFileVersionInfoA(exe.c_str(), 0, size, info.data()));
+  for (const char* key : {"\\StringFileInfo\\041103A4\\FileVersion", "\\StringFileInfo\\041103A4\\ProductVersion"}) {
+    char* text = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), key, reinterpret_cast<void**>(&text), &length) && text) << key;
+    EXPECT_EQ(Sjis(text), Sjis(QUILLAMOR_VERSION_TEXT)) << key;
+    const std::string caption = kCaption;
+    EXPECT_EQ(caption.substr(caption.size() - std::strlen(text)), text) << key;
+  }
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length) && fixed);
+  EXPECT_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(MAKELONG(0, QUILLAMOR_VERSION_MAJOR)));
+  EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(MAKELONG(0, QUILLAMOR_VERSION_MINOR)));
 }
 
 // The taskbar button belongs to the application's own window, whose text is the title: the main
@@ -271,6 +295,16 @@ TEST_F(MainWindowTest, TabWalksTheTabOrder) {
 // Every way of closing ends the program with exit code 0.
 enum class CloseBy { ExitButton, CloseMessage, SystemMenuClose };
 
+std::string NameOf(CloseBy way) {
+  switch (way) {
+    case CloseBy::ExitButton: return "ExitButton";
+    case CloseBy::CloseMessage: return "CloseBox";
+    case CloseBy::SystemMenuClose: return "SystemMenuClose";
+  }
+  return "unknown";
+}
+void PrintTo(CloseBy way, std::ostream* os) { *os << NameOf(way); }
+
 class CloseTest : public QuillamorTest, public ::testing::WithParamInterface<CloseBy> {};
 
 TEST_P(CloseTest, EndsTheProgramWithExitCodeZero) {
@@ -293,14 +327,7 @@ TEST_P(CloseTest, EndsTheProgramWithExitCodeZero) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, CloseTest,
                          ::testing::Values(CloseBy::ExitButton, CloseBy::CloseMessage, CloseBy::SystemMenuClose),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case CloseBy::ExitButton: return std::string("ExitButton");
-                             case CloseBy::CloseMessage: return std::string("CloseBox");
-                             case CloseBy::SystemMenuClose: return std::string("SystemMenuClose");
-                           }
-                           return std::string("unknown");
-                         });
+                         [](const auto& info) { return NameOf(info.param); });
 
 }  // namespace
 }  // namespace e2e

@@ -54,8 +54,10 @@ TEST(HexToInt, ErrorMessageIsCodePage932Bytes) {
 }
 
 struct BadPiece {
+  const char* name;
   std::string piece;
 };
+void PrintTo(const BadPiece& c, std::ostream* os) { *os << c.name; }
 
 class HexToIntRejects : public ::testing::TestWithParam<BadPiece> {};
 
@@ -71,9 +73,12 @@ TEST_P(HexToIntRejects, WithMessageNamingTheWholeText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pieces, HexToIntRejects,
-    ::testing::Values(BadPiece{""}, BadPiece{" "}, BadPiece{"G"}, BadPiece{"4G"}, BadPiece{"+1"},
-                      BadPiece{"-1"}, BadPiece{"\t1"}, BadPiece{"1 "}, BadPiece{"0x"},
-                      BadPiece{"\x82\xA0"}, BadPiece{std::string(1, '\0')}, BadPiece{"$1"}));
+    ::testing::Values(BadPiece{"Empty", ""}, BadPiece{"Blank", " "}, BadPiece{"LetterG", "G"},
+                      BadPiece{"DigitThenLetterG", "4G"}, BadPiece{"PlusSign", "+1"}, BadPiece{"MinusSign", "-1"},
+                      BadPiece{"LeadingTab", "\t1"}, BadPiece{"TrailingBlank", "1 "}, BadPiece{"SecondPrefix", "0x"},
+                      BadPiece{"DoubleByteCharacter", "\x82\xA0"}, BadPiece{"ZeroByte", std::string(1, '\0')},
+                      BadPiece{"DollarSign", "$1"}),
+    [](const ::testing::TestParamInfo<BadPiece>& info) { return std::string(info.param.name); });
 
 TEST(PathText, FileNameAndExtensionScanCodePage932) {
   struct Case {

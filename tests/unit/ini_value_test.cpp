@@ -17,6 +17,7 @@ struct ValueCase {
   std::string text;
   std::int32_t value;  // kDefault where the text stands for no integer
 };
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.label; }
 
 class IniTextToIntTest : public ::testing::TestWithParam<ValueCase> {};
 
@@ -79,6 +80,7 @@ struct PathCase {
   std::string exe;
   std::string ini;
 };
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.label; }
 
 class SettingsPathTest : public ::testing::TestWithParam<PathCase> {};
 

@@ -266,6 +266,7 @@ struct FailureCase {
   void (*inject)(Faults&);
   std::vector<std::string> calls;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
 
 class ShortcutFailureTest : public ShellCallsTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -369,6 +370,7 @@ struct AddressCase {
   void (TForm1::*handler)(vcl::TObject*);
   const char* address;
 };
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.label; }
 
 class AddressCommandTest : public ShellCallsTest, public ::testing::WithParamInterface<AddressCase> {};
 

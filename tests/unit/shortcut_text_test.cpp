@@ -19,6 +19,7 @@ struct ExeCase {
   std::string linkName;
   std::string workingDirectory;
 };
+void PrintTo(const ExeCase& c, std::ostream* os) { *os << c.label; }
 
 class ShortcutTextTest : public ::testing::TestWithParam<ExeCase> {};
 
@@ -53,6 +54,7 @@ struct AppendCase {
   std::string linkName;
   bool fits;
 };
+void PrintTo(const AppendCase& c, std::ostream* os) { *os << c.label; }
 
 class AppendLinkNameTest : public ::testing::TestWithParam<AppendCase> {};
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "app/InstanceName.h"
-#include "vcl/PathText.h"
-#include "vcl/win/ErrorText.h"
-#include "vcl/win/Scaling.h"
+#include "ErrorText.h"
+#include "InstanceName.h"
+#include "PathText.h"
+#include "Scaling.h"
 
 namespace {
 
@@ -16,11 +16,12 @@ struct NameCase {
   std::string path;
   std::string name;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
 
 class InstanceMutexNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(InstanceMutexNameTest, IsTheFileNamePartOfThePath) {
-  EXPECT_EQ(app::InstanceMutexName(GetParam().path), GetParam().name);
+  EXPECT_EQ(vcl::InstanceMutexName(GetParam().path), GetParam().name);
 }
 
 // "ソ" is 83 5C: its second byte is the byte of "\". "表" is 95 5C.

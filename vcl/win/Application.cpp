@@ -3,6 +3,7 @@
 #include "ErrorText.h"
 #include "Forms.h"
 #include "PathText.h"
+#include "WinText.h"
 
 namespace vcl {
 
@@ -45,14 +46,7 @@ void TApplication::Initialize() {
   if (handle_) return;
   const HINSTANCE instance = GetModuleHandleA(nullptr);
   icon_ = LoadIconA(instance, "MAINICON");
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = &TApplication::WindowProc;
-  wc.hInstance = instance;
-  wc.hIcon = icon_;
-  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  wc.lpszClassName = kApplicationClass;
-  RegisterClassExA(&wc);
+  RegisterWindowClass(kApplicationClass, &TApplication::WindowProc, icon_);
   // The application's own top-level window: no size, in the middle of the screen; it carries the
   // title and, once shown, the taskbar button.
   handle_ = CreateWindowExA(0, kApplicationClass, title_.c_str(),
@@ -73,7 +67,7 @@ const AnsiString& TApplication::ExeName() const {
 }
 
 void TApplication::SetTitle(std::string_view title) {
-  title_ = title.substr(0, title.find('\0'));
+  title_ = UpToFirstZero(title);
   if (handle_) SetWindowTextA(handle_, title_.c_str());
 }
 

@@ -1,22 +1,11 @@
 #include "Controls.h"
 
 #include "Scaling.h"
+#include "WinText.h"
 
 namespace vcl {
 
 namespace {
-
-AnsiString WindowText(HWND window) {
-  const int length = GetWindowTextLengthA(window);
-  if (length <= 0) return {};
-  AnsiString text(static_cast<std::size_t>(length) + 1, '\0');
-  const int got = GetWindowTextA(window, text.data(), length + 1);
-  text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  return text;
-}
-
-// Text given to a control as zero-terminated text ends at its first zero byte.
-std::string_view UpToZero(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 RECT BoundsInParent(HWND window) {
   RECT r{};
@@ -30,15 +19,7 @@ RECT BoundsInParent(HWND window) {
 // TControl ------------------------------------------------------------------------------------
 
 TControl::~TControl() {
-  if (handle_) {
-    SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
-    DestroyWindow(handle_);
-  }
-}
-
-TControl* TControl::FromHandle(HWND handle) {
-  if (!handle) return nullptr;
-  return reinterpret_cast<TControl*>(GetWindowLongPtrA(handle, GWLP_USERDATA));
+  if (handle_) DestroyWindow(handle_);
 }
 
 void TControl::CreateWnd(HWND parent, const char* windowClass, DWORD style, DWORD exStyle, const char* text,
@@ -47,11 +28,8 @@ void TControl::CreateWnd(HWND parent, const char* windowClass, DWORD style, DWOR
                             bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
   if (!handle_) throw Exception("Cannot create the window of " + Name());
-  SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
-int TControl::Left() const { return BoundsInParent(handle_).left; }
-int TControl::Top() const { return BoundsInParent(handle_).top; }
 int TControl::Width() const {
   const RECT r = BoundsInParent(handle_);
   return r.right - r.left;
@@ -62,13 +40,12 @@ int TControl::Height() const {
 }
 
 AnsiString TControl::Caption() const { return WindowText(handle_); }
-void TControl::SetCaption(std::string_view caption) { SetWindowTextA(handle_, AnsiString(UpToZero(caption)).c_str()); }
+void TControl::SetCaption(std::string_view caption) { SetWindowTextBytes(handle_, caption); }
 
 bool TControl::TabStop() const { return (GetWindowLongA(handle_, GWL_STYLE) & WS_TABSTOP) != 0; }
 bool TControl::Visible() const { return IsWindowVisible(handle_) != FALSE; }
 bool TControl::Enabled() const { return IsWindowEnabled(handle_) != FALSE; }
 bool TControl::CanFocus() const { return handle_ && Visible() && Enabled(); }
-bool TControl::Focused() const { return handle_ && GetFocus() == handle_; }
 void TControl::SetFocus() { ::SetFocus(handle_); }
 
 void TControl::Click() {
@@ -91,13 +68,21 @@ AnsiString TEdit::Text() const {
 }
 
 void TEdit::SetText(std::string_view text) {
-  if (Text() == UpToZero(text)) return;
+  if (Text() == UpToFirstZero(text)) return;
   ReplaceText(text);
 }
 
 void TEdit::ReplaceText(std::string_view text) {
-  const AnsiString value(UpToZero(text));
+  const AnsiString value(UpToFirstZero(text));
   SetWindowTextA(handle_, value.c_str());
+  // Reading a long text back out of the control costs as much as writing it; it is read back
+  // only when the control may show the bytes otherwise.
+  if (IsShownAsItIs(value)) {
+    hasWritten_ = false;
+    written_.clear();
+    shown_.clear();
+    return;
+  }
   shown_ = ControlText();
   hasWritten_ = shown_ != value;
   written_ = hasWritten_ ? value : AnsiString();
@@ -112,14 +97,17 @@ void TEdit::CopyToClipboard() {
     return;
   }
   // The control copies nothing for an empty selection; the clipboard gets the empty text then.
-  if (!OpenClipboard(handle_)) return;
+  const ClipboardSession clipboard(handle_);
+  if (!clipboard.open()) return;
   EmptyClipboard();
-  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, 1)) {
-    *static_cast<char*>(GlobalLock(memory)) = '\0';
-    GlobalUnlock(memory);
-    if (!SetClipboardData(CF_TEXT, memory)) GlobalFree(memory);
+  ScopedGlobal memory(GlobalAlloc(GMEM_MOVEABLE, 1));
+  if (!memory) return;
+  {
+    const GlobalLockGuard<char> text(memory.get());
+    if (!text) return;
+    *text.get() = '\0';
   }
-  CloseClipboard();
+  if (SetClipboardData(CF_TEXT, memory.get())) memory.release();  // the clipboard owns it now
 }
 
 // TButton -------------------------------------------------------------------------------------
@@ -142,12 +130,13 @@ void TLabel::FontChanged(HFONT font) {
   const AnsiString caption = Caption();
   const std::string_view text = TrimRightView(caption);
   if (text.empty()) return;
-  HDC dc = GetDC(handle_);
-  const HGDIOBJ old = SelectObject(dc, font);
   SIZE extent{};
-  GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &extent);
-  SelectObject(dc, old);
-  ReleaseDC(handle_, dc);
+  {
+    const WindowDC dc(handle_);
+    if (!dc) return;
+    const SelectedObject selected(dc.get(), font);
+    if (!GetTextExtentPoint32A(dc.get(), text.data(), static_cast<int>(text.size()), &extent)) return;
+  }
   if (extent.cx > Width()) SetWindowPos(handle_, nullptr, 0, 0, extent.cx, Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -188,24 +177,20 @@ void TRadioButton::Notify(int code) {
 
 // TImage --------------------------------------------------------------------------------------
 
-TImage::~TImage() {
-  if (icon_) DestroyIcon(icon_);
-}
-
 void TImage::CreateFromEntry(HWND parent, const ComponentEntry& entry, const RECT& bounds, int id, int dpi) {
   CreateWnd(parent, "Static", SS_OWNERDRAW, 0, "", bounds, id);
   if (entry.picture && *entry.picture) {
     // An icon's natural size is the system's icon size, 32 by 32 at the design resolution.
     iconWidth_ = ScaleByDpi(32, dpi);
     iconHeight_ = ScaleByDpi(32, dpi);
-    icon_ = static_cast<HICON>(
-        LoadImageA(GetModuleHandleA(nullptr), entry.picture, IMAGE_ICON, iconWidth_, iconHeight_, LR_DEFAULTCOLOR));
+    icon_.reset(static_cast<HICON>(
+        LoadImageA(GetModuleHandleA(nullptr), entry.picture, IMAGE_ICON, iconWidth_, iconHeight_, LR_DEFAULTCOLOR)));
     if (!icon_) throw Exception(AnsiString("Cannot load the icon resource ") + entry.picture);
   }
 }
 
 void TImage::DrawItem(const DRAWITEMSTRUCT& item) {
-  if (icon_) DrawIconEx(item.hDC, 0, 0, icon_, iconWidth_, iconHeight_, 0, nullptr, DI_NORMAL);
+  if (icon_) DrawIconEx(item.hDC, 0, 0, icon_.get(), iconWidth_, iconHeight_, 0, nullptr, DI_NORMAL);
 }
 
 }  // namespace vcl

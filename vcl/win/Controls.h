@@ -15,6 +15,7 @@
 #include "Classes.h"
 #include "FormDescription.h"
 #include "Graphics.h"
+#include "Handles.h"
 
 namespace vcl {
 
@@ -30,12 +31,8 @@ class TControl : public TComponent {
   ~TControl() override;
 
   HWND Handle() const { return handle_; }
-  // The control's TControl, for a handle of one of our controls; else nullptr.
-  static TControl* FromHandle(HWND handle);
 
-  // Bounds in the parent's client area, in screen pixels.
-  int Left() const;
-  int Top() const;
+  // Size in screen pixels.
   int Width() const;
   int Height() const;
 
@@ -47,7 +44,6 @@ class TControl : public TComponent {
   bool Visible() const;
   bool Enabled() const;
   bool CanFocus() const;
-  bool Focused() const;
   void SetFocus();
 
   TColor FontColor() const { return fontColor_; }
@@ -147,16 +143,13 @@ class TRadioButton : public TControl {
 class TImage : public TControl {
  public:
   using TControl::TControl;
-  ~TImage() override;
-
-  HICON Picture() const { return icon_; }
 
  protected:
   void CreateFromEntry(HWND parent, const ComponentEntry& entry, const RECT& bounds, int id, int dpi) override;
   void DrawItem(const DRAWITEMSTRUCT& item) override;
 
  private:
-  HICON icon_ = nullptr;
+  ScopedIcon icon_;
   int iconWidth_ = 0;
   int iconHeight_ = 0;
 };

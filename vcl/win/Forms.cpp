@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Scaling.h"
+#include "WinText.h"
 
 namespace vcl {
 
@@ -10,10 +11,15 @@ namespace {
 
 constexpr int kFirstControlId = 100;  // never IDOK (1) or IDCANCEL (2)
 
+// Every form whose window exists, and the one whose window is being created right now: the
+// window procedure finds its form here, never through data stored in the window, which another
+// process can change.
+std::vector<TForm*> liveForms;
+TForm* formBeingCreated = nullptr;
+
 int ScreenDpi() {
-  HDC dc = GetDC(nullptr);
-  const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
-  if (dc) ReleaseDC(nullptr, dc);
+  const WindowDC dc(nullptr);
+  const int dpi = dc ? GetDeviceCaps(dc.get(), LOGPIXELSY) : 0;
   return dpi > 0 ? dpi : kDesignPixelsPerInch;
 }
 
@@ -32,36 +38,34 @@ DWORD FormStyle(const FormEntry& d) {
   return style;
 }
 
-bool IsWindowInFocusableState(HWND window) {
-  return window && IsWindow(window) && IsWindowVisible(window) && IsWindowEnabled(window);
-}
-
 }  // namespace
 
 TForm::TForm(TComponent* owner, const FormEntry& description) : TComponent(owner), description_(description) {}
 
 TForm::~TForm() {
   if (Application->mainForm_ == this) Application->mainForm_ = nullptr;
+  liveForms.erase(std::remove(liveForms.begin(), liveForms.end(), this), liveForms.end());
+  if (formBeingCreated == this) formBeingCreated = nullptr;
   if (handle_) {
-    SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
     if (menu_) SetMenu(handle_, nullptr);  // the TMainMenu destroys it
-    for (TComponent* c : Components()) {
-      if (auto* control = dynamic_cast<TControl*>(c); control && control->handle_) {
-        SetWindowLongPtrA(control->handle_, GWLP_USERDATA, 0);
-        control->handle_ = nullptr;  // destroyed with the form's window
-      }
-    }
+    for (TControl* control : controls_) control->handle_ = nullptr;  // destroyed with the form's window
     DestroyWindow(handle_);
     handle_ = nullptr;
   }
-  for (auto& [entry, font] : fonts_) DeleteObject(font);
-  if (ownsBrush_) DeleteObject(brush_);
 }
 
 TForm* TForm::FromHandle(HWND handle) {
-  if (!handle || GetClassLongPtrA(handle, GCLP_WNDPROC) != reinterpret_cast<ULONG_PTR>(&TForm::WindowProc))
-    return nullptr;
-  return reinterpret_cast<TForm*>(GetWindowLongPtrA(handle, GWLP_USERDATA));
+  if (!handle) return nullptr;
+  for (TForm* form : liveForms)
+    if (form->handle_ == handle) return form;
+  return nullptr;
+}
+
+TControl* TForm::FindControl(HWND handle) const {
+  if (!handle) return nullptr;
+  for (TControl* control : controls_)
+    if (control->handle_ == handle) return control;
+  return nullptr;
 }
 
 // Construction from the description -----------------------------------------------------------
@@ -71,26 +75,14 @@ void TForm::CreateFromDescription() {
   SetName(d.name);
   dpi_ = ScreenDpi();
   const HINSTANCE instance = GetModuleHandleA(nullptr);
-
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  if (!GetClassInfoExA(instance, d.className, &wc)) {
-    wc = WNDCLASSEXA{};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = &TForm::WindowProc;
-    wc.hInstance = instance;
-    wc.hIcon = Application->Icon() ? Application->Icon() : LoadIconA(instance, "MAINICON");
-    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    wc.lpszClassName = d.className;
-    if (!RegisterClassExA(&wc)) throw Exception(AnsiString("Cannot register the window class ") + d.className);
-  }
+  RegisterWindowClass(d.className, &TForm::WindowProc,
+                      Application->Icon() ? Application->Icon() : LoadIconA(instance, "MAINICON"), CS_DBLCLKS);
 
   if (d.color & 0x80000000u) {
     brush_ = GetSysColorBrush(static_cast<int>(d.color & 0xFFu));
   } else {
-    brush_ = CreateSolidBrush(static_cast<COLORREF>(d.color));
-    ownsBrush_ = true;
+    ownBrush_.reset(CreateSolidBrush(static_cast<COLORREF>(d.color)));
+    brush_ = ownBrush_.get();
   }
   fontColor_ = d.font.color;
 
@@ -99,9 +91,11 @@ void TForm::CreateFromDescription() {
   top_ = d.top;
   // Created hidden; the size follows once the menu is in place.
   // Owned by the application's window, which has the taskbar button.
-  if (!CreateWindowExA(0, d.className, d.caption, style, d.left, d.top, 0, 0, Application->Handle(), nullptr,
-                       instance, this))
-    throw Exception(AnsiString("Cannot create the window of ") + d.name);
+  formBeingCreated = this;
+  const HWND window = CreateWindowExA(0, d.className, d.caption, style, d.left, d.top, 0, 0, Application->Handle(),
+                                      nullptr, instance, nullptr);
+  formBeingCreated = nullptr;
+  if (!window) throw Exception(AnsiString("Cannot create the window of ") + d.name);
 
   if (HMENU system = GetSystemMenu(handle_, FALSE)) {
     if (!(d.borderIcons & biMaximize)) DeleteMenu(system, SC_MAXIMIZE, MF_BYCOMMAND);
@@ -160,6 +154,7 @@ void TForm::CreateComponent(const ComponentEntry& entry, int id) {
     control->tabOrder_ = entry.tabOrder;
     control->fontColor_ = (entry.font ? *entry.font : description_.font).color;
     control->CreateFromEntry(handle_, entry, bounds, id, dpi_);
+    controls_.push_back(control);
     const HFONT font = FontFor(entry.font);
     SendMessageA(control->handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     control->FontChanged(font);
@@ -171,13 +166,13 @@ void TForm::CreateComponent(const ComponentEntry& entry, int id) {
 HFONT TForm::FontFor(const TFontEntry* entry) {
   if (!entry) entry = &description_.font;
   for (auto& [known, font] : fonts_)
-    if (known == entry) return font;
-  HFONT font = CreateFontA(-ScaleByDpi(entry->height, dpi_, description_.pixelsPerInch), 0, 0, 0,
-                           entry->bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, entry->charset, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, entry->name);
+    if (known == entry) return font.get();
+  ScopedFont font(CreateFontA(-ScaleByDpi(entry->height, dpi_, description_.pixelsPerInch), 0, 0, 0,
+                              entry->bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, entry->charset, OUT_DEFAULT_PRECIS,
+                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, entry->name));
   if (!font) throw Exception(AnsiString("Cannot create the font ") + entry->name);
-  fonts_.emplace_back(entry, font);
-  return font;
+  fonts_.emplace_back(entry, std::move(font));
+  return fonts_.back().second.get();
 }
 
 void TForm::SetClientSize(int width, int height) {
@@ -188,27 +183,16 @@ void TForm::SetClientSize(int width, int height) {
   SetWindowPos(handle_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   // A menu bar that wraps onto a second line is not in AdjustWindowRectEx's sum: measure and mend.
   RECT client{}, outer{};
-  GetClientRect(handle_, &client);
-  if (client.right != width || client.bottom != height) {
-    GetWindowRect(handle_, &outer);
-    SetWindowPos(handle_, nullptr, 0, 0, outer.right - outer.left + width - client.right,
-                 outer.bottom - outer.top + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  if (!GetClientRect(handle_, &client) || (client.right == width && client.bottom == height)) return;
+  if (!GetWindowRect(handle_, &outer)) return;
+  SetWindowPos(handle_, nullptr, 0, 0, outer.right - outer.left + width - client.right,
+               outer.bottom - outer.top + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Properties ----------------------------------------------------------------------------------
 
-AnsiString TForm::Caption() const {
-  const int length = GetWindowTextLengthA(handle_);
-  AnsiString text(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
-  const int got = GetWindowTextA(handle_, text.data(), length + 1);
-  text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  return text;
-}
-
-void TForm::SetCaption(std::string_view caption) {
-  SetWindowTextA(handle_, AnsiString(caption.substr(0, caption.find('\0'))).c_str());
-}
+AnsiString TForm::Caption() const { return WindowText(handle_); }
+void TForm::SetCaption(std::string_view caption) { SetWindowTextBytes(handle_, caption); }
 
 int TForm::Left() const {
   if (IsIconic(handle_)) return left_;
@@ -233,8 +217,6 @@ void TForm::SetTop(int top) {
   SetWindowPos(handle_, nullptr, Left(), top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   top_ = top;
 }
-
-bool TForm::Visible() const { return IsWindowVisible(handle_) != FALSE; }
 
 // Showing and closing -------------------------------------------------------------------------
 
@@ -261,108 +243,17 @@ void TForm::Close() {
     ShowWindow(handle_, SW_HIDE);
 }
 
-// Focus and keyboard --------------------------------------------------------------------------
-
-std::vector<TControl*> TForm::TabList() const {
-  std::vector<TControl*> list;
-  for (TComponent* c : Components())
-    if (auto* control = dynamic_cast<TControl*>(c); control && control->TabOrder() >= 0) list.push_back(control);
-  std::stable_sort(list.begin(), list.end(), [](TControl* a, TControl* b) { return a->TabOrder() < b->TabOrder(); });
-  return list;
-}
-
-TControl* TForm::FirstTabControl() const {
-  for (TControl* c : TabList())
-    if (c->TabStop() && c->CanFocus()) return c;
-  return nullptr;
-}
-
-void TForm::SelectNext(TControl* current, bool forward) {
-  const std::vector<TControl*> list = TabList();
-  const int n = static_cast<int>(list.size());
-  int start = -1;
-  for (int i = 0; i < n; ++i)
-    if (list[static_cast<std::size_t>(i)] == current) start = i;
-  for (int step = 1; step <= n; ++step) {
-    int i = start < 0 ? (forward ? step - 1 : n - step) : start + (forward ? step : -step);
-    i = ((i % n) + n) % n;
-    TControl* c = list[static_cast<std::size_t>(i)];
-    if (c != current && c->TabStop() && c->CanFocus()) {
-      c->SetFocus();
-      if (auto* edit = dynamic_cast<TEdit*>(c)) edit->SelectAll();
-      return;
-    }
-  }
-}
-
-void TForm::RestoreFocus() {
-  if (savedFocus_ && IsChild(handle_, savedFocus_) && IsWindowInFocusableState(savedFocus_)) {
-    ::SetFocus(savedFocus_);
-  } else if (TControl* first = FirstTabControl()) {
-    first->SetFocus();
-  }
-}
-
-// Tab and Shift+Tab move through the tab order; the arrow keys move between radio buttons; Enter
-// clicks a focused push button and does nothing elsewhere (no default button); Escape does nothing
-// (no cancel button).
-bool TForm::DialogKey(const MSG& message) {
-  if (message.message != WM_KEYDOWN) return false;
-  const HWND focus = message.hwnd;
-  if (focus != handle_ && !IsChild(handle_, focus)) return false;
-  const LRESULT code =
-      focus == handle_ ? 0 : SendMessageA(focus, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message));
-  if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return false;
-  TControl* control = TControl::FromHandle(focus);
-  if (control && control->Owner() != this) control = nullptr;
-
-  switch (message.wParam) {
-    case VK_TAB:
-      if ((code & DLGC_WANTTAB) || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
-      SelectNext(control, GetKeyState(VK_SHIFT) >= 0);
-      return true;
-    case VK_RETURN:
-      if (auto* button = dynamic_cast<TButton*>(control)) static_cast<TControl*>(button)->Click();
-      return true;
-    case VK_ESCAPE:
-      return true;
-    case VK_LEFT:
-    case VK_UP:
-    case VK_RIGHT:
-    case VK_DOWN: {
-      auto* radio = dynamic_cast<TRadioButton*>(control);
-      if (!radio || (code & DLGC_WANTARROWS)) return false;
-      std::vector<TRadioButton*> group;
-      for (TControl* c : TabList())
-        if (auto* r = dynamic_cast<TRadioButton*>(c); r && GetParent(r->Handle()) == GetParent(radio->Handle()))
-          group.push_back(r);
-      const auto at = std::find(group.begin(), group.end(), radio) - group.begin();
-      const bool forward = message.wParam == VK_RIGHT || message.wParam == VK_DOWN;
-      const auto n = static_cast<std::ptrdiff_t>(group.size());
-      for (std::ptrdiff_t step = 1; step < n; ++step) {
-        TRadioButton* next = group[static_cast<std::size_t>((((at + (forward ? step : -step)) % n) + n) % n)];
-        if (next->CanFocus()) {
-          next->SetFocus();
-          next->SetChecked(true);
-          break;
-        }
-      }
-      return true;
-    }
-    default:
-      return false;
-  }
-}
-
 // The window procedure ------------------------------------------------------------------------
 
 LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* form = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+  TForm* form = FromHandle(window);
+  if (!form && formBeingCreated && !formBeingCreated->handle_) {
+    // The first message of a window CreateFromDescription is creating (WM_GETMINMAXINFO or
+    // WM_NCCREATE): the window is that form's from here on.
+    form = formBeingCreated;
     form->handle_ = window;
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    liveForms.push_back(form);
   }
-  auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (!form) return DefWindowProcA(window, message, wParam, lParam);
   // No C++ exception leaves a window procedure.
   try {
@@ -375,90 +266,130 @@ LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
 
 LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_COMMAND: {
-      const int code = HIWORD(wParam);
-      const int id = LOWORD(wParam);
-      if (lParam) {
-        TControl* control = TControl::FromHandle(reinterpret_cast<HWND>(lParam));
-        if (control && control->Owner() == this) control->Notify(code);
-      } else if (code == 0 && menu_) {
-        if (TMenuItem* item = menu_->FindCommand(id)) item->Click();
-      }
-      return 0;  // IDOK, IDCANCEL and anything else unknown: nothing
-    }
-    case WM_CTLCOLORSTATIC: {
-      TControl* control = TControl::FromHandle(reinterpret_cast<HWND>(lParam));
-      const HDC dc = reinterpret_cast<HDC>(wParam);
-      SetTextColor(dc, ColorToRGB(control ? control->FontColor() : fontColor_));
-      SetBkColor(dc, ColorToRGB(description_.color));
-      return reinterpret_cast<LRESULT>(brush_);
-    }
-    case WM_CTLCOLOREDIT: {
-      TControl* control = TControl::FromHandle(reinterpret_cast<HWND>(lParam));
-      const HDC dc = reinterpret_cast<HDC>(wParam);
-      SetTextColor(dc, ColorToRGB(control ? control->FontColor() : fontColor_));
-      SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-    }
-    case WM_DRAWITEM: {
-      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      TControl* control = item->CtlType == ODT_MENU ? nullptr : TControl::FromHandle(item->hwndItem);
-      if (!control || control->Owner() != this) break;
-      FillRect(item->hDC, &item->rcItem, brush_);
-      control->DrawItem(*item);
-      return TRUE;
-    }
-    case WM_ERASEBKGND: {
-      RECT r{};
-      GetClientRect(handle_, &r);
-      FillRect(reinterpret_cast<HDC>(wParam), &r, brush_);
-      return 1;
-    }
-    case WM_ACTIVATE:
-      if (LOWORD(wParam) == WA_INACTIVE) {
-        const HWND focus = GetFocus();
-        if (focus && IsChild(handle_, focus)) savedFocus_ = focus;
-      } else if (!HIWORD(wParam)) {
-        RestoreFocus();
-      }
-      return 0;
-    case WM_SETFOCUS:
-      RestoreFocus();
-      return 0;
-    case WM_WINDOWPOSCHANGED:
-      if (!IsIconic(handle_)) {
-        const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-        if (!(pos->flags & SWP_NOMOVE)) {
-          left_ = pos->x;
-          top_ = pos->y;
-        }
-      }
-      break;
-    case WM_CLOSE:
-      Close();
-      return 0;
-    case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_MINIMIZE && Application->MainForm() == this) {
-        Application->Minimize();
-        return 0;
-      }
-      break;
-    case WM_QUERYENDSESSION: {
-      bool canClose = false;
-      try {
-        canClose = CloseQuery();
-      } catch (...) {
-        ShowCurrentException();
-      }
-      return canClose ? TRUE : FALSE;
-    }
-    case WM_ENDSESSION:
-      if (wParam && Application->MainForm() == this) Application->Terminate();
-      return 0;
-    default:
-      break;
+    case WM_COMMAND: return WMCommand(wParam, lParam);
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT: return WMControlColor(message, wParam, lParam);
+    case WM_DRAWITEM: return WMDrawItem(wParam, lParam);
+    case WM_ERASEBKGND: return WMEraseBackground(wParam);
+    case WM_ACTIVATE: return WMActivate(wParam);
+    case WM_SETFOCUS: return WMSetFocus();
+    case WM_WINDOWPOSCHANGED: return WMWindowPosChanged(wParam, lParam);
+    case WM_SYSCOMMAND: return WMSysCommand(wParam, lParam);
+    case WM_CLOSE: return WMClose();
+    case WM_QUERYENDSESSION: return WMQueryEndSession();
+    case WM_ENDSESSION: return WMEndSession(wParam);
+    default: return DefaultHandler(message, wParam, lParam);
   }
+}
+
+LRESULT TForm::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(handle_, message, wParam, lParam);
+}
+
+// Commands and notifications ------------------------------------------------------------------
+
+LRESULT TForm::WMCommand(WPARAM wParam, LPARAM lParam) {
+  const int code = HIWORD(wParam);
+  const int id = LOWORD(wParam);
+  if (lParam) {
+    TControl* control = FindControl(reinterpret_cast<HWND>(lParam));
+    if (!control) return DefaultHandler(WM_COMMAND, wParam, lParam);
+    control->Notify(code);
+  } else if (code == 0 && menu_) {
+    if (TMenuItem* item = menu_->FindCommand(id)) item->Click();
+  }
+  return 0;  // IDOK, IDCANCEL and anything else unknown: nothing
+}
+
+// Colours and painting ------------------------------------------------------------------------
+
+LRESULT TForm::WMControlColor(UINT message, WPARAM wParam, LPARAM lParam) {
+  TControl* control = FindControl(reinterpret_cast<HWND>(lParam));
+  if (!control) return DefaultHandler(message, wParam, lParam);
+  const HDC dc = reinterpret_cast<HDC>(wParam);
+  SetTextColor(dc, ColorToRGB(control->FontColor()));
+  if (message == WM_CTLCOLOREDIT) {
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+  }
+  SetBkColor(dc, ColorToRGB(description_.color));
+  return reinterpret_cast<LRESULT>(brush_);
+}
+
+LRESULT TForm::WMDrawItem(WPARAM wParam, LPARAM lParam) {
+  const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+  TControl* control = item && item->CtlType != ODT_MENU ? FindControl(item->hwndItem) : nullptr;
+  if (!control) return DefaultHandler(WM_DRAWITEM, wParam, lParam);
+  FillRect(item->hDC, &item->rcItem, brush_);
+  control->DrawItem(*item);
+  return TRUE;
+}
+
+LRESULT TForm::WMEraseBackground(WPARAM wParam) {
+  RECT r{};
+  GetClientRect(handle_, &r);
+  FillRect(reinterpret_cast<HDC>(wParam), &r, brush_);
+  return 1;
+}
+
+// Focus ---------------------------------------------------------------------------------------
+
+LRESULT TForm::WMActivate(WPARAM wParam) {
+  if (LOWORD(wParam) == WA_INACTIVE) {
+    const HWND focus = GetFocus();
+    if (focus && IsChild(handle_, focus)) savedFocus_ = focus;
+  } else if (!HIWORD(wParam)) {
+    RestoreFocus();
+  }
+  return 0;
+}
+
+LRESULT TForm::WMSetFocus() {
+  RestoreFocus();
+  return 0;
+}
+
+// Position ------------------------------------------------------------------------------------
+
+LRESULT TForm::WMWindowPosChanged(WPARAM wParam, LPARAM lParam) {
+  const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+  if (pos && !IsIconic(handle_) && !(pos->flags & SWP_NOMOVE)) {
+    left_ = pos->x;
+    top_ = pos->y;
+  }
+  return DefaultHandler(WM_WINDOWPOSCHANGED, wParam, lParam);
+}
+
+// System commands -----------------------------------------------------------------------------
+
+LRESULT TForm::WMSysCommand(WPARAM wParam, LPARAM lParam) {
+  if ((wParam & 0xFFF0) == SC_MINIMIZE && Application->MainForm() == this) {
+    Application->Minimize();
+    return 0;
+  }
+  return DefaultHandler(WM_SYSCOMMAND, wParam, lParam);
+}
+
+// Close requests and the end of the session ---------------------------------------------------
+
+LRESULT TForm::WMClose() {
+  Close();
+  return 0;
+}
+
+LRESULT TForm::WMQueryEndSession() {
+  bool canClose = false;
+  try {
+    canClose = CloseQuery();
+  } catch (...) {
+    ShowCurrentException();
+  }
+  return canClose ? TRUE : FALSE;
+}
+
+LRESULT TForm::WMEndSession(WPARAM wParam) {
+  if (wParam && Application->MainForm() == this) Application->Terminate();
+  return 0;
 }
 
 }  // namespace vcl

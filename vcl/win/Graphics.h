@@ -7,12 +7,9 @@ namespace vcl {
 
 // An RGB value 0x00BBGGRR, or a system colour: 0x80000000 plus the COLOR_ index.
 using TColor = std::uint32_t;
-inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clRed = 0x0000FF;
-inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clWindowText = 0x80000008;  // COLOR_WINDOWTEXT
 inline constexpr TColor clBtnFace = 0x8000000F;     // COLOR_BTNFACE
-inline constexpr TColor clWindow = 0x80000005;      // COLOR_WINDOW
 
 inline constexpr std::uint8_t kShiftJisCharset = 128;  // SHIFTJIS_CHARSET
 

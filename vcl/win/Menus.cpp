@@ -28,9 +28,9 @@ void TMenuItem::AppendTo(HMENU menu) {
   if (IsLine()) {
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   } else if (!items_.empty()) {
-    popup_ = CreatePopupMenu();
-    for (TMenuItem* item : items_) item->AppendTo(popup_);
-    AppendMenuA(menu, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(popup_), caption_.c_str());
+    const HMENU popup = CreatePopupMenu();
+    for (TMenuItem* item : items_) item->AppendTo(popup);
+    AppendMenuA(menu, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), caption_.c_str());
   } else {
     AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(command_), caption_.c_str());
   }

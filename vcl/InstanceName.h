@@ -1,4 +1,5 @@
-// The name of the instance mutex, worked out from the executable's own path. Pure: no Win32.
+// The name of a program's single-instance mutex, worked out from the executable's own path.
+// Pure: no Win32.
 #pragma once
 
 #include <string_view>
@@ -6,12 +7,12 @@
 #include "AnsiString.h"
 #include "PathText.h"
 
-namespace app {
+namespace vcl {
 
 // The file-name part of the path, extension included: everything after the last "\" or ":",
 // the path scanned as code page 932 text. Used unchanged: no prefix, no change of case.
-inline vcl::AnsiString InstanceMutexName(std::string_view executablePath) {
-  return vcl::ExtractFileName(executablePath);
+inline AnsiString InstanceMutexName(std::string_view executablePath) {
+  return ExtractFileName(executablePath);
 }
 
-}  // namespace app
+}  // namespace vcl
