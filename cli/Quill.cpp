@@ -181,6 +181,17 @@ std::string NotTextMessage(std::string_view bytes, std::string_view encoding) {
   return message;
 }
 
+// The offset of the first CR or LF, or npos: two memchr passes over the text, which outrun both a
+// byte loop and find_first_of (that one calls memchr once per byte).
+std::size_t FirstLineBreak(std::string_view text) {
+  const char* const data = text.data();
+  const auto* lf = static_cast<const char*>(std::memchr(data, '\n', text.size()));
+  const std::size_t before = lf ? static_cast<std::size_t>(lf - data) : text.size();
+  const auto* cr = static_cast<const char*>(std::memchr(data, '\r', before));
+  if (cr) return static_cast<std::size_t>(cr - data);
+  return lf ? before : std::string_view::npos;
+}
+
 }  // namespace
 
 std::string LineConverter::BoxText(std::string message) {
@@ -249,7 +260,7 @@ bool LineConverter::DecodeList(std::string_view list, std::string& out, LineErro
       vcl::IsCp932LeadByte(text.back())) {
     no_text = false;
   }
-  const std::size_t line_break = text.find_first_of("\r\n");
+  const std::size_t line_break = FirstLineBreak(text);
   const bool breaks = line_break != std::string_view::npos && (!no_text || line_break < failure.offset);
   if (!no_text && !breaks) {
     if (!conversion_.Failed()) return true;
