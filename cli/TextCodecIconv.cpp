@@ -50,6 +50,10 @@ class Cp932Table {
     const unsigned pair = t == kNoIndex ? kNowhere : l * kTrails + t;
     return utf8_[l == kNoIndex ? single : pair];
   }
+  // Utf8 for every pair of bytes at once, indexed by the first byte times 256 plus the next one,
+  // with the number of bytes the character takes in code page 932 in bits 28-29.
+  const std::uint32_t* Utf8Pairs() const { return pairs_.data(); }
+
   // The code of a code point: 0x00-0xFF a single byte, above a double-byte code; -1 for none.
   std::int32_t Code(std::int32_t code_point) const {
     if (code_point == 0) return 0;
@@ -111,6 +115,14 @@ class Cp932Table {
     }
     for (std::size_t k = 0; k < double_.size(); ++k) utf8_[k] = Packed(double_[k]);
     for (unsigned b = 0; b < 256; ++b) utf8_[kLeads * kTrails + b] = Packed(single_[b]);
+    pairs_.resize(0x10000);
+    for (unsigned b = 0; b < 256; ++b) {
+      const std::uint32_t length = vcl::IsCp932LeadByte(static_cast<char>(b)) ? 2u << 28 : 1u << 28;
+      for (unsigned next = 0; next < 256; ++next) {
+        const std::uint32_t packed = Utf8(static_cast<unsigned char>(b), static_cast<unsigned char>(next));
+        pairs_[b << 8 | next] = packed == 0 ? 0 : packed | length;
+      }
+    }
   }
 
   static std::uint32_t Packed(std::int32_t cp) {
@@ -238,6 +250,7 @@ class Cp932Table {
   std::int32_t single_[256];
   std::vector<std::int32_t> double_;
   std::vector<std::uint32_t> utf8_;
+  std::vector<std::uint32_t> pairs_;
   struct Free {
     void operator()(std::uint16_t* p) const { std::free(p); }
   };
@@ -256,7 +269,7 @@ bool ReadCp932(std::string_view in, std::string* utf8, TextFailure& failure) {
   char* out = start;
   const char* const data = in.data();
   const std::size_t n = in.size();
-  const Cp932Table* table = nullptr;
+  const std::uint32_t* pairs = nullptr;
   for (std::size_t i = 0; i < n;) {
     if (n - i >= 8) {
       std::uint64_t word;
@@ -268,23 +281,21 @@ bool ReadCp932(std::string_view in, std::string* utf8, TextFailure& failure) {
         continue;
       }
     }
-    if (!table) table = &Cp932Table::Get();
+    if (!pairs) pairs = Cp932Table::Get().Utf8Pairs();
     const auto b = static_cast<unsigned char>(data[i]);
     const auto next = static_cast<unsigned char>(i + 1 < n ? data[i + 1] : 0);
-    // Where the next character starts depends on the lead byte alone, not on the table: the
-    // loop does not wait for the table to step on.
-    const bool lead = vcl::IsCp932LeadByte(static_cast<char>(b));
-    const std::uint32_t utf8_char = table->Utf8(b, next);
+    // One look-up gives the character's UTF-8 bytes, their number and the step to the next one.
+    const std::uint32_t utf8_char = pairs[b << 8 | next];
     if (utf8_char == 0) {
       failure.offset = i;
-      failure.length = lead && i + 1 < n ? 2 : 1;
+      failure.length = vcl::IsCp932LeadByte(static_cast<char>(b)) && i + 1 < n ? 2 : 1;
       failure.code_point = -1;
       out_text.clear();
       return false;
     }
     std::memcpy(out, &utf8_char, 4);  // little-endian: the first byte first; the rest is overwritten
     out += utf8_char >> 24 & 0x0F;
-    i += lead ? 2 : 1;
+    i += utf8_char >> 28;
   }
   out_text.resize(static_cast<std::size_t>(out - start));
   return true;
