@@ -40,19 +40,16 @@ class Cp932Table {
     const unsigned k = Index(lead, trail);
     return k == kNone ? -1 : double_[k];
   }
-  // The UTF-8 form of a character, its bytes from the first up (bits 0-23) and their number
-  // (bits 24-27), 0 for no character: the single byte `b` (`next` unused), or the lead byte `b` with
-  // the trail byte `next`. Without branches: the mix of single and double bytes in a text
-  // cannot be foreseen.
-  std::uint32_t Utf8(unsigned char b, unsigned char next) const {
-    const unsigned l = lead_index_[b], t = trail_index_[next];
-    const unsigned single = kLeads * kTrails + b;
-    const unsigned pair = t == kNoIndex ? kNowhere : l * kTrails + t;
-    return utf8_[l == kNoIndex ? single : pair];
-  }
-  // Utf8 for every pair of bytes at once, indexed by the first byte times 256 plus the next one,
-  // with the number of bytes the character takes in code page 932 in bits 28-29.
-  const std::uint32_t* Utf8Pairs() const { return pairs_.data(); }
+  // The UTF-8 form of every character, one look-up per character without branches (the mix of
+  // single and double bytes in a text cannot be foreseen): the byte `b` and the byte after it
+  // `next` (0 at the end) give the entry Utf8Entries()[Utf8Row(b) + (next & Utf8Mask(b))]. An
+  // entry holds the character's UTF-8 bytes from the first up (bits 0-23), their number
+  // (bits 24-27) and the number of bytes it takes in code page 932 (bits 28-29); 0 for no
+  // character. A row of 256 entries for each lead byte, indexed by the trail byte, then one row
+  // of the single bytes, indexed by the byte itself.
+  const std::uint32_t* Utf8Entries() const { return entries_.data(); }
+  // The row and the mask of a byte, in one: the row's start in bits 0-23, the mask above.
+  const std::uint32_t* Utf8Rows() const { return rows_; }
 
   // The code of a code point: 0x00-0xFF a single byte, above a double-byte code; -1 for none.
   std::int32_t Code(std::int32_t code_point) const {
@@ -66,8 +63,6 @@ class Cp932Table {
   static constexpr unsigned kLeads = 60, kTrails = 188;
   static constexpr std::uint8_t kNoIndex = 0xFF;
   static constexpr unsigned kNone = ~0u;
-  // In utf8_: the double-byte codes, then the single bytes, then one entry of no character.
-  static constexpr unsigned kNowhere = kLeads * kTrails + 256;
 
   // The place of a double-byte code in the tables: lead bytes and trail bytes are numbered.
   unsigned Index(unsigned char lead, unsigned char trail) const {
@@ -77,7 +72,6 @@ class Cp932Table {
 
   Cp932Table()
       : double_(kLeads * kTrails, -1),
-        utf8_(kNowhere + 1, 0),
         // Zero pages from the system: only the pages of code points in use are ever touched.
         code_(static_cast<std::uint16_t*>(std::calloc(0x10000, sizeof(std::uint16_t)))) {
     if (!code_) throw std::bad_alloc();
@@ -113,14 +107,22 @@ class Cp932Table {
       }
       if (points[k] > 0) Keep(points[k], code);
     }
-    for (std::size_t k = 0; k < double_.size(); ++k) utf8_[k] = Packed(double_[k]);
-    for (unsigned b = 0; b < 256; ++b) utf8_[kLeads * kTrails + b] = Packed(single_[b]);
-    pairs_.resize(0x10000);
+    // Only these 61 rows, not a table of every pair of bytes: every fresh page of memory costs
+    // a fault, a good part of quill's time at start.
+    entries_.assign((kLeads + 1) * 256, 0);
     for (unsigned b = 0; b < 256; ++b) {
-      const std::uint32_t length = vcl::IsCp932LeadByte(static_cast<char>(b)) ? 2u << 28 : 1u << 28;
+      const unsigned l = lead_index_[b];
+      if (l == kNoIndex) {
+        rows_[b] = kLeads * 256 + b;
+        const std::uint32_t packed = Packed(single_[b]);
+        entries_[kLeads * 256 + b] = packed == 0 ? 0 : packed | 1u << 28;
+        continue;
+      }
+      rows_[b] = l * 256 | 0xFFu << 24;
       for (unsigned next = 0; next < 256; ++next) {
-        const std::uint32_t packed = Utf8(static_cast<unsigned char>(b), static_cast<unsigned char>(next));
-        pairs_[b << 8 | next] = packed == 0 ? 0 : packed | length;
+        const unsigned t = trail_index_[next];
+        const std::uint32_t packed = t == kNoIndex ? 0 : Packed(double_[l * kTrails + t]);
+        entries_[l * 256 + next] = packed == 0 ? 0 : packed | 2u << 28;
       }
     }
   }
@@ -249,8 +251,8 @@ class Cp932Table {
   std::uint8_t trail_index_[256];
   std::int32_t single_[256];
   std::vector<std::int32_t> double_;
-  std::vector<std::uint32_t> utf8_;
-  std::vector<std::uint32_t> pairs_;
+  std::uint32_t rows_[256];
+  std::vector<std::uint32_t> entries_;
   struct Free {
     void operator()(std::uint16_t* p) const { std::free(p); }
   };
@@ -269,7 +271,8 @@ bool ReadCp932(std::string_view in, std::string* utf8, TextFailure& failure) {
   char* out = start;
   const char* const data = in.data();
   const std::size_t n = in.size();
-  const std::uint32_t* pairs = nullptr;
+  const std::uint32_t* entries = nullptr;
+  const std::uint32_t* rows = nullptr;
   for (std::size_t i = 0; i < n;) {
     if (n - i >= 8) {
       std::uint64_t word;
@@ -281,11 +284,16 @@ bool ReadCp932(std::string_view in, std::string* utf8, TextFailure& failure) {
         continue;
       }
     }
-    if (!pairs) pairs = Cp932Table::Get().Utf8Pairs();
+    if (!entries) {
+      const Cp932Table& table = Cp932Table::Get();
+      entries = table.Utf8Entries();
+      rows = table.Utf8Rows();
+    }
     const auto b = static_cast<unsigned char>(data[i]);
     const auto next = static_cast<unsigned char>(i + 1 < n ? data[i + 1] : 0);
     // One look-up gives the character's UTF-8 bytes, their number and the step to the next one.
-    const std::uint32_t utf8_char = pairs[b << 8 | next];
+    const std::uint32_t row = rows[b];
+    const std::uint32_t utf8_char = entries[(row & 0xFFFFFFu) + (next & row >> 24)];
     if (utf8_char == 0) {
       failure.offset = i;
       failure.length = vcl::IsCp932LeadByte(static_cast<char>(b)) && i + 1 < n ? 2 : 1;
