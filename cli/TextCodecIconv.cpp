@@ -289,24 +289,23 @@ bool ReadCp932(std::string_view in, std::string* utf8, TextFailure& failure) {
       entries = table.Utf8Entries();
       rows = table.Utf8Rows();
     }
-    // Characters one after another up to the next ASCII byte, which may start a run of them.
-    do {
-      const auto b = static_cast<unsigned char>(data[i]);
-      const auto next = static_cast<unsigned char>(i + 1 < n ? data[i + 1] : 0);
-      // One look-up gives the character's UTF-8 bytes, their number and the step to the next one.
-      const std::uint32_t row = rows[b];
-      const std::uint32_t utf8_char = entries[(row & 0xFFFFFFu) + (next & row >> 24)];
-      if (utf8_char == 0) {
-        failure.offset = i;
-        failure.length = vcl::IsCp932LeadByte(static_cast<char>(b)) && i + 1 < n ? 2 : 1;
-        failure.code_point = -1;
-        out_text.clear();
-        return false;
-      }
-      std::memcpy(out, &utf8_char, 4);  // little-endian: the first byte first; the rest is overwritten
-      out += utf8_char >> 24 & 0x0F;
-      i += utf8_char >> 28;
-    } while (i < n && static_cast<unsigned char>(data[i]) >= 0x80);
+    const auto b = static_cast<unsigned char>(data[i]);
+    const auto next = static_cast<unsigned char>(i + 1 < n ? data[i + 1] : 0);
+    // One look-up gives the character's UTF-8 bytes, their number and the step to the next one.
+    const std::uint32_t row = rows[b];
+    const std::uint32_t utf8_char = entries[(row & 0xFFFFFFu) + (next & row >> 24)];
+    if (utf8_char == 0) {
+      failure.offset = i;
+      failure.length = vcl::IsCp932LeadByte(static_cast<char>(b)) && i + 1 < n ? 2 : 1;
+      failure.code_point = -1;
+      out_text.clear();
+      return false;
+    }
+    std::memcpy(out, &utf8_char, 4);  // little-endian: the first byte first; the rest is overwritten
+    out += utf8_char >> 24 & 0x0F;
+    // The step from the byte alone (a character found is two bytes exactly when it starts with a
+    // lead byte): the next character's look-ups need not wait for this one's.
+    i += 1 + static_cast<std::size_t>(vcl::IsCp932LeadByte(static_cast<char>(b)));
   }
   out_text.resize(static_cast<std::size_t>(out - start));
   return true;
