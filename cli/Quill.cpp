@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "Encode.h"
+#include "ErrorText.h"
+#include "Version.h"
 
 namespace quill {
 
@@ -29,7 +31,7 @@ const char kUsage[] =
     "FILE:LINE:COLUMN: message; exit status 0 when every line converted, 1 when one failed,\n"
     "2 for a usage error or an unreadable file.\n";
 
-const char kVersion[] = "quill (Quillamor) 1.03\n";
+const char kVersion[] = "quill (Quillamor) " QUILLAMOR_VERSION_TEXT "\n";
 
 namespace {
 
@@ -133,9 +135,6 @@ Parsed ParseArguments(int argc, const char* const* argv) {
 
 namespace {
 
-// "コードページ932"
-constexpr const char kCp932Name[] = "\x83\x52\x81\x5B\x83\x68\x83\x79\x81\x5B\x83\x57\x39\x33\x32";
-
 // The code system as the messages name it.
 const char* SystemName(ListSystem system) {
   switch (system) {
@@ -195,8 +194,7 @@ std::size_t FirstLineBreak(std::string_view text) {
 }  // namespace
 
 std::string LineConverter::BoxText(std::string message) {
-  // The error box adds a full stop when the last character sorts after it.
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
+  message = vcl::ErrorBoxText(message);  // the full stop the error box adds
   std::string out;
   TextFailure failure;
   if (codec_.FromCp932(message, out, failure)) return out;

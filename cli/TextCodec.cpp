@@ -72,10 +72,7 @@ namespace {
 class Cp932Codec final : public TextCodec {
  public:
   bool IsCp932() const override { return true; }
-  std::string Name() const override {
-    // "コードページ932"
-    return "\x83\x52\x81\x5B\x83\x68\x83\x79\x81\x5B\x83\x57\x39\x33\x32";
-  }
+  std::string Name() const override { return kCp932Name; }
   bool ToCp932(std::string_view in, std::string& out, TextFailure&) override {
     out.assign(in);
     return true;

@@ -44,6 +44,9 @@ class TextCodec {
   virtual std::size_t CountChars(std::string_view in) const = 0;
 };
 
+// "コードページ932", code page 932's name in messages.
+inline constexpr char kCp932Name[] = "\x83\x52\x81\x5B\x83\x68\x83\x79\x81\x5B\x83\x57\x39\x33\x32";
+
 // Code page 932 bytes in and out, converted by nothing.
 std::unique_ptr<TextCodec> MakeCp932Codec();
 // UTF-8 in and out, converted by the platform's own converter.
