@@ -1,5 +1,6 @@
 #include "Quill.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -220,6 +221,40 @@ std::string LineConverter::BoxText(std::string message) {
   return out;
 }
 
+char* OutputBuffer::Room(std::size_t n) {
+  if (capacity_ - size_ < n) {
+    const std::size_t capacity = std::max(2 * capacity_, size_ + n);
+    std::unique_ptr<char[]> data(new char[capacity]);
+    if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+  }
+  return data_.get() + size_;
+}
+
+void OutputBuffer::Append(std::string_view bytes) {
+  if (bytes.empty()) return;
+  std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+  size_ += bytes.size();
+}
+
+bool LineConverter::ConvertQuickly(std::string_view line, OutputBuffer& out) {
+  if (!quick_) return false;
+  std::size_t written;
+  if (direction_ == Direction::Decode) {
+    // A code list is ASCII, the same bytes in code page 932. A byte beyond ASCII is no digit and
+    // no blank, and ends the quick path wherever it stands.
+    if (!codec_.AsciiCompatible()) return false;
+    written = QuickDecode(line, system_, *quick_, out.Room(2 * line.size() + 8));
+  } else {
+    if (!quick_->codes) return false;
+    written = QuickEncode(line, system_, *quick_, out.Room(3 * line.size() + 8));
+  }
+  if (written == kNoQuickPath) return false;
+  out.Grow(written);
+  return true;
+}
+
 bool LineConverter::Convert(std::string_view line, std::string& out, LineError& error) {
   return direction_ == Direction::Decode ? Decode(line, out, error) : Encode(line, out, error);
 }
@@ -338,8 +373,8 @@ void LineStream::Begin(std::string name) {
 
 bool LineStream::Flush() {
   if (!buffer_.empty()) {
-    if (!output_failed_ && !out_.Write(buffer_)) output_failed_ = true;
-    buffer_.clear();
+    if (!output_failed_ && !out_.Write(buffer_.View())) output_failed_ = true;
+    buffer_.Clear();
   }
   return !output_failed_;
 }
@@ -347,9 +382,10 @@ bool LineStream::Flush() {
 bool LineStream::Line(std::string_view line, bool crlf) {
   ++line_number_;
   LineError error;
-  const bool ok = converter_.Convert(line, converted_, error);
-  if (ok) {
-    buffer_ += converted_;
+  if (converter_.ConvertQuickly(line, buffer_)) {
+    // Most lines of a batch take this path.
+  } else if (converter_.Convert(line, converted_, error)) {
+    buffer_.Append(converted_);
   } else {
     failed_ = true;
     // Every earlier line is out before the message.
@@ -359,7 +395,7 @@ bool LineStream::Line(std::string_view line, bool crlf) {
     err_.Write(message);
     if (!keep_going_) return false;
   }
-  buffer_ += crlf ? "\r\n" : "\n";
+  buffer_.Append(crlf ? "\r\n" : "\n");
   if (buffer_.size() >= kBufferLimit) return Flush();
   return true;
 }

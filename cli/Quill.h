@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Pipeline.h"
+#include "QuickLine.h"
 #include "TextCodec.h"
 
 namespace quill {
@@ -49,14 +51,36 @@ struct LineError {
   std::string message;     // in the output encoding, as the window's error box words it
 };
 
+// Bytes on their way out: grown without filling, so that a line is converted straight into it.
+class OutputBuffer {
+ public:
+  // Room for at least `n` more bytes at the end; Grow then takes the bytes written there.
+  char* Room(std::size_t n);
+  void Grow(std::size_t n) { size_ += n; }
+  void Append(std::string_view bytes);
+  void Clear() { size_ = 0; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::string_view View() const { return {data_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 // The conversion of one line, without its line ending.
 class LineConverter {
  public:
   LineConverter(Direction direction, convert::ListSystem system, TextCodec& codec)
-      : direction_(direction), system_(system), codec_(codec) {}
+      : direction_(direction), system_(system), codec_(codec), quick_(codec.Quick()) {}
 
   // True with `out` replaced by the converted line; false with `error`.
   bool Convert(std::string_view line, std::string& out, LineError& error);
+
+  // The quick path alone: true with the converted line appended to `out`, false when the line is
+  // left to Convert (`out` unchanged). Where it converts, Convert gives the same.
+  bool ConvertQuickly(std::string_view line, OutputBuffer& out);
 
  private:
   bool Decode(std::string_view line, std::string& out, LineError& error);
@@ -70,6 +94,7 @@ class LineConverter {
   Direction direction_;
   convert::ListSystem system_;
   TextCodec& codec_;
+  const QuickTables* quick_;
   std::string cp932_;
   convert::Conversion conversion_;
 };
@@ -115,7 +140,7 @@ class LineStream {
   std::size_t line_number_ = 0;
   std::string pending_;  // the start of a line whose end has not been fed yet
   std::string converted_;
-  std::string buffer_;  // whole output lines not yet written
+  OutputBuffer buffer_;  // whole output lines not yet written
   bool failed_ = false;
   bool output_failed_ = false;
 };

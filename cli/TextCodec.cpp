@@ -2,6 +2,7 @@
 
 #include "AnsiString.h"
 #include "Encode.h"
+#include "QuickLine.h"
 
 namespace quill {
 
@@ -69,6 +70,45 @@ bool CheckCp932Shape(std::string_view in, TextFailure& failure) {
 
 namespace {
 
+// The quick path's tables for code page 932 written as it stands: a lead byte with any byte
+// after it, any other byte alone; none for the zero byte and the line breaks.
+class RawTables {
+ public:
+  static const QuickTables& Get() {
+    static const RawTables tables;
+    return tables.quick_;
+  }
+
+ private:
+  RawTables() {
+    unsigned leads = 0;
+    for (unsigned b = 0; b < 256; ++b) {
+      const bool breaks = b == 0 || b == '\n' || b == '\r';
+      singles_[b] = 0;
+      if (vcl::IsCp932LeadByte(static_cast<char>(b))) {
+        std::uint32_t* row = entries_ + 256 * leads;
+        rows_[b] = 256 * leads++ | 0xFFu << 24;
+        for (unsigned next = 0; next < 256; ++next) {
+          const bool next_breaks = next == 0 || next == '\n' || next == '\r';
+          row[next] = next_breaks ? 0 : (b | next << 8 | 2u << 24 | 2u << 28);
+        }
+      } else {
+        rows_[b] = 0;
+        if (!breaks) singles_[b] = b | 1u << 24 | 1u << 28;
+      }
+    }
+    quick_.rows = rows_;
+    quick_.entries = entries_;
+    quick_.singles = singles_;
+  }
+
+  static constexpr unsigned kLeads = 60;
+  std::uint32_t rows_[256];
+  std::uint32_t entries_[kLeads * 256];
+  std::uint32_t singles_[256];
+  QuickTables quick_;
+};
+
 class Cp932Codec final : public TextCodec {
  public:
   bool IsCp932() const override { return true; }
@@ -82,6 +122,7 @@ class Cp932Codec final : public TextCodec {
     return true;
   }
   std::size_t CountChars(std::string_view in) const override { return CountCp932Chars(in); }
+  const QuickTables* Quick() override { return &RawTables::Get(); }
 };
 
 }  // namespace

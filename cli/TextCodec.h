@@ -11,6 +11,8 @@
 
 namespace quill {
 
+struct QuickTables;
+
 // Where a text could not be converted: the 0-based byte offset and the length of the first
 // character that failed, and its Unicode code point, or -1 when the bytes are no character of
 // the text's encoding at all.
@@ -42,6 +44,9 @@ class TextCodec {
 
   // The number of characters in a text of this encoding (a broken byte counts as one).
   virtual std::size_t CountChars(std::string_view in) const = 0;
+
+  // The tables of the quick paths of the lines (QuickLine.h), or null for none.
+  virtual const QuickTables* Quick() { return nullptr; }
 };
 
 // "コードページ932", code page 932's name in messages.

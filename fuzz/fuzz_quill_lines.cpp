@@ -1,7 +1,8 @@
 // quill's line handling on arbitrary input, with the options taken from the first byte and the
 // input fed in pieces whose sizes come from the second: the output must not depend on where the
 // pieces end; with keep-going every input line gives exactly one output line and every failing
-// one one message, in line order; without it the output stops at the first failing line.
+// one one message, in line order; without it the output stops at the first failing line. Every
+// line that the quick path converts, the full conversion converts to the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -76,6 +77,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line <= last_line || line > lines) std::abort();
     last_line = line;
     at = whole.err.find('\n', at) + 1;
+  }
+
+  const auto codec = cp932 ? quill::MakeCp932Codec() : quill::MakeUtf8Codec();
+  quill::LineConverter converter(options.direction, options.system, *codec);
+  for (std::size_t start = 0; start < input.size();) {
+    std::size_t end = input.find('\n', start);
+    if (end == std::string_view::npos) end = input.size();
+    const std::string_view line = input.substr(start, end - start);
+    start = end + 1;
+    quill::OutputBuffer quick;
+    if (!converter.ConvertQuickly(line, quick)) continue;
+    std::string full;
+    quill::LineError error;
+    if (!converter.Convert(line, full, error) || full != quick.View()) std::abort();
   }
   return 0;
 }

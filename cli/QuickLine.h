@@ -1,0 +1,46 @@
+// The quick paths of quill's lines: a code list whose tokens are all two or four hexadecimal
+// digits, and a text whose characters all have a code, are converted in one pass over the line,
+// straight into the output. Anything else (every error, every unusual token) is left to the full
+// conversion, which gives the same result where the quick path gives one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "Pipeline.h"
+
+namespace quill {
+
+// The tables the quick paths convert with.
+struct QuickTables {
+  // The output text of every code page 932 character, one look-up per character: byte `b` with
+  // the byte after it `next` gives entries[(rows[b] & 0xFFFFFF) + (next & rows[b] >> 24)]. An
+  // entry holds the character's output bytes from the first up (bits 0-23), their number
+  // (bits 24-27) and the number of bytes it takes in code page 932 (bits 28-29); 0 for none.
+  // Only a lead byte has a mask (0xFF): its row is indexed by the trail byte.
+  const std::uint32_t* rows = nullptr;
+  const std::uint32_t* entries = nullptr;
+  // The entries of the single bytes, 0 for those a quick decode leaves to the full one: the lead
+  // bytes, the zero byte, which decodes to nothing, and the line breaks, which cannot be written
+  // into a line. The lead rows give 0 for the line breaks too.
+  const std::uint32_t* singles = nullptr;
+  // The code page 932 code of every code point up to U+FFFF: a single byte, or a double-byte
+  // code; 0 for none. Null when the text is not UTF-8 (no quick encoding then).
+  const std::uint16_t* codes = nullptr;
+};
+
+// Decodes a code list of `system` into `out`, which must have room for 2 * list.size() + 8
+// bytes. Returns the number of bytes written, or kNoQuickPath when the list is not one of the
+// quick path's (nothing written is then to be kept).
+std::size_t QuickDecode(std::string_view list, convert::ListSystem system, const QuickTables& tables,
+                        char* out);
+
+// Encodes a UTF-8 text into a code list of `system` in `out`, which must have room for
+// 3 * text.size() + 8 bytes. kNoQuickPath as for QuickDecode.
+std::size_t QuickEncode(std::string_view text, convert::ListSystem system, const QuickTables& tables,
+                        char* out);
+
+inline constexpr std::size_t kNoQuickPath = static_cast<std::size_t>(-1);
+
+}  // namespace quill

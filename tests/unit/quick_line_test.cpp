@@ -1,0 +1,162 @@
+// The quick paths of quill's lines against the full conversion: the lines a batch is made of go
+// the quick way with the right text or codes; every line it leaves is one the full conversion
+// must take (an error, a token that is not two or four digits, a character split over two
+// tokens); and wherever it converts, the full conversion gives the same bytes.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Quill.h"
+
+using convert::ListSystem;
+using quill::Direction;
+
+namespace {
+
+std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+struct QuickCase {
+  const char* name;
+  Direction direction;
+  ListSystem system;
+  bool cp932;
+  std::string line;
+  bool quick;       // taken by the quick path
+  bool converts;    // converted by the full conversion
+  std::string out;  // the converted line
+};
+
+std::ostream& operator<<(std::ostream& os, const QuickCase& c) { return os << c.name; }
+
+std::unique_ptr<quill::TextCodec> CodecOf(bool cp932) {
+  return cp932 ? quill::MakeCp932Codec() : quill::MakeUtf8Codec();
+}
+
+// The quick path alone: true with its line in `out`.
+bool Quick(quill::LineConverter& converter, std::string_view line, std::string& out) {
+  quill::OutputBuffer buffer;
+  buffer.Append("<");  // what the buffer already holds stays in front
+  if (!converter.ConvertQuickly(line, buffer)) {
+    EXPECT_EQ(buffer.View(), "<");
+    return false;
+  }
+  EXPECT_EQ(buffer.View().substr(0, 1), "<");
+  out = std::string(buffer.View().substr(1));
+  return true;
+}
+
+class QuickCases : public ::testing::TestWithParam<QuickCase> {};
+
+TEST_P(QuickCases, PathAndResult) {
+  const QuickCase& c = GetParam();
+  const auto codec = CodecOf(c.cp932);
+  quill::LineConverter converter(c.direction, c.system, *codec);
+  std::string quick;
+  EXPECT_EQ(Quick(converter, c.line, quick), c.quick);
+  if (c.quick) {
+    EXPECT_EQ(quick, c.out);
+  }
+  std::string full;
+  quill::LineError error;
+  const bool ok = converter.Convert(c.line, full, error);
+  EXPECT_EQ(ok, c.converts) << error.message;
+  if (ok) {
+    EXPECT_EQ(full, c.out);
+  }
+}
+
+const auto D = Direction::Decode;
+const auto E = Direction::Encode;
+const auto S = ListSystem::ShiftJis;
+const auto J = ListSystem::Jis;
+const auto F = ListSystem::Fanuc;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, QuickCases,
+    ::testing::Values(
+        // Taken: whole characters, one or two to a token, in every code system.
+        QuickCase{"SjisMixed", D, S, false, "8341 41 82A0 B1", true, true, U8(u8"アAあｱ")},
+        QuickCase{"SjisTwoSinglesInOneToken", D, S, false, "4142 43", true, true, "ABC"},
+        QuickCase{"SjisLowerCaseAndBlanksAround", D, S, false, " \t82a0 41\t ", true, true, U8(u8"あA")},
+        QuickCase{"SjisTabByte", D, S, false, "41 09 42", true, true, "A\tB"},
+        QuickCase{"SjisIbmExtension", D, S, false, "FA40", true, true, U8(u8"ⅰ")},
+        QuickCase{"JisKanjiAndSingle", D, J, false, "3021 41 2422", true, true, U8(u8"亜Aあ")},
+        QuickCase{"FanucKanji", D, F, false, " 7021 6422 41", true, true, U8(u8"亜あA")},
+        QuickCase{"Cp932Raw", D, S, true, "82A0 41", true, true, "\x82\xA0" "A"},
+        QuickCase{"Cp932RawUnassignedPair", D, S, true, "8540", true, true, "\x85\x40"},
+        QuickCase{"EncodeSjis", E, S, false, U8(u8"アAあｱ"), true, true, "8341 41 82A0 B1"},
+        QuickCase{"EncodeJis", E, J, false, U8(u8"亜Aあ"), true, true, "3021 41 2422"},
+        QuickCase{"EncodeFanuc", E, F, false, U8(u8"亜ｱ"), true, true, "7021 B1"},
+        QuickCase{"EncodeTwoByteUtf8", E, S, false, U8(u8"§Ω"), true, true, "8198 83B6"},
+        QuickCase{"EncodeEmptyLine", E, S, false, "", true, true, ""},
+        // Left to the full conversion, which decodes them.
+        QuickCase{"SplitCharacter", D, S, false, "83 41", false, true, U8(u8"ア")},
+        QuickCase{"LeadByteEndsAToken", D, S, false, "4183 41", false, true, U8(u8"Aア")},
+        QuickCase{"FiveDigits", D, S, false, "82A01", false, true, U8(u8"あ")},
+        QuickCase{"ThreeDigits", D, S, false, "41F", false, true, "A\x0F"},
+        QuickCase{"ZeroByte", D, S, false, "00 41 4100", false, true, "AA"},
+        QuickCase{"TooShort", D, S, false, " 4 ", false, true, ""},
+        QuickCase{"FanucTrailingBlank", D, F, false, "7021 ", false, true, U8(u8"亜")},
+        QuickCase{"NotAscii", D, S, false, U8(u8"８２Ａ０"), false, false, ""},
+        // Left to the full conversion, which fails them.
+        QuickCase{"DoubleBlank", D, S, false, "41  42", false, false, ""},
+        QuickCase{"NotHex", D, S, false, "41 4G", false, false, ""},
+        QuickCase{"LoneLeadByteAtTheEnd", D, S, false, "41 83", false, false, ""},
+        QuickCase{"LineBreakByte", D, S, false, "41 0A", false, false, ""},
+        QuickCase{"CarriageReturnRaw", D, S, true, "410D", false, false, ""},
+        QuickCase{"NoCharacter", D, S, false, "80", false, false, ""},
+        QuickCase{"EncodeEmoji", E, S, false, U8(u8"A😀"), false, false, ""},
+        QuickCase{"EncodeIbmExtensionInJis", E, J, false, U8(u8"ⅰ"), false, false, ""},
+        QuickCase{"EncodeZeroByte", E, S, false, std::string("A\0B", 3), false, false, ""},
+        QuickCase{"EncodeBrokenUtf8", E, S, false, "A\xE3\x81", false, false, ""},
+        QuickCase{"EncodeYenSign", E, S, false, U8(u8"¥"), false, false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Random lines of the tokens that matter: wherever the quick path converts, the full conversion
+// gives the same bytes, and it converts most lines of whole characters.
+TEST(QuickLines, AgreeWithTheFullConversion) {
+  std::mt19937 rng(932);
+  // First the whole characters of each code system, then the rest.
+  const std::vector<std::string> pieces = {"41", "82A0", "8341", "3021", "2422", "7021", "6422",
+                                           "83", "40", "B1", "00", "0A", "80", "FA40", "8540", "EFFF",
+                                           "82a0", "4183", "41A", "82A01", "", " ", "\t", "G1"};
+  const std::vector<std::string> characters = {"A", " ", U8(u8"あ"), U8(u8"亜"), U8(u8"ｱ"),
+                                               U8(u8"ⅰ"), U8(u8"§"), U8(u8"😀"), U8(u8"¥"),
+                                               std::string(1, '\0'), "\xE3\x81"};
+  for (const bool cp932 : {false, true}) {
+    const auto codec = CodecOf(cp932);
+    for (const auto direction : {D, E}) {
+      if (direction == E && cp932) continue;  // the quick encoding reads UTF-8
+      for (const auto system : {S, J, F}) {
+        quill::LineConverter converter(direction, system, *codec);
+        std::size_t quick_lines = 0;
+        for (int n = 0; n < 3000; ++n) {
+          std::string line;
+          const int count = 1 + static_cast<int>(rng() % 6);
+          // Half the lines are made of whole characters only.
+          const bool plain = rng() % 2 == 0;
+          for (int k = 0; k < count; ++k) {
+            if (direction == D) {
+              if (k > 0) line += ' ';
+              const std::size_t whole = system == S ? 1 + rng() % 2 : system == J ? 3 + rng() % 2 : 5 + rng() % 2;
+              line += pieces[plain ? (rng() % 3 == 0 ? 0 : whole) : rng() % pieces.size()];
+            } else {
+              line += characters[rng() % (plain ? 5 : characters.size())];
+            }
+          }
+          std::string quick, full;
+          if (!Quick(converter, line, quick)) continue;
+          ++quick_lines;
+          quill::LineError error;
+          ASSERT_TRUE(converter.Convert(line, full, error)) << line << ": " << error.message;
+          ASSERT_EQ(quick, full) << line;
+        }
+        EXPECT_GT(quick_lines, 1000u) << "the quick path takes too few lines";
+      }
+    }
+  }
+}
+
+}  // namespace
