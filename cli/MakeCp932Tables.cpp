@@ -73,8 +73,7 @@ class Cp932Table {
       }
       if (points[k] > 0) Keep(points[k], code);
     }
-    // Only these rows, not a table of every pair of bytes: every page of the tables that a run
-    // touches costs it a fault.
+    // A row for each lead byte and one for the single bytes, for the full conversion.
     entries_.assign((kLeads + 2) * 256, 0);
     for (unsigned b = 0; b < 256; ++b) {
       const unsigned l = lead_index_[b];
@@ -95,6 +94,27 @@ class Cp932Table {
     std::uint32_t* const quick_singles = entries_.data() + (kLeads + 1) * 256;
     std::memcpy(quick_singles, entries_.data() + kLeads * 256, 256 * sizeof(std::uint32_t));
     quick_singles[0] = quick_singles[0x0A] = quick_singles[0x0D] = 0;
+    // For the quick paths, one look-up less per character: the entry of every pair of bytes that
+    // starts with a lead byte, indexed by the pair itself, and the Shift-JIS token of every code
+    // point. Only the pages a run touches are read in.
+    pair_entries_.assign(0x10000, 0);
+    sjis_tokens_.assign(0x10000, 0);
+    for (unsigned pair = 0; pair < 0x10000; ++pair) {
+      const unsigned l = lead_index_[pair >> 8];
+      if (l != kNoIndex) pair_entries_[pair] = entries_[l * 256 + (pair & 0xFF)];
+      const unsigned code = code_[pair];  // here the code point's code
+      if (code > 0xFF) {
+        sjis_tokens_[pair] = HexDigits(code >> 8) | HexDigits(code & 0xFF) << 16;
+      } else if ((code >= 0x01 && code <= 0x7F) || (code >= 0xA1 && code <= 0xDF)) {
+        sjis_tokens_[pair] = HexDigits(code) | std::uint32_t{' '} << 16;
+      }
+    }
+  }
+
+  // The two upper-case hexadecimal digits of a byte as they lie in memory, the first lowest.
+  static std::uint32_t HexDigits(unsigned b) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    return static_cast<unsigned char>(kDigits[b >> 4]) | static_cast<unsigned char>(kDigits[b & 0x0F]) << 8;
   }
 
   static std::uint32_t Packed(std::int32_t cp) {
@@ -227,6 +247,18 @@ class Cp932Table {
     void operator()(std::uint16_t* p) const { std::free(p); }
   };
   std::unique_ptr<std::uint16_t[], Free> code_;
+  std::vector<std::uint32_t> pair_entries_;
+  std::vector<std::uint32_t> sjis_tokens_;
+
+  // quill copies ASCII as it stands, and its quick encoding looks every character up in the
+  // table of codes: both need ASCII to be its own code.
+  void CheckAscii() const {
+    for (unsigned b = 1; b < 0x80; ++b) {
+      if (single_[b] != static_cast<std::int32_t>(b) || code_[b] != b) {
+        throw std::runtime_error("iconv's CP932 does not read ASCII as ASCII");
+      }
+    }
+  }
 
   // The tables as C++ arrays.
   void Write(std::FILE* out) const {
@@ -243,6 +275,8 @@ class Cp932Table {
     WriteArray(out, "std::uint32_t", "kRows", rows_, 256, true);
     WriteArray(out, "std::uint32_t", "kEntries", entries_.data(), entries_.size(), true);
     WriteArray(out, "std::uint16_t", "kCodes", code_.get(), 0x10000, true);
+    WriteArray(out, "std::uint32_t", "kPairEntries", pair_entries_.data(), pair_entries_.size(), true);
+    WriteArray(out, "std::uint32_t", "kSjisTokens", sjis_tokens_.data(), sjis_tokens_.size(), true);
     std::fprintf(out, "}  // namespace quill::cp932\n");
   }
 
@@ -274,6 +308,7 @@ int main(int argc, char** argv) {
   }
   try {
     const Cp932Table table;
+    table.CheckAscii();
     const std::string temporary = std::string(argv[1]) + ".new";
     std::FILE* out = std::fopen(temporary.c_str(), "w");
     if (!out) throw std::runtime_error("cannot write " + temporary);

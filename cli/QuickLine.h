@@ -25,9 +25,16 @@ struct QuickTables {
   // bytes, the zero byte, which decodes to nothing, and the line breaks, which cannot be written
   // into a line. The lead rows give 0 for the line breaks too.
   const std::uint32_t* singles = nullptr;
+  // The entry of every pair of bytes whose first is a lead byte, indexed by the pair (first byte
+  // high); 0 for the other pairs. Null to look the pairs up through `rows`.
+  const std::uint32_t* pair_entries = nullptr;
   // The code page 932 code of every code point up to U+FFFF: a single byte, or a double-byte
-  // code; 0 for none. Null when the text is not UTF-8 (no quick encoding then).
+  // code; 0 for none. Every ASCII character has its own byte. Null when the text is not UTF-8
+  // (no quick encoding then).
   const std::uint16_t* codes = nullptr;
+  // The Shift-JIS token of every code point up to U+FFFF as it lies in memory: four digits for a
+  // double-byte code, two and a blank for a single byte; 0 for none. Null with `codes`.
+  const std::uint32_t* sjis_tokens = nullptr;
 };
 
 // Decodes a code list of `system` into `out`, which must have room for 2 * list.size() + 8

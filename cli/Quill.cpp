@@ -221,14 +221,12 @@ std::string LineConverter::BoxText(std::string message) {
   return out;
 }
 
-char* OutputBuffer::Room(std::size_t n) {
-  if (capacity_ - size_ < n) {
-    const std::size_t capacity = std::max(2 * capacity_, size_ + n);
-    std::unique_ptr<char[]> data(new char[capacity]);
-    if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
-    data_ = std::move(data);
-    capacity_ = capacity;
-  }
+char* OutputBuffer::Enlarge(std::size_t n) {
+  const std::size_t capacity = std::max(2 * capacity_, size_ + n);
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
   return data_.get() + size_;
 }
 
@@ -238,18 +236,20 @@ void OutputBuffer::Append(std::string_view bytes) {
   size_ += bytes.size();
 }
 
+const QuickTables* LineConverter::QuickTablesFor(Direction direction, TextCodec& codec) {
+  const QuickTables* tables = codec.Quick();
+  if (!tables) return nullptr;
+  // A code list is ASCII, the same bytes in code page 932. A byte beyond ASCII is no digit and
+  // no blank, and ends the quick path wherever it stands. The quick encoding reads UTF-8.
+  if (direction == Direction::Decode) return codec.AsciiCompatible() ? tables : nullptr;
+  return tables->codes ? tables : nullptr;
+}
+
 bool LineConverter::ConvertQuickly(std::string_view line, OutputBuffer& out) {
   if (!quick_) return false;
-  std::size_t written;
-  if (direction_ == Direction::Decode) {
-    // A code list is ASCII, the same bytes in code page 932. A byte beyond ASCII is no digit and
-    // no blank, and ends the quick path wherever it stands.
-    if (!codec_.AsciiCompatible()) return false;
-    written = QuickDecode(line, system_, *quick_, out.Room(2 * line.size() + 8));
-  } else {
-    if (!quick_->codes) return false;
-    written = QuickEncode(line, system_, *quick_, out.Room(3 * line.size() + 8));
-  }
+  const std::size_t written =
+      direction_ == Direction::Decode ? QuickDecode(line, system_, *quick_, out.Room(2 * line.size() + 8))
+                                      : QuickEncode(line, system_, *quick_, out.Room(3 * line.size() + 8));
   if (written == kNoQuickPath) return false;
   out.Grow(written);
   return true;
@@ -381,10 +381,16 @@ bool LineStream::Flush() {
 
 bool LineStream::Line(std::string_view line, bool crlf) {
   ++line_number_;
-  LineError error;
   if (converter_.ConvertQuickly(line, buffer_)) {
     // Most lines of a batch take this path.
-  } else if (converter_.Convert(line, converted_, error)) {
+    char* const end = buffer_.Room(2);
+    end[0] = crlf ? '\r' : '\n';
+    end[1] = '\n';
+    buffer_.Grow(crlf ? 2 : 1);
+    return buffer_.size() < kBufferLimit || Flush();
+  }
+  LineError error;
+  if (converter_.Convert(line, converted_, error)) {
     buffer_.Append(converted_);
   } else {
     failed_ = true;

@@ -55,7 +55,7 @@ struct LineError {
 class OutputBuffer {
  public:
   // Room for at least `n` more bytes at the end; Grow then takes the bytes written there.
-  char* Room(std::size_t n);
+  char* Room(std::size_t n) { return capacity_ - size_ >= n ? data_.get() + size_ : Enlarge(n); }
   void Grow(std::size_t n) { size_ += n; }
   void Append(std::string_view bytes);
   void Clear() { size_ = 0; }
@@ -64,6 +64,8 @@ class OutputBuffer {
   std::string_view View() const { return {data_.get(), size_}; }
 
  private:
+  char* Enlarge(std::size_t n);
+
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
@@ -73,7 +75,7 @@ class OutputBuffer {
 class LineConverter {
  public:
   LineConverter(Direction direction, convert::ListSystem system, TextCodec& codec)
-      : direction_(direction), system_(system), codec_(codec), quick_(codec.Quick()) {}
+      : direction_(direction), system_(system), codec_(codec), quick_(QuickTablesFor(direction, codec)) {}
 
   // True with `out` replaced by the converted line; false with `error`.
   bool Convert(std::string_view line, std::string& out, LineError& error);
@@ -90,6 +92,8 @@ class LineConverter {
   bool EncodeText(std::string_view text, std::string& out, LineError& error);
   // A code page 932 message as the error box shows it, in the output encoding.
   std::string BoxText(std::string message);
+  // The quick path's tables for converting this way in this codec, or null.
+  static const QuickTables* QuickTablesFor(Direction direction, TextCodec& codec);
 
   Direction direction_;
   convert::ListSystem system_;

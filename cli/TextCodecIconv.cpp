@@ -63,7 +63,9 @@ class Cp932Table {
     quick_.rows = cp932::kRows;
     quick_.entries = cp932::kEntries;
     quick_.singles = cp932::kEntries + (cp932::kLeads + 1) * 256;
+    quick_.pair_entries = cp932::kPairEntries;
     quick_.codes = cp932::kCodes;
+    quick_.sjis_tokens = cp932::kSjisTokens;
   }
 
   QuickTables quick_;

@@ -111,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         QuickCase{"EncodeIbmExtensionInJis", E, J, false, U8(u8"ⅰ"), false, false, ""},
         QuickCase{"EncodeZeroByte", E, S, false, std::string("A\0B", 3), false, false, ""},
         QuickCase{"EncodeBrokenUtf8", E, S, false, "A\xE3\x81", false, false, ""},
+        QuickCase{"EncodeOverlongUtf8", E, S, false, "\xE0\x81\x81" "A", false, false, ""},
+        QuickCase{"EncodeSurrogate", E, S, false, "\xED\xA0\x80" "A", false, false, ""},
         QuickCase{"EncodeYenSign", E, S, false, U8(u8"¥"), false, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
