@@ -113,29 +113,34 @@ std::size_t DecodeTokens(const char* p, const char* const end, const QuickTables
   return o ? static_cast<std::size_t>(o - out) : kNoQuickPath;
 }
 
-}  // namespace
-
-std::size_t QuickDecode(std::string_view list, ListSystem system, const QuickTables& t, char* const out) {
-  // The list as the conversion trims it. A FANUC list keeps its trailing bytes, which then
-  // belong to its last token: such a list is left to the full conversion.
-  const char* p = list.data();
-  const char* end = p + list.size();
+// The list as the conversion trims it, then its tokens. A FANUC list keeps its trailing bytes,
+// which then belong to its last token: such a list is left to the full conversion.
+template <ListSystem kSystem>
+std::size_t DecodeList(const char* p, const char* end, const QuickTables& t, char* const out) {
   while (p != end && vcl::IsTrimmable(*p)) ++p;
-  if (system == ListSystem::Fanuc) {
+  if constexpr (kSystem == ListSystem::Fanuc) {
     if (p != end && vcl::IsTrimmable(end[-1])) return kNoQuickPath;
   } else {
     while (p != end && vcl::IsTrimmable(end[-1])) --end;
   }
   if (end - p < 2) return kNoQuickPath;
+  return DecodeTokens<kSystem>(p, end, t, out);
+}
+
+}  // namespace
+
+std::size_t QuickDecode(std::string_view list, ListSystem system, const QuickTables& t, char* const out) {
+  const char* const p = list.data();
+  const char* const end = p + list.size();
   switch (system) {
     case ListSystem::Jis:
-      return DecodeTokens<ListSystem::Jis>(p, end, t, out);
+      return DecodeList<ListSystem::Jis>(p, end, t, out);
     case ListSystem::Fanuc:
-      return DecodeTokens<ListSystem::Fanuc>(p, end, t, out);
+      return DecodeList<ListSystem::Fanuc>(p, end, t, out);
     case ListSystem::ShiftJis:
       break;
   }
-  return DecodeTokens<ListSystem::ShiftJis>(p, end, t, out);
+  return DecodeList<ListSystem::ShiftJis>(p, end, t, out);
 }
 
 namespace {
@@ -168,8 +173,8 @@ constexpr bool IsSingleCharacter(unsigned code) {
 
 namespace {
 
-// The token of one code page 932 code: two digits for a single byte, four for a double-byte
-// code (in JIS or FANUC codes for those systems); null when it has none there.
+// The token of one code page 932 code and its blank: two digits for a single byte, four for a
+// double-byte code (in JIS or FANUC codes for those systems); null when it has none there.
 template <ListSystem kSystem>
 inline char* PutToken(char* o, unsigned code) {
   if (code <= 0xFF) {
@@ -193,123 +198,162 @@ inline char* PutToken(char* o, unsigned code) {
   return o + 1;
 }
 
-// The shape of UTF-8 by its first byte: the number of bytes (0 for a byte no character of
-// U+0001-U+FFFF starts with), the bits its continuation bytes must show, and its least code point.
-struct Utf8Shapes {
-  std::uint8_t length[256];
-  constexpr Utf8Shapes() : length() {
-    for (unsigned b = 0; b < 256; ++b) {
-      length[b] = b >= 0x01 && b <= 0x7F ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : 0;
-    }
-  }
-};
-constexpr Utf8Shapes kUtf8Shapes{};
-constexpr std::uint32_t kShapeMask[4] = {0, 0, 0xC000, 0xC0C000};
-constexpr std::uint32_t kShapeBits[4] = {1, 0, 0x8000, 0x808000};
-constexpr std::uint32_t kLeastCodePoint[4] = {0, 1, 0x80, 0x800};
-
-// The single bytes that are characters, as IsSingleCharacter.
-struct SingleCharacters {
-  bool is[256];
-  constexpr SingleCharacters() : is() {
-    for (unsigned b = 0; b < 256; ++b) is[b] = IsSingleCharacter(b);
-  }
-};
-constexpr SingleCharacters kSingleCharacters{};
-
-template <ListSystem kSystem>
-std::size_t EncodeCharacters(const unsigned char* p, const unsigned char* const end, const QuickTables& t,
-                             char* const out) {
+// Encodes the characters of one line, each token followed by a blank, from `p` up to `end`, or
+// with kLines up to the first LF or CR LF, which it stops at. Returns where it stopped (`end`
+// when it met no line ending), or null when the quick path leaves the line.
+template <ListSystem kSystem, bool kLines>
+const unsigned char* EncodeLine(const unsigned char* p, const unsigned char* const end, const QuickTables& t,
+                                char*& out) {
+  const std::uint32_t* const tokens = t.sjis_tokens;
+  const std::uint16_t* const codes = t.codes;
   char* o = out;
-  while (end - p >= 4) {
-    const unsigned b = *p;
-    if (b < 0x80) {
-      if (b == 0) return kNoQuickPath;
-      o = PutHex(o, b);
-      *o++ = ' ';
-      ++p;
-      continue;
-    }
-    const std::uint32_t w = Load4(p);
-    if ((w & 0xC0C0F0u) == 0x8080E0u) {
-      const unsigned cp = (w & 0x0Fu) << 12 | (w >> 2 & 0xFC0u) | (w >> 16 & 0x3Fu);
-      if (cp < 0x800) return kNoQuickPath;
-      p += 3;
-      if constexpr (kSystem == ListSystem::ShiftJis) {
-        // The token and its blank; two digits for a single byte leave their blank at the third.
-        const std::uint32_t token = t.sjis_tokens[cp];
-        if (token == 0) return kNoQuickPath;
-        std::memcpy(o, &token, 4);
-        o[4] = ' ';
-        o += (token >> 24) == 0 ? 3 : 5;
-      } else {
-        o = PutToken<kSystem>(o, t.codes[cp]);
-        if (!o) return kNoQuickPath;
-      }
-      continue;
-    }
-    break;
-  }
   while (p != end) {
     const unsigned b = *p;
     if (b < 0x80) {
-      if (b == 0) return kNoQuickPath;
+      if (b <= '\r') {
+        if (b == 0) return nullptr;
+        if constexpr (kLines) {
+          if (b == '\n' || (b == '\r' && end - p >= 2 && p[1] == '\n')) break;
+        }
+      }
       o = PutHex(o, b);
       *o++ = ' ';
       ++p;
       continue;
     }
-    // Three bytes of UTF-8 (U+0800-U+FFFF, the kanji and kana) or two (U+0080-U+07FF): the
-    // whole of code page 932's reach.
+    // Three bytes of UTF-8 (U+0800-U+FFFF: the kanji and the kana) or two (U+0080-U+07FF): the
+    // whole of code page 932's reach. Three bytes are read at once and tested in one.
     unsigned code;
-    if (end - p >= 4) {
-      // One load for the whole character, and one test for its shape.
+    if (end - p >= 4 && (Load4(p) & 0xC0C0F0u) == 0x8080E0u) {
       const std::uint32_t w = Load4(p);
-      if ((w & 0xC0C0F0u) == 0x8080E0u) {
-        const unsigned cp = (w & 0x0Fu) << 12 | (w >> 2 & 0xFC0u) | (w >> 16 & 0x3Fu);
-        // Overlong; the surrogates have no code.
-        if (cp < 0x800) return kNoQuickPath;
-        code = t.codes[cp];
-        p += 3;
-        o = PutToken<kSystem>(o, code);
-        if (!o) return kNoQuickPath;
+      const unsigned cp = (w & 0x0Fu) << 12 | (w >> 2 & 0xFC0u) | (w >> 16 & 0x3Fu);
+      if (cp < 0x800) return nullptr;  // overlong; the surrogates have no code
+      p += 3;
+      if constexpr (kSystem == ListSystem::ShiftJis) {
+        // The token and its blank; two digits for a single byte leave their blank third.
+        const std::uint32_t token = tokens[cp];
+        if (token == 0) return nullptr;
+        std::memcpy(o, &token, 4);
+        o[4] = ' ';
+        o += (token >> 24) == 0 ? 3 : 5;
         continue;
       }
-    }
-    if ((b & 0xF0) == 0xE0 && end - p >= 3) {
+      code = codes[cp];
+    } else if ((b & 0xF0) == 0xE0 && end - p >= 3) {
       const unsigned c1 = p[1], c2 = p[2];
-      if (((c1 & 0xC0) ^ 0x80) | ((c2 & 0xC0) ^ 0x80)) return kNoQuickPath;
+      if (((c1 & 0xC0) ^ 0x80) | ((c2 & 0xC0) ^ 0x80)) return nullptr;
       const unsigned cp = (b & 0x0Fu) << 12 | (c1 & 0x3Fu) << 6 | (c2 & 0x3Fu);
-      if (cp < 0x800 || cp - 0xD800u < 0x800u) return kNoQuickPath;  // overlong, or a surrogate
-      code = t.codes[cp];
+      if (cp < 0x800) return nullptr;
+      code = codes[cp];
       p += 3;
     } else if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-      code = t.codes[(b & 0x1Fu) << 6 | (p[1] & 0x3Fu)];
+      code = codes[(b & 0x1Fu) << 6 | (p[1] & 0x3Fu)];
       p += 2;
     } else {
-      return kNoQuickPath;
+      return nullptr;
     }
     o = PutToken<kSystem>(o, code);
-    if (!o) return kNoQuickPath;
+    if (!o) return nullptr;
   }
-  return static_cast<std::size_t>(o - out) - 1;  // no blank after the last token
+  out = o;
+  return p;
+}
+
+template <ListSystem kSystem>
+std::size_t EncodeText(const unsigned char* p, const unsigned char* const end, const QuickTables& t, char* const out) {
+  char* o = out;
+  if (!EncodeLine<kSystem, false>(p, end, t, o)) return kNoQuickPath;
+  return o == out ? 0 : static_cast<std::size_t>(o - out) - 1;  // no blank after the last token
+}
+
+template <ListSystem kSystem>
+QuickLines EncodeLines(const unsigned char* const start, const unsigned char* const end, const QuickTables& t,
+                       char* const out) {
+  QuickLines done;
+  const unsigned char* p = start;
+  char* o = out;
+  for (;;) {
+    char* line_out = o;
+    const unsigned char* const stop = EncodeLine<kSystem, true>(p, end, t, line_out);
+    if (!stop || stop == end) break;  // a line for the full conversion, or one not yet ended
+    if (line_out != o) --line_out;  // no blank after the last token
+    const bool crlf = *stop == '\r';
+    if (crlf) *line_out++ = '\r';
+    *line_out++ = '\n';
+    o = line_out;
+    p = stop + (crlf ? 2 : 1);
+    ++done.lines;
+  }
+  done.read = static_cast<std::size_t>(p - start);
+  done.written = static_cast<std::size_t>(o - out);
+  return done;
+}
+
+// The same for decoding: the line's end is found first, as the trimming needs it.
+template <ListSystem kSystem>
+QuickLines DecodeLines(const char* const start, const char* const end, const QuickTables& t, char* const out) {
+  QuickLines done;
+  const char* p = start;
+  char* o = out;
+  for (;;) {
+    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (!lf) break;
+    const bool crlf = lf != p && lf[-1] == '\r';
+    const std::size_t written = DecodeList<kSystem>(p, lf - crlf, t, o);
+    if (written == kNoQuickPath) break;
+    o += written;
+    if (crlf) *o++ = '\r';
+    *o++ = '\n';
+    p = lf + 1;
+    ++done.lines;
+  }
+  done.read = static_cast<std::size_t>(p - start);
+  done.written = static_cast<std::size_t>(o - out);
+  return done;
 }
 
 }  // namespace
 
 std::size_t QuickEncode(std::string_view text, ListSystem system, const QuickTables& t, char* const out) {
-  if (text.empty()) return 0;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = p + text.size();
   switch (system) {
     case ListSystem::Jis:
-      return EncodeCharacters<ListSystem::Jis>(p, end, t, out);
+      return EncodeText<ListSystem::Jis>(p, end, t, out);
     case ListSystem::Fanuc:
-      return EncodeCharacters<ListSystem::Fanuc>(p, end, t, out);
+      return EncodeText<ListSystem::Fanuc>(p, end, t, out);
     case ListSystem::ShiftJis:
       break;
   }
-  return EncodeCharacters<ListSystem::ShiftJis>(p, end, t, out);
+  return EncodeText<ListSystem::ShiftJis>(p, end, t, out);
+}
+
+QuickLines QuickEncodeLines(std::string_view text, ListSystem system, const QuickTables& t, char* const out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = p + text.size();
+  switch (system) {
+    case ListSystem::Jis:
+      return EncodeLines<ListSystem::Jis>(p, end, t, out);
+    case ListSystem::Fanuc:
+      return EncodeLines<ListSystem::Fanuc>(p, end, t, out);
+    case ListSystem::ShiftJis:
+      break;
+  }
+  return EncodeLines<ListSystem::ShiftJis>(p, end, t, out);
+}
+
+QuickLines QuickDecodeLines(std::string_view text, ListSystem system, const QuickTables& t, char* const out) {
+  const char* const p = text.data();
+  const char* const end = p + text.size();
+  switch (system) {
+    case ListSystem::Jis:
+      return DecodeLines<ListSystem::Jis>(p, end, t, out);
+    case ListSystem::Fanuc:
+      return DecodeLines<ListSystem::Fanuc>(p, end, t, out);
+    case ListSystem::ShiftJis:
+      break;
+  }
+  return DecodeLines<ListSystem::ShiftJis>(p, end, t, out);
 }
 
 }  // namespace quill

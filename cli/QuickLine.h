@@ -50,4 +50,22 @@ std::size_t QuickEncode(std::string_view text, convert::ListSystem system, const
 
 inline constexpr std::size_t kNoQuickPath = static_cast<std::size_t>(-1);
 
+// What a run over many lines converted: the lines, the bytes of input they took (their line
+// endings with them) and the bytes written.
+struct QuickLines {
+  std::size_t lines = 0;
+  std::size_t read = 0;
+  std::size_t written = 0;
+};
+
+// Converts the whole lines at the start of `text` (each ended by LF, or CR LF) as QuickDecode
+// and QuickEncode convert one, each followed by the line ending it came with, for as long as the
+// quick path takes them: up to the first line it leaves, or the start of a line not yet ended.
+// `out` must have room for 2 * text.size() + 16 bytes (decoding) or 3 * text.size() + 16
+// (encoding).
+QuickLines QuickDecodeLines(std::string_view text, convert::ListSystem system, const QuickTables& tables,
+                            char* out);
+QuickLines QuickEncodeLines(std::string_view text, convert::ListSystem system, const QuickTables& tables,
+                            char* out);
+
 }  // namespace quill

@@ -255,6 +255,15 @@ bool LineConverter::ConvertQuickly(std::string_view line, OutputBuffer& out) {
   return true;
 }
 
+QuickLines LineConverter::ConvertLinesQuickly(std::string_view text, OutputBuffer& out) {
+  if (!quick_) return {};
+  const QuickLines done =
+      direction_ == Direction::Decode ? QuickDecodeLines(text, system_, *quick_, out.Room(2 * text.size() + 16))
+                                      : QuickEncodeLines(text, system_, *quick_, out.Room(3 * text.size() + 16));
+  out.Grow(done.written);
+  return done;
+}
+
 bool LineConverter::Convert(std::string_view line, std::string& out, LineError& error) {
   return direction_ == Direction::Decode ? Decode(line, out, error) : Encode(line, out, error);
 }
@@ -408,6 +417,14 @@ bool LineStream::Line(std::string_view line, bool crlf) {
 
 bool LineStream::Feed(std::string_view bytes) {
   while (!bytes.empty()) {
+    if (pending_.empty()) {
+      // As many whole lines as the quick path takes, in one run; then the next line the full way.
+      const QuickLines done = converter_.ConvertLinesQuickly(bytes, buffer_);
+      line_number_ += done.lines;
+      bytes.remove_prefix(done.read);
+      if (buffer_.size() >= kBufferLimit && !Flush()) return false;
+      if (bytes.empty()) break;
+    }
     const std::size_t newline = bytes.find('\n');
     if (newline == std::string_view::npos) {
       pending_.append(bytes);

@@ -83,6 +83,9 @@ class LineConverter {
   // The quick path alone: true with the converted line appended to `out`, false when the line is
   // left to Convert (`out` unchanged). Where it converts, Convert gives the same.
   bool ConvertQuickly(std::string_view line, OutputBuffer& out);
+  // The same for the whole lines at the start of `text`, each with its line ending, up to the
+  // first that the quick path leaves (QuickDecodeLines).
+  QuickLines ConvertLinesQuickly(std::string_view text, OutputBuffer& out);
 
  private:
   bool Decode(std::string_view line, std::string& out, LineError& error);

@@ -92,5 +92,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quill::LineError error;
     if (!converter.Convert(line, full, error) || full != quick.View()) std::abort();
   }
+  // A run over many lines gives what the full conversion gives line by line, line endings and
+  // all, and stops at the end of a line.
+  quill::OutputBuffer run;
+  const quill::QuickLines done = converter.ConvertLinesQuickly(input, run);
+  if (done.read > input.size() || (done.read > 0 && input[done.read - 1] != '\n')) std::abort();
+  std::string expected;
+  std::size_t lines_read = 0;
+  for (std::size_t start = 0; start < done.read; ++lines_read) {
+    const std::size_t end = input.find('\n', start);
+    std::string_view line = input.substr(start, end - start);
+    start = end + 1;
+    const bool crlf = !line.empty() && line.back() == '\r';
+    if (crlf) line.remove_suffix(1);
+    std::string full;
+    quill::LineError error;
+    if (!converter.Convert(line, full, error)) std::abort();
+    expected += full;
+    expected += crlf ? "\r\n" : "\n";
+  }
+  if (lines_read != done.lines || expected != run.View()) std::abort();
   return 0;
 }

@@ -116,6 +116,47 @@ INSTANTIATE_TEST_SUITE_P(
         QuickCase{"EncodeYenSign", E, S, false, U8(u8"¥"), false, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A run over many lines stops before the first line it leaves and before a line not yet ended,
+// keeps every line ending as it came, and a CR without LF stays in its line.
+struct LinesCase {
+  const char* name;
+  Direction direction;
+  ListSystem system;
+  std::string text;
+  std::size_t lines;
+  std::size_t read;
+  std::string out;
+};
+
+std::ostream& operator<<(std::ostream& os, const LinesCase& c) { return os << c.name; }
+
+class QuickLinesCases : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(QuickLinesCases, StopsWhereTheFullConversionTakesOver) {
+  const LinesCase& c = GetParam();
+  const auto codec = CodecOf(false);
+  quill::LineConverter converter(c.direction, c.system, *codec);
+  quill::OutputBuffer buffer;
+  const quill::QuickLines done = converter.ConvertLinesQuickly(c.text, buffer);
+  EXPECT_EQ(done.lines, c.lines);
+  EXPECT_EQ(done.read, c.read);
+  EXPECT_EQ(buffer.View(), c.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, QuickLinesCases,
+    ::testing::Values(
+        LinesCase{"DecodeEndings", D, S, "82A0 41\r\n8341\nB1", 2, 14, U8(u8"あA\r\nア\n")},
+        LinesCase{"DecodeEmptyLineIsTheFullConversions", D, S, "41\n\n42\n", 1, 3, "A\n"},
+        LinesCase{"DecodeStopsAtASplitCharacter", D, S, "41\n83 41\n42\n", 1, 3, "A\n"},
+        LinesCase{"DecodeBlankLineIsTheFullConversions", D, S, "41\n \n42\n", 1, 3, "A\n"},
+        LinesCase{"DecodeFanucCrLf", D, F, "7021\r\n7021 \n", 1, 6, U8(u8"亜\r\n")},
+        LinesCase{"EncodeEndings", E, S, U8(u8"あA\r\n\nア\nｱ"), 3, 11, "82A0 41\r\n\n8341\n"},
+        LinesCase{"EncodeLoneCarriageReturn", E, S, "A\rB\r\r\n", 1, 6, "41 0D 42 0D\r\n"},
+        LinesCase{"EncodeStopsAtAnEmoji", E, J, U8(u8"亜\n😀\n亜\n"), 1, 4, "3021\n"},
+        LinesCase{"EncodeCarriageReturnAtTheEnd", E, S, "A\r", 0, 0, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Random lines of the tokens that matter: wherever the quick path converts, the full conversion
 // gives the same bytes, and it converts most lines of whole characters.
 TEST(QuickLines, AgreeWithTheFullConversion) {
