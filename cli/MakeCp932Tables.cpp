@@ -96,13 +96,13 @@ class Cp932Table {
     quick_singles[0] = quick_singles[0x0A] = quick_singles[0x0D] = 0;
     // For the quick paths, one look-up less per character: the entry of every pair of bytes that
     // starts with a lead byte, indexed by the pair itself, and the Shift-JIS token of every code
-    // point. Only the pages a run touches are read in.
+    // point from U+0800 on (three bytes of UTF-8). Only the pages a run touches are read in.
     pair_entries_.assign(0x10000, 0);
     sjis_tokens_.assign(0x10000, 0);
     for (unsigned pair = 0; pair < 0x10000; ++pair) {
       const unsigned l = lead_index_[pair >> 8];
       if (l != kNoIndex) pair_entries_[pair] = entries_[l * 256 + (pair & 0xFF)];
-      const unsigned code = code_[pair];  // here the code point's code
+      const unsigned code = pair < 0x800 ? 0 : code_[pair];  // here the code point's code
       if (code > 0xFF) {
         sjis_tokens_[pair] = HexDigits(code >> 8) | HexDigits(code & 0xFF) << 16;
       } else if ((code >= 0x01 && code <= 0x7F) || (code >= 0xA1 && code <= 0xDF)) {

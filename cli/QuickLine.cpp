@@ -87,7 +87,10 @@ inline char* FourDigits(const char* d, const QuickTables& t, char* o) {
 
 // The tokens of a trimmed list, two or four digits each, closed by single blanks.
 template <ListSystem kSystem>
-std::size_t DecodeTokens(const char* p, const char* const end, const QuickTables& t, char* const out) {
+std::size_t DecodeTokens(const char* p, const char* const end, const QuickTables tables, char* const out) {
+  // The tables' addresses in a copy of its own, which no store into the output can change: kept
+  // in registers rather than read again after every character written.
+  const QuickTables& t = tables;
   char* o = out;
   while (end - p >= 5) {
     if (p[2] == ' ') {
@@ -225,20 +228,26 @@ const unsigned char* EncodeLine(const unsigned char* p, const unsigned char* con
     // whole of code page 932's reach. Three bytes are read at once and tested in one.
     unsigned code;
     if (end - p >= 4 && (Load4(p) & 0xC0C0F0u) == 0x8080E0u) {
+      if constexpr (kSystem == ListSystem::ShiftJis) {
+        // A run of them, the body of a Japanese text, in a loop of its own: each the token and
+        // its blank (two digits for a single byte leave their blank third). The tokens stop
+        // below U+0800, which takes fewer bytes: an overlong form finds none.
+        do {
+          const std::uint32_t w = Load4(p);
+          const std::uint32_t token = tokens[(w & 0x0Fu) << 12 | (w >> 2 & 0xFC0u) | (w >> 16 & 0x3Fu)];
+          if (token == 0) return nullptr;
+          std::memcpy(o, &token, 4);
+          o[4] = ' ';
+          o += (token >> 24) == 0 ? 3 : 5;
+          p += 3;
+        } while (end - p >= 4 && (Load4(p) & 0xC0C0F0u) == 0x8080E0u);
+        continue;
+      }
       const std::uint32_t w = Load4(p);
       const unsigned cp = (w & 0x0Fu) << 12 | (w >> 2 & 0xFC0u) | (w >> 16 & 0x3Fu);
       if (cp < 0x800) return nullptr;  // overlong; the surrogates have no code
-      p += 3;
-      if constexpr (kSystem == ListSystem::ShiftJis) {
-        // The token and its blank; two digits for a single byte leave their blank third.
-        const std::uint32_t token = tokens[cp];
-        if (token == 0) return nullptr;
-        std::memcpy(o, &token, 4);
-        o[4] = ' ';
-        o += (token >> 24) == 0 ? 3 : 5;
-        continue;
-      }
       code = codes[cp];
+      p += 3;
     } else if ((b & 0xF0) == 0xE0 && end - p >= 3) {
       const unsigned c1 = p[1], c2 = p[2];
       if (((c1 & 0xC0) ^ 0x80) | ((c2 & 0xC0) ^ 0x80)) return nullptr;

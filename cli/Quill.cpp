@@ -371,7 +371,8 @@ bool LineConverter::EncodeText(std::string_view text, std::string& out, LineErro
 // Streaming -------------------------------------------------------------------------------
 
 namespace {
-constexpr std::size_t kBufferLimit = 1 << 16;
+constexpr std::size_t kBufferLimit = 1 << 14;
+constexpr std::size_t kQuickRun = 1 << 13;
 }
 
 void LineStream::Begin(std::string name) {
@@ -418,11 +419,16 @@ bool LineStream::Line(std::string_view line, bool crlf) {
 bool LineStream::Feed(std::string_view bytes) {
   while (!bytes.empty()) {
     if (pending_.empty()) {
-      // As many whole lines as the quick path takes, in one run; then the next line the full way.
-      const QuickLines done = converter_.ConvertLinesQuickly(bytes, buffer_);
-      line_number_ += done.lines;
-      bytes.remove_prefix(done.read);
-      if (buffer_.size() >= kBufferLimit && !Flush()) return false;
+      // As many whole lines as the quick path takes, in runs over a part of the input each (so
+      // that the output buffer stays small: every fresh page of memory costs a fault); then the
+      // next line the full way.
+      QuickLines done;
+      do {
+        done = converter_.ConvertLinesQuickly(bytes.substr(0, kQuickRun), buffer_);
+        line_number_ += done.lines;
+        bytes.remove_prefix(done.read);
+        if (buffer_.size() >= kBufferLimit && !Flush()) return false;
+      } while (done.lines > 0 && bytes.size() > 0);
       if (bytes.empty()) break;
     }
     const std::size_t newline = bytes.find('\n');
@@ -469,7 +475,9 @@ int Run(const Options& options, TextCodec& codec, std::FILE* in, Output& out, Ou
   LineStream stream(options, codec, out, err);
   std::vector<std::string> files = options.files;
   if (files.empty()) files.emplace_back("-");
-  std::string chunk(1 << 16, '\0');
+  // Read in pieces of 64 KB, into memory that is not cleared first.
+  const std::size_t chunk_size = 1 << 16;
+  const std::unique_ptr<char[]> chunk(new char[chunk_size]);
   for (const std::string& name : files) {
     const bool is_in = name == "-";
     std::FILE* file = is_in ? in : std::fopen(name.c_str(), "rb");
@@ -482,12 +490,12 @@ int Run(const Options& options, TextCodec& codec, std::FILE* in, Output& out, Ou
     stream.Begin(name);
     bool go_on = true;
     for (;;) {
-      const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), file);
-      if (n > 0 && !stream.Feed(std::string_view(chunk.data(), n))) {
+      const std::size_t n = std::fread(chunk.get(), 1, chunk_size, file);
+      if (n > 0 && !stream.Feed(std::string_view(chunk.get(), n))) {
         go_on = false;
         break;
       }
-      if (n < chunk.size()) break;
+      if (n < chunk_size) break;
     }
     const bool read_failed = go_on && std::ferror(file);
     const int read_error = errno;
