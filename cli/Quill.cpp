@@ -371,11 +371,14 @@ bool LineConverter::EncodeText(std::string_view text, std::string& out, LineErro
 // Streaming -------------------------------------------------------------------------------
 
 namespace {
-constexpr std::size_t kBufferLimit = 1 << 14;
+constexpr std::size_t kBufferLimit = 1 << 16;
 constexpr std::size_t kQuickRun = 1 << 13;
 }
 
 void LineStream::Begin(std::string name) {
+  // The output buffer at its full size at once: growing it step by step would fault in fresh
+  // pages at every step.
+  buffer_.Room(kBufferLimit + 3 * kQuickRun + 16);
   name_ = std::move(name);
   line_number_ = 0;
   pending_.clear();

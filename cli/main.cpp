@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quill: %s\n", e.what());
     return quill::kExitUsage;
   }
+  // quill writes whole lines in large pieces of its own: through the C stream's buffer, each
+  // would take two system calls instead of one.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
   quill::FileOutput out(stdout), err(stderr);
   return quill::Run(parsed.options, *codec, stdin, out, err);
 }
