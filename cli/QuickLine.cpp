@@ -1,6 +1,7 @@
 #include "QuickLine.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "AnsiString.h"
 #include "Encode.h"
@@ -40,6 +41,21 @@ inline int HexPair(const char* p) {
 inline std::uint32_t Load4(const void* p) {
   const auto* b = static_cast<const unsigned char*>(p);
   return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+}
+
+// Calls `f` with the code system as a compile-time constant, so that each system's loop is
+// compiled for it alone.
+template <class F>
+decltype(auto) ForSystem(ListSystem system, F&& f) {
+  switch (system) {
+    case ListSystem::Jis:
+      return f(std::integral_constant<ListSystem, ListSystem::Jis>{});
+    case ListSystem::Fanuc:
+      return f(std::integral_constant<ListSystem, ListSystem::Fanuc>{});
+    case ListSystem::ShiftJis:
+      break;
+  }
+  return f(std::integral_constant<ListSystem, ListSystem::ShiftJis>{});
 }
 
 // The two bytes of one four-digit token as they reach the decoding: a JIS or FANUC token is
@@ -135,15 +151,9 @@ std::size_t DecodeList(const char* p, const char* end, const QuickTables& t, cha
 std::size_t QuickDecode(std::string_view list, ListSystem system, const QuickTables& t, char* const out) {
   const char* const p = list.data();
   const char* const end = p + list.size();
-  switch (system) {
-    case ListSystem::Jis:
-      return DecodeList<ListSystem::Jis>(p, end, t, out);
-    case ListSystem::Fanuc:
-      return DecodeList<ListSystem::Fanuc>(p, end, t, out);
-    case ListSystem::ShiftJis:
-      break;
-  }
-  return DecodeList<ListSystem::ShiftJis>(p, end, t, out);
+  return ForSystem(system, [&](auto system_constant) {
+    return DecodeList<decltype(system_constant)::value>(p, end, t, out);
+  });
 }
 
 namespace {
@@ -326,43 +336,25 @@ QuickLines DecodeLines(const char* const start, const char* const end, const Qui
 std::size_t QuickEncode(std::string_view text, ListSystem system, const QuickTables& t, char* const out) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = p + text.size();
-  switch (system) {
-    case ListSystem::Jis:
-      return EncodeText<ListSystem::Jis>(p, end, t, out);
-    case ListSystem::Fanuc:
-      return EncodeText<ListSystem::Fanuc>(p, end, t, out);
-    case ListSystem::ShiftJis:
-      break;
-  }
-  return EncodeText<ListSystem::ShiftJis>(p, end, t, out);
+  return ForSystem(system, [&](auto system_constant) {
+    return EncodeText<decltype(system_constant)::value>(p, end, t, out);
+  });
 }
 
 QuickLines QuickEncodeLines(std::string_view text, ListSystem system, const QuickTables& t, char* const out) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = p + text.size();
-  switch (system) {
-    case ListSystem::Jis:
-      return EncodeLines<ListSystem::Jis>(p, end, t, out);
-    case ListSystem::Fanuc:
-      return EncodeLines<ListSystem::Fanuc>(p, end, t, out);
-    case ListSystem::ShiftJis:
-      break;
-  }
-  return EncodeLines<ListSystem::ShiftJis>(p, end, t, out);
+  return ForSystem(system, [&](auto system_constant) {
+    return EncodeLines<decltype(system_constant)::value>(p, end, t, out);
+  });
 }
 
 QuickLines QuickDecodeLines(std::string_view text, ListSystem system, const QuickTables& t, char* const out) {
   const char* const p = text.data();
   const char* const end = p + text.size();
-  switch (system) {
-    case ListSystem::Jis:
-      return DecodeLines<ListSystem::Jis>(p, end, t, out);
-    case ListSystem::Fanuc:
-      return DecodeLines<ListSystem::Fanuc>(p, end, t, out);
-    case ListSystem::ShiftJis:
-      break;
-  }
-  return DecodeLines<ListSystem::ShiftJis>(p, end, t, out);
+  return ForSystem(system, [&](auto system_constant) {
+    return DecodeLines<decltype(system_constant)::value>(p, end, t, out);
+  });
 }
 
 }  // namespace quill
