@@ -1,5 +1,6 @@
 #include "QuickLine.h"
 
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -11,10 +12,13 @@ namespace quill {
 
 using convert::ListSystem;
 
+// The tables hold text bytes in words, the first byte lowest, and are stored as they are.
+static_assert(std::endian::native == std::endian::little, "the quick paths store words as text");
+
 namespace {
 
 inline char* Put(char* out, std::uint32_t entry) {
-  std::memcpy(out, &entry, 4);  // little-endian: the first byte first; the rest is overwritten
+  std::memcpy(out, &entry, 4);  // the character's bytes first; the rest is overwritten
   return out + (entry >> 24 & 0x0F);
 }
 

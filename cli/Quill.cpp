@@ -392,9 +392,9 @@ bool LineStream::Flush() {
   return !output_failed_;
 }
 
-bool LineStream::Line(std::string_view line, bool crlf) {
+bool LineStream::Line(std::string_view line, bool crlf, bool try_quick) {
   ++line_number_;
-  if (converter_.ConvertQuickly(line, buffer_)) {
+  if (try_quick && converter_.ConvertQuickly(line, buffer_)) {
     // Most lines of a batch take this path.
     char* const end = buffer_.Room(2);
     end[0] = crlf ? '\r' : '\n';
@@ -421,10 +421,12 @@ bool LineStream::Line(std::string_view line, bool crlf) {
 
 bool LineStream::Feed(std::string_view bytes) {
   while (!bytes.empty()) {
+    bool quick_tried = false;  // on the line that comes next, when it lies within the run
     if (pending_.empty()) {
       // As many whole lines as the quick path takes, in runs over a part of the input each (so
       // that the output buffer stays small: every fresh page of memory costs a fault); then the
       // next line the full way.
+      quick_tried = true;
       QuickLines done;
       do {
         done = converter_.ConvertLinesQuickly(bytes.substr(0, kQuickRun), buffer_);
@@ -447,7 +449,7 @@ bool LineStream::Feed(std::string_view bytes) {
     }
     const bool crlf = !line.empty() && line.back() == '\r';
     if (crlf) line.remove_suffix(1);
-    const bool go_on = Line(line, crlf);
+    const bool go_on = Line(line, crlf, !(quick_tried && newline < kQuickRun));
     pending_.clear();
     if (!go_on) return false;
   }
@@ -458,7 +460,7 @@ bool LineStream::End() {
   if (pending_.empty()) return true;
   const std::string line = std::move(pending_);
   pending_.clear();
-  return Line(line, false);
+  return Line(line, false, true);
 }
 
 bool FileOutput::Write(std::string_view bytes) {

@@ -137,7 +137,8 @@ class LineStream {
   bool OutputFailed() const { return output_failed_; }
 
  private:
-  bool Line(std::string_view line, bool crlf);
+  // One line the full way; first the quick way, unless that already left it.
+  bool Line(std::string_view line, bool crlf, bool try_quick);
 
   bool keep_going_;
   LineConverter converter_;
