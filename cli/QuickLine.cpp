@@ -312,22 +312,60 @@ QuickLines EncodeLines(const unsigned char* const start, const unsigned char* co
   return done;
 }
 
-// The same for decoding: the line's end is found first, as the trimming needs it.
+// The tokens of a line that starts with its first token and ends right after its last, up to the
+// line ending (LF, or CR LF) that closes the last token. Returns where the line ending starts, or
+// null for any other line, and for one too near `end` to tell.
+template <ListSystem kSystem>
+const char* DecodeLineTokens(const char* p, const char* const end, const QuickTables tables, char*& out) {
+  const QuickTables& t = tables;
+  char* o = out;
+  for (;;) {
+    if (end - p < 6) return nullptr;
+    if (p[2] == ' ') {
+      o = TwoDigits(p, t, o);
+      p += 3;
+    } else if (p[4] == ' ') {
+      o = FourDigits<kSystem>(p, t, o);
+      p += 5;
+    } else {
+      // The last token, closed by the line ending.
+      const std::size_t digits = p[2] == '\n' || (p[2] == '\r' && p[3] == '\n') ? 2
+                                 : p[4] == '\n' || (p[4] == '\r' && p[5] == '\n') ? 4
+                                                                                 : 0;
+      if (digits == 0) return nullptr;
+      o = digits == 2 ? TwoDigits(p, t, o) : FourDigits<kSystem>(p, t, o);
+      if (!o) return nullptr;
+      out = o;
+      return p + digits;
+    }
+    if (!o) return nullptr;
+  }
+}
+
+// The same for decoding. Most lines are read token by token up to their ending; any other line
+// is found whole first and trimmed as the conversion trims it.
 template <ListSystem kSystem>
 QuickLines DecodeLines(const char* const start, const char* const end, const QuickTables& t, char* const out) {
   QuickLines done;
   const char* p = start;
   char* o = out;
   for (;;) {
-    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-    if (!lf) break;
-    const bool crlf = lf != p && lf[-1] == '\r';
-    const std::size_t written = DecodeList<kSystem>(p, lf - crlf, t, o);
-    if (written == kNoQuickPath) break;
-    o += written;
+    char* line_out = o;
+    const char* ending = DecodeLineTokens<kSystem>(p, end, t, line_out);
+    if (!ending) {
+      const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      if (!lf) break;
+      const bool crlf = lf != p && lf[-1] == '\r';
+      const std::size_t written = DecodeList<kSystem>(p, lf - crlf, t, o);
+      if (written == kNoQuickPath) break;
+      line_out = o + written;
+      ending = lf - crlf;
+    }
+    o = line_out;
+    const bool crlf = *ending == '\r';
     if (crlf) *o++ = '\r';
     *o++ = '\n';
-    p = lf + 1;
+    p = ending + 1 + crlf;
     ++done.lines;
   }
   done.read = static_cast<std::size_t>(p - start);

@@ -151,6 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"DecodeStopsAtASplitCharacter", D, S, "41\n83 41\n42\n", 1, 3, "A\n"},
         LinesCase{"DecodeBlankLineIsTheFullConversions", D, S, "41\n \n42\n", 1, 3, "A\n"},
         LinesCase{"DecodeFanucCrLf", D, F, "7021\r\n7021 \n", 1, 6, U8(u8"亜\r\n")},
+        LinesCase{"DecodeBlanksBeforeTheEnding", D, S, "4142 \n\t43\r\r\n44\n", 3, 15, "AB\nC\r\nD\n"},
+        LinesCase{"DecodeCarriageReturnInsideAToken", D, S, "41\r42\n43\n", 0, 0, ""},
         LinesCase{"EncodeEndings", E, S, U8(u8"あA\r\n\nア\nｱ"), 3, 11, "82A0 41\r\n\n8341\n"},
         LinesCase{"EncodeLoneCarriageReturn", E, S, "A\rB\r\r\n", 1, 6, "41 0D 42 0D\r\n"},
         LinesCase{"EncodeStopsAtAnEmoji", E, J, U8(u8"亜\n😀\n亜\n"), 1, 4, "3021\n"},
