@@ -186,10 +186,6 @@ constexpr bool IsSingleCharacter(unsigned code) {
   return (code >= 0x01 && code <= 0x7F) || (code >= 0xA1 && code <= 0xDF);
 }
 
-}  // namespace
-
-namespace {
-
 // The token of one code page 932 code and its blank: two digits for a single byte, four for a
 // double-byte code (in JIS or FANUC codes for those systems); null when it has none there.
 template <ListSystem kSystem>
@@ -342,8 +338,8 @@ const char* DecodeLineTokens(const char* p, const char* const end, const QuickTa
   }
 }
 
-// The same for decoding. Most lines are read token by token up to their ending; any other line
-// is found whole first and trimmed as the conversion trims it.
+// The run over many lines, for decoding. Most lines are read token by token up to their ending;
+// any other line is found whole first and trimmed as the conversion trims it.
 template <ListSystem kSystem>
 QuickLines DecodeLines(const char* const start, const char* const end, const QuickTables& t, char* const out) {
   QuickLines done;

@@ -14,11 +14,11 @@ namespace quill {
 
 // The tables the quick paths convert with.
 struct QuickTables {
-  // The output text of every code page 932 character, one look-up per character: byte `b` with
-  // the byte after it `next` gives entries[(rows[b] & 0xFFFFFF) + (next & rows[b] >> 24)]. An
-  // entry holds the character's output bytes from the first up (bits 0-23), their number
-  // (bits 24-27) and the number of bytes it takes in code page 932 (bits 28-29); 0 for none.
-  // Only a lead byte has a mask (0xFF): its row is indexed by the trail byte.
+  // The output text of the double-byte characters: a lead byte `b` has the mask 0xFF in the top
+  // bits of rows[b], and its row starts at entries[rows[b] & 0xFFFFFF], indexed by the trail
+  // byte. An entry holds the character's output bytes from the first up (bits 0-23), their
+  // number (bits 24-27) and the number of bytes it takes in code page 932 (bits 28-29); 0 for
+  // none. The quick paths read the rows of lead bytes only; the single bytes are in `singles`.
   const std::uint32_t* rows = nullptr;
   const std::uint32_t* entries = nullptr;
   // The entries of the single bytes, 0 for those a quick decode leaves to the full one: the lead

@@ -395,7 +395,8 @@ bool LineStream::Flush() {
 bool LineStream::Line(std::string_view line, bool crlf, bool try_quick) {
   ++line_number_;
   if (try_quick && converter_.ConvertQuickly(line, buffer_)) {
-    // Most lines of a batch take this path.
+    // The lines the quick runs do not reach: lines longer than a run, lines split between two
+    // reads, a last line without a line ending.
     char* const end = buffer_.Room(2);
     end[0] = crlf ? '\r' : '\n';
     end[1] = '\n';

@@ -103,6 +103,11 @@ class RawTables {
   }
 
   static constexpr unsigned kLeads = 60;
+  static_assert([] {
+    unsigned leads = 0;
+    for (unsigned b = 0; b < 256; ++b) leads += vcl::IsCp932LeadByte(static_cast<char>(b));
+    return leads;
+  }() == kLeads);
   std::uint32_t rows_[256];
   std::uint32_t entries_[kLeads * 256];
   std::uint32_t singles_[256];

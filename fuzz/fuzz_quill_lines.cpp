@@ -8,33 +8,15 @@
 #include <string>
 
 #include "Quill.h"
+#include "QuillStream.h"
 
 namespace {
 
-class MemoryOutput final : public quill::Output {
- public:
-  bool Write(std::string_view bytes) override {
-    text.append(bytes);
-    return true;
-  }
-  std::string text;
-};
-
-struct Run {
-  std::string out, err;
-  bool failed;
-};
+using Run = quill_test::Streamed;
 
 Run Convert(const quill::Options& options, bool cp932, std::string_view input, std::size_t piece) {
   const auto codec = cp932 ? quill::MakeCp932Codec() : quill::MakeUtf8Codec();
-  MemoryOutput out, err;
-  quill::LineStream stream(options, *codec, out, err);
-  stream.Begin("in");
-  bool go_on = true;
-  for (std::size_t i = 0; go_on && i < input.size(); i += piece) go_on = stream.Feed(input.substr(i, piece));
-  if (go_on) stream.End();
-  stream.Flush();
-  return {out.text, err.text, stream.AnyFailed()};
+  return quill_test::StreamLines(options, *codec, input, piece);
 }
 
 std::size_t Count(const std::string& text, char c) {

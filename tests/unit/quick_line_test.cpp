@@ -4,11 +4,13 @@
 // tokens); and wherever it converts, the full conversion gives the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "Quill.h"
+#include "QuillStream.h"
 
 using convert::ListSystem;
 using quill::Direction;
@@ -177,6 +179,7 @@ TEST(QuickLines, AgreeWithTheFullConversion) {
       for (const auto system : {S, J, F}) {
         quill::LineConverter converter(direction, system, *codec);
         std::size_t quick_lines = 0;
+        std::string run_text, run_expected;
         for (int n = 0; n < 3000; ++n) {
           std::string line;
           const int count = 1 + static_cast<int>(rng() % 6);
@@ -197,8 +200,74 @@ TEST(QuickLines, AgreeWithTheFullConversion) {
           quill::LineError error;
           ASSERT_TRUE(converter.Convert(line, full, error)) << line << ": " << error.message;
           ASSERT_EQ(quick, full) << line;
+          // The same line in a run over many, with an LF or a CR LF.
+          const char* ending = rng() % 2 ? "\r\n" : "\n";
+          run_text += line + ending;
+          run_expected += full + ending;
         }
+        quill::OutputBuffer run;
+        const quill::QuickLines done = converter.ConvertLinesQuickly(run_text, run);
+        EXPECT_EQ(done.lines, quick_lines);
+        EXPECT_EQ(done.read, run_text.size());
+        EXPECT_EQ(run.View(), run_expected);
         EXPECT_GT(quick_lines, 1000u) << "the quick path takes too few lines";
+      }
+    }
+  }
+}
+
+// A stream of some 200 KB, fed whole and fed a byte at a time (which never reaches the quick
+// runs: each piece ends inside a line): the same output, messages and outcome. The input crosses
+// the runs' 8 KB boundaries with long lines, CR LF endings and failing lines after the first run.
+quill_test::Streamed Stream(Direction direction, bool keep_going, const std::string& input, std::size_t piece) {
+  quill::Options options;
+  options.direction = direction;
+  options.keep_going = keep_going;
+  const auto codec = CodecOf(false);
+  return quill_test::StreamLines(options, *codec, input, piece);
+}
+
+TEST(QuickLines, LargeStreamsAsLineByLine) {
+  std::mt19937 rng(8192);
+  for (const auto direction : {D, E}) {
+    const std::vector<std::string> good = direction == D
+        ? std::vector<std::string>{"82A0 41", "8341 B1 FA40", "41 42 43 44", "889F"}
+        : std::vector<std::string>{U8(u8"あA"), U8(u8"アｱⅰ"), "ABCD", U8(u8"亜")};
+    const std::vector<std::string> odd = direction == D
+        ? std::vector<std::string>{"83 41", "41  42", "", " 41", "41 G1", "82A01"}
+        : std::vector<std::string>{"", U8(u8"😀"), "\xE3\x81", std::string(1, '\0')};
+    std::string input;
+    while (input.size() < 200000) {
+      // Only good lines at first, so that the first failing line comes after some runs.
+      const std::size_t kind = input.size() < 20000 ? 4 : rng() % 40;
+      std::string line;
+      if (kind == 0) {
+        // Longer than a run.
+        while (line.size() < 9000) line += (line.empty() ? "" : direction == D ? " " : "") + good[rng() % good.size()];
+      } else if (kind < 4) {
+        line = odd[rng() % odd.size()];
+      } else {
+        line = good[rng() % good.size()];
+      }
+      input += line;
+      // Now and then a line ending right at a run's end.
+      if (rng() % 50 == 0) {
+        while (input.size() % 8192 != 8191) input += direction == D ? " 41" : "A";
+      }
+      input += rng() % 3 == 0 ? "\r\n" : "\n";
+    }
+    for (const bool keep_going : {false, true}) {
+      const quill_test::Streamed whole = Stream(direction, keep_going, input, input.size());
+      const quill_test::Streamed bytes = Stream(direction, keep_going, input, 1);
+      EXPECT_EQ(whole.out, bytes.out) << keep_going;
+      EXPECT_EQ(whole.err, bytes.err) << keep_going;
+      EXPECT_EQ(whole.failed, bytes.failed) << keep_going;
+      EXPECT_TRUE(whole.failed);
+      const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+      if (keep_going) {
+        EXPECT_EQ(lines(whole.out), lines(input));
+      } else {
+        EXPECT_GT(lines(whole.out), 50);  // the good lines of the first 20,000 bytes
       }
     }
   }

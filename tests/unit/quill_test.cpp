@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Quill.h"
+#include "QuillStream.h"
 
 using convert::ListSystem;
 using quill::Direction;
@@ -17,14 +18,7 @@ namespace {
 // UTF-8 bytes (the tests' own literals are code page 932).
 std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
-class MemoryOutput final : public quill::Output {
- public:
-  bool Write(std::string_view bytes) override {
-    text.append(bytes);
-    return true;
-  }
-  std::string text;
-};
+using quill_test::MemoryOutput;
 
 std::unique_ptr<quill::TextCodec> CodecOf(TextChoice text) {
   return text == TextChoice::Cp932 ? quill::MakeCp932Codec() : quill::MakeUtf8Codec();
@@ -56,16 +50,8 @@ Result RunLines(const QuillCase& c, std::size_t chunk) {
   options.system = c.system;
   options.keep_going = c.keep_going;
   const auto codec = CodecOf(c.text);
-  MemoryOutput out, err;
-  quill::LineStream stream(options, *codec, out, err);
-  stream.Begin("in.txt");
-  bool go_on = true;
-  for (std::size_t i = 0; go_on && i < c.input.size(); i += chunk) {
-    go_on = stream.Feed(std::string_view(c.input).substr(i, chunk));
-  }
-  if (go_on) stream.End();
-  stream.Flush();
-  return {out.text, err.text, stream.AnyFailed() ? 1 : 0};
+  const quill_test::Streamed streamed = quill_test::StreamLines(options, *codec, c.input, chunk, "in.txt");
+  return {streamed.out, streamed.err, streamed.failed ? 1 : 0};
 }
 
 class QuillCases : public ::testing::TestWithParam<QuillCase> {};

@@ -1,0 +1,40 @@
+// quill's line stream fed from memory, in pieces of a given size, for the tests and the fuzz
+// target: what it wrote to standard output and standard error, and whether a line failed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "Quill.h"
+
+namespace quill_test {
+
+class MemoryOutput final : public quill::Output {
+ public:
+  bool Write(std::string_view bytes) override {
+    text.append(bytes);
+    return true;
+  }
+  std::string text;
+};
+
+struct Streamed {
+  std::string out, err;
+  bool failed = false;
+};
+
+// Feeds `input` in pieces of `piece` bytes, as an input named `name`.
+inline Streamed StreamLines(const quill::Options& options, quill::TextCodec& codec, std::string_view input,
+                            std::size_t piece, const std::string& name = "in") {
+  MemoryOutput out, err;
+  quill::LineStream stream(options, codec, out, err);
+  stream.Begin(name);
+  bool go_on = true;
+  for (std::size_t i = 0; go_on && i < input.size(); i += piece) go_on = stream.Feed(input.substr(i, piece));
+  if (go_on) stream.End();
+  stream.Flush();
+  return {out.text, err.text, stream.AnyFailed()};
+}
+
+}  // namespace quill_test
