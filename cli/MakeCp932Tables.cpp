@@ -103,19 +103,19 @@ class Cp932Table {
       const unsigned l = lead_index_[pair >> 8];
       if (l != kNoIndex) pair_entries_[pair] = entries_[l * 256 + (pair & 0xFF)];
       const unsigned code = pair < 0x800 ? 0 : code_[pair];  // here the code point's code
+      // The token's characters as they lie in memory, the first lowest.
+      char token[4] = {};
       if (code > 0xFF) {
-        sjis_tokens_[pair] = HexDigits(code >> 8) | HexDigits(code & 0xFF) << 16;
-      } else if ((code >= 0x01 && code <= 0x7F) || (code >= 0xA1 && code <= 0xDF)) {
-        sjis_tokens_[pair] = HexDigits(code) | std::uint32_t{' '} << 16;
+        std::memcpy(token, convert::kHexDigitPairs.digits[code >> 8], 2);
+        std::memcpy(token + 2, convert::kHexDigitPairs.digits[code & 0xFF], 2);
+      } else if (convert::IsCp932SingleByte(static_cast<std::uint8_t>(code))) {
+        std::memcpy(token, convert::kHexDigitPairs.digits[code], 2);
+        token[2] = ' ';
       }
+      std::memcpy(&sjis_tokens_[pair], token, 4);
     }
   }
 
-  // The two upper-case hexadecimal digits of a byte as they lie in memory, the first lowest.
-  static std::uint32_t HexDigits(unsigned b) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    return static_cast<unsigned char>(kDigits[b >> 4]) | static_cast<unsigned char>(kDigits[b & 0x0F]) << 8;
-  }
 
   static std::uint32_t Packed(std::int32_t cp) {
     if (cp < 0) return 0;

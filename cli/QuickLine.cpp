@@ -7,6 +7,7 @@
 #include "AnsiString.h"
 #include "Encode.h"
 #include "SysUtils.h"
+#include "TextCodec.h"
 
 namespace quill {
 
@@ -105,6 +106,23 @@ inline char* FourDigits(const char* d, const QuickTables& t, char* o) {
   return Put(Put(o, a), b);
 }
 
+// The token at `p` when a blank closes it after two or four digits: its text into `o` (null when
+// the quick path leaves the token) and `p` past the blank. False, touching nothing, when no blank
+// stands there; `p` must have five bytes after it.
+template <ListSystem kSystem>
+inline bool BlankClosedToken(const char*& p, const QuickTables& t, char*& o) {
+  if (p[2] == ' ') {
+    o = TwoDigits(p, t, o);
+    p += 3;
+  } else if (p[4] == ' ') {
+    o = FourDigits<kSystem>(p, t, o);
+    p += 5;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // The tokens of a trimmed list, two or four digits each, closed by single blanks.
 template <ListSystem kSystem>
 std::size_t DecodeTokens(const char* p, const char* const end, const QuickTables tables, char* const out) {
@@ -113,16 +131,7 @@ std::size_t DecodeTokens(const char* p, const char* const end, const QuickTables
   const QuickTables& t = tables;
   char* o = out;
   while (end - p >= 5) {
-    if (p[2] == ' ') {
-      o = TwoDigits(p, t, o);
-      p += 3;
-    } else if (p[4] == ' ') {
-      o = FourDigits<kSystem>(p, t, o);
-      p += 5;
-    } else {
-      return kNoQuickPath;
-    }
-    if (!o) return kNoQuickPath;
+    if (!BlankClosedToken<kSystem>(p, t, o) || !o) return kNoQuickPath;
   }
   // The last token, which the trimmed list ends with (a blank inside four bytes is no digit).
   const std::ptrdiff_t rest = end - p;
@@ -162,28 +171,9 @@ std::size_t QuickDecode(std::string_view list, ListSystem system, const QuickTab
 
 namespace {
 
-// The two upper-case hexadecimal digits of every byte, as they lie in memory.
-struct HexPairs {
-  std::uint16_t of[256];
-  constexpr HexPairs() : of() {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    for (unsigned b = 0; b < 256; ++b) {
-      of[b] = static_cast<std::uint16_t>(static_cast<unsigned char>(kDigits[b >> 4]) |
-                                         static_cast<unsigned char>(kDigits[b & 0x0F]) << 8);
-    }
-  }
-};
-constexpr HexPairs kHexPairs{};
-
 inline char* PutHex(char* out, unsigned value) {
-  std::memcpy(out, &kHexPairs.of[value & 0xFF], 2);
+  std::memcpy(out, convert::kHexDigitPairs.digits[value & 0xFF], 2);
   return out + 2;
-}
-
-// True for a code page 932 single byte that is a character: what the encoding writes as a
-// two-digit token.
-constexpr bool IsSingleCharacter(unsigned code) {
-  return (code >= 0x01 && code <= 0x7F) || (code >= 0xA1 && code <= 0xDF);
 }
 
 // The token of one code page 932 code and its blank: two digits for a single byte, four for a
@@ -191,7 +181,7 @@ constexpr bool IsSingleCharacter(unsigned code) {
 template <ListSystem kSystem>
 inline char* PutToken(char* o, unsigned code) {
   if (code <= 0xFF) {
-    if (!IsSingleCharacter(code)) return nullptr;
+    if (!convert::IsCp932SingleByte(static_cast<std::uint8_t>(code))) return nullptr;
     o = PutHex(o, code);
   } else {
     unsigned lead = code >> 8, trail = code & 0xFF;
@@ -203,9 +193,7 @@ inline char* PutToken(char* o, unsigned code) {
       lead = kSystem == ListSystem::Fanuc ? first + 0x40u : first;
       trail = second;
     }
-    const std::uint32_t digits = kHexPairs.of[lead] | static_cast<std::uint32_t>(kHexPairs.of[trail]) << 16;
-    std::memcpy(o, &digits, 4);
-    o += 4;
+    o = PutHex(PutHex(o, lead), trail);
   }
   *o = ' ';
   return o + 1;
@@ -234,11 +222,10 @@ const unsigned char* EncodeLine(const unsigned char* p, const unsigned char* con
       ++p;
       continue;
     }
-    // Three bytes of UTF-8 (U+0800-U+FFFF: the kanji and the kana) or two (U+0080-U+07FF): the
-    // whole of code page 932's reach. Three bytes are read at once and tested in one.
-    unsigned code;
-    if (end - p >= 4 && (Load4(p) & 0xC0C0F0u) == 0x8080E0u) {
-      if constexpr (kSystem == ListSystem::ShiftJis) {
+    // Shift-JIS codes of three bytes of UTF-8 (U+0800-U+FFFF: the kanji and the kana) come
+    // straight from the table of tokens; three bytes are read at once and tested in one.
+    if constexpr (kSystem == ListSystem::ShiftJis) {
+      if (end - p >= 4 && (Load4(p) & 0xC0C0F0u) == 0x8080E0u) {
         // A run of them, the body of a Japanese text, in a loop of its own: each the token and
         // its blank (two digits for a single byte leave their blank third). The tokens stop
         // below U+0800, which takes fewer bytes: an overlong form finds none.
@@ -253,26 +240,15 @@ const unsigned char* EncodeLine(const unsigned char* p, const unsigned char* con
         } while (end - p >= 4 && (Load4(p) & 0xC0C0F0u) == 0x8080E0u);
         continue;
       }
-      const std::uint32_t w = Load4(p);
-      const unsigned cp = (w & 0x0Fu) << 12 | (w >> 2 & 0xFC0u) | (w >> 16 & 0x3Fu);
-      if (cp < 0x800) return nullptr;  // overlong; the surrogates have no code
-      code = codes[cp];
-      p += 3;
-    } else if ((b & 0xF0) == 0xE0 && end - p >= 3) {
-      const unsigned c1 = p[1], c2 = p[2];
-      if (((c1 & 0xC0) ^ 0x80) | ((c2 & 0xC0) ^ 0x80)) return nullptr;
-      const unsigned cp = (b & 0x0Fu) << 12 | (c1 & 0x3Fu) << 6 | (c2 & 0x3Fu);
-      if (cp < 0x800) return nullptr;
-      code = codes[cp];
-      p += 3;
-    } else if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-      code = codes[(b & 0x1Fu) << 6 | (p[1] & 0x3Fu)];
-      p += 2;
-    } else {
-      return nullptr;
     }
-    o = PutToken<kSystem>(o, code);
+    // Any other character of U+0080-U+FFFF, the whole of code page 932's reach, by its code.
+    std::size_t length;
+    const long cp = Utf8CodePointAt(
+        std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)), 0, length);
+    if (cp < 0 || cp > 0xFFFF) return nullptr;
+    o = PutToken<kSystem>(o, codes[cp]);
     if (!o) return nullptr;
+    p += length;
   }
   out = o;
   return p;
@@ -317,24 +293,19 @@ const char* DecodeLineTokens(const char* p, const char* const end, const QuickTa
   char* o = out;
   for (;;) {
     if (end - p < 6) return nullptr;
-    if (p[2] == ' ') {
-      o = TwoDigits(p, t, o);
-      p += 3;
-    } else if (p[4] == ' ') {
-      o = FourDigits<kSystem>(p, t, o);
-      p += 5;
-    } else {
-      // The last token, closed by the line ending.
-      const std::size_t digits = p[2] == '\n' || (p[2] == '\r' && p[3] == '\n') ? 2
-                                 : p[4] == '\n' || (p[4] == '\r' && p[5] == '\n') ? 4
-                                                                                 : 0;
-      if (digits == 0) return nullptr;
-      o = digits == 2 ? TwoDigits(p, t, o) : FourDigits<kSystem>(p, t, o);
+    if (BlankClosedToken<kSystem>(p, t, o)) {
       if (!o) return nullptr;
-      out = o;
-      return p + digits;
+      continue;
     }
+    // The last token, closed by the line ending.
+    const std::size_t digits = p[2] == '\n' || (p[2] == '\r' && p[3] == '\n') ? 2
+                               : p[4] == '\n' || (p[4] == '\r' && p[5] == '\n') ? 4
+                                                                               : 0;
+    if (digits == 0) return nullptr;
+    o = digits == 2 ? TwoDigits(p, t, o) : FourDigits<kSystem>(p, t, o);
     if (!o) return nullptr;
+    out = o;
+    return p + digits;
   }
 }
 

@@ -72,7 +72,8 @@ std::size_t CountCp932Chars(std::string_view in);
 // The UTF-8 character at `offset`: its code point (or -1 for a malformed sequence) and length.
 long Utf8CodePointAtSlow(std::string_view in, std::size_t offset, std::size_t& length);
 inline long Utf8CodePointAt(std::string_view in, std::size_t offset, std::size_t& length) {
-  // The common case of Japanese text: three bytes, U+0800-U+FFFF without the surrogates.
+  // The common cases of Japanese text: three bytes, U+0800-U+FFFF without the surrogates, and
+  // two, U+0080-U+07FF (Greek, Cyrillic, some symbols).
   const auto b = static_cast<unsigned char>(in[offset]);
   if (b >= 0xE1 && b <= 0xEF && b != 0xED && offset + 2 < in.size()) {
     const auto c1 = static_cast<unsigned char>(in[offset + 1]);
@@ -80,6 +81,12 @@ inline long Utf8CodePointAt(std::string_view in, std::size_t offset, std::size_t
     if ((c1 & 0xC0) == 0x80 && (c2 & 0xC0) == 0x80) {
       length = 3;
       return static_cast<long>((b & 0x0Fu) << 12 | (c1 & 0x3Fu) << 6 | (c2 & 0x3Fu));
+    }
+  } else if (b >= 0xC2 && b <= 0xDF && offset + 1 < in.size()) {
+    const auto c1 = static_cast<unsigned char>(in[offset + 1]);
+    if ((c1 & 0xC0) == 0x80) {
+      length = 2;
+      return static_cast<long>((b & 0x1Fu) << 6 | (c1 & 0x3Fu));
     }
   }
   return Utf8CodePointAtSlow(in, offset, length);

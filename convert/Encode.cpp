@@ -31,34 +31,16 @@ std::size_t Cp932CharLength(std::string_view text) {
   if (vcl::IsCp932LeadByte(text[0])) {
     return text.size() >= 2 && IsCp932TrailByte(static_cast<std::uint8_t>(text[1])) ? 2 : 0;
   }
-  if (b == 0x00 || b == 0x80 || b == 0xA0 || b >= 0xFD) return 0;
-  return 1;
+  return IsCp932SingleByte(b) ? 1 : 0;
 }
 
 namespace {
-
-// The two upper-case hexadecimal digits of every byte.
-struct HexPairs {
-  char digits[256][2];
-  constexpr HexPairs() : digits() {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    for (unsigned b = 0; b < 256; ++b) {
-      digits[b][0] = kDigits[b >> 4];
-      digits[b][1] = kDigits[b & 0x0F];
-    }
-  }
-};
-constexpr HexPairs kHexPairs{};
 
 inline char* PutHex(char* out, std::uint8_t value) {
-  out[0] = kHexPairs.digits[value][0];
-  out[1] = kHexPairs.digits[value][1];
+  out[0] = kHexDigitPairs.digits[value][0];
+  out[1] = kHexDigitPairs.digits[value][1];
   return out + 2;
 }
-
-}  // namespace
-
-namespace {
 
 // What a byte is at the start of a code page 932 character.
 enum ByteClass : std::uint8_t { kNoCharacter, kSingle, kLead };
@@ -68,10 +50,8 @@ struct ByteClasses {
     for (unsigned b = 0; b < 256; ++b) {
       if (vcl::IsCp932LeadByte(static_cast<char>(b))) {
         of[b] = kLead;
-      } else if (b == 0x00 || b == 0x80 || b == 0xA0 || b >= 0xFD) {
-        of[b] = kNoCharacter;
       } else {
-        of[b] = kSingle;
+        of[b] = IsCp932SingleByte(static_cast<std::uint8_t>(b)) ? kSingle : kNoCharacter;
       }
     }
   }

@@ -23,6 +23,23 @@ bool HasJisX0208Code(std::uint8_t lead, std::uint8_t trail);
 // True for a byte that can follow a lead byte in a code page 932 double-byte character.
 constexpr bool IsCp932TrailByte(std::uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
+// True for a byte that is a single-byte character of code page 932: 0x01-0x7F and the half-width
+// katakana 0xA1-0xDF (not the zero byte, 0x80, 0xA0, 0xFD-0xFF or a lead byte).
+constexpr bool IsCp932SingleByte(std::uint8_t b) { return (b >= 0x01 && b <= 0x7F) || (b >= 0xA1 && b <= 0xDF); }
+
+// The two upper-case hexadecimal digits of every byte, the high one first.
+struct HexDigitPairs {
+  char digits[256][2];
+  constexpr HexDigitPairs() : digits() {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    for (unsigned b = 0; b < 256; ++b) {
+      digits[b][0] = kDigits[b >> 4];
+      digits[b][1] = kDigits[b & 0x0F];
+    }
+  }
+};
+inline constexpr HexDigitPairs kHexDigitPairs{};
+
 // The length of the code page 932 character at the start of `text`: 1, 2, or 0 when it is no
 // character (the zero byte, 0x80, 0xA0, 0xFD-0xFF, or a lead byte without a trail byte).
 std::size_t Cp932CharLength(std::string_view text);
