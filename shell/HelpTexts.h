@@ -2,12 +2,14 @@
 // shell exactly as they stand, and the notice line of the version box.
 #pragma once
 
+#include "Version.h"
+
 namespace shell {
 
 // A host name and a path ending in "/", with no scheme: the shell finds the browser for it.
-inline constexpr char HpAddr[] = "www.example.com/tessavin/";
-inline constexpr char MailAddr[] = "mailto:support@example.com";
-inline constexpr char NoticeStr[] = "Copyright (C) Tessavin";
+inline constexpr char HpAddr[] = QUILLAMOR_HOME_PAGE;
+inline constexpr char MailAddr[] = "mailto:" QUILLAMOR_MAIL_ADDRESS;
+inline constexpr char NoticeStr[] = QUILLAMOR_NOTICE_TEXT;
 
 // The version box's application text: the program's name and "Ver" directly followed by the
 // version, no blank between them.

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "AnsiString.h"
@@ -13,15 +14,31 @@ namespace vcl {
 
 inline constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
 
-// The size of the buffer the executable's own path is read into (GetModuleFileNameA).
+// The size of the first buffer the executable's own path is read into (GetModuleFileNameA).
 inline constexpr std::size_t kModulePathBuffer = 261;
+// Beyond this size the path is taken as it comes: no Windows path is longer.
+inline constexpr std::size_t kModulePathLimit = 1 << 16;
 
-// The executable's path as GetModuleFileNameA left it in `buffer`, having reported `length`:
-// the bytes up to the first zero byte, at most `length` and at most the buffer's size.
-inline AnsiString ModulePath(const char* buffer, std::size_t length) {
-  if (length > kModulePathBuffer) length = kModulePathBuffer;
-  const void* zero = std::memchr(buffer, '\0', length);
-  return AnsiString(buffer, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - buffer) : length);
+// The executable's whole path, read through `read(buffer, size)`, which works as
+// GetModuleFileNameA: it writes at most `size` bytes into `buffer` and returns the length of the
+// path it wrote, or `size` itself when the path did not fit (cut, with or without a zero byte), or
+// 0 on failure. A cut path is read again into a buffer twice as large until the whole path fits,
+// so a code page 932 path of more than 260 bytes (about 130 double-byte characters) comes back
+// whole. The result ends at the first zero byte.
+template <class Read>
+AnsiString ReadModulePath(Read read) {
+  std::string buffer;
+  for (std::size_t size = kModulePathBuffer;; size *= 2) {
+    buffer.assign(size, '\0');
+    std::size_t length = read(buffer.data(), size);
+    if (length > size) length = size;
+    if (length < size || 2 * size > kModulePathLimit) {
+      const void* zero = std::memchr(buffer.data(), '\0', length);
+      if (zero) length = static_cast<std::size_t>(static_cast<const char*>(zero) - buffer.data());
+      buffer.resize(length);
+      return buffer;
+    }
+  }
 }
 
 // 0-based index of the last byte of `path` that is one of `delimiters` and not the second byte of

@@ -21,6 +21,8 @@ struct Programs {
   std::string quillamor;      // the program under test
   std::string failing_start;  // the same start-up with a main window that cannot be created
   std::string inspector;      // our inspector DLL
+  // Folders where a user unpacked the Windows zip: Quillamor.exe, quill.exe and README.txt.
+  std::vector<std::string> unpacked;
 };
 Programs& ProgramsUnderTest();
 

@@ -3,6 +3,8 @@
 //   --quillamor=PATH      the program under test
 //   --failing-start=PATH  the same start-up with a main window whose creation fails
 //   --inspector=PATH      the inspector DLL loaded into the program to read its menus and fonts
+//   --unpacked=FOLDER     a folder where the Windows zip was unpacked (may be given more than
+//                         once); the UnpackedZip cases try the programs there, in place
 // Paths of the build host ("/...") are turned into Wine's Z: paths.
 #include <gtest/gtest.h>
 
@@ -25,6 +27,8 @@ int main(int argc, char** argv) {
       programs.failing_start = e2e::ToWindowsPath(v);
     } else if (const char* v = value("--inspector=")) {
       programs.inspector = e2e::ToWindowsPath(v);
+    } else if (const char* v = value("--unpacked=")) {
+      programs.unpacked.push_back(e2e::ToWindowsPath(v));
     } else {
       std::fprintf(stderr, "unknown argument: %s\n", arg);
       return 2;

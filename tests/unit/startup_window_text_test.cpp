@@ -2,7 +2,10 @@
 // mutex name from the executable's path, the error box text and the scaling of designed sizes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ErrorText.h"
 #include "InstanceName.h"
@@ -45,17 +48,82 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"HalfWidthKatakana", "C:\\\xBC\xCC\xC4\\\xBC\xCC\xC4.exe", "\xBC\xCC\xC4.exe"}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
 
-TEST(ModulePath, EndsAtTheReportedLengthOrTheFirstZeroByte) {
-  const char buffer[] = "C:\\Tools\\Quillamor.exe\0garbage";
-  EXPECT_EQ(vcl::ModulePath(buffer, 22), "C:\\Tools\\Quillamor.exe");
-  EXPECT_EQ(vcl::ModulePath(buffer, 9), "C:\\Tools\\");
-  EXPECT_EQ(vcl::ModulePath(buffer, 0), "");
+// GetModuleFileNameA over a given path: writes what fits into the buffer and returns the path's
+// length, or the buffer's size when the path is cut. Windows XP leaves a cut path without a zero
+// byte; later versions end it with one in the buffer's last byte.
+struct ModuleFileName {
+  explicit ModuleFileName(std::string p, bool zero = true) : path(std::move(p)), zero_when_cut(zero) {}
+
+  std::string path;
+  bool zero_when_cut;
+  std::vector<std::size_t> sizes;  // of every read, in order
+
+  std::size_t operator()(char* buffer, std::size_t size) {
+    sizes.push_back(size);
+    if (path.size() < size) {
+      std::memcpy(buffer, path.c_str(), path.size() + 1);
+      return path.size();
+    }
+    std::memcpy(buffer, path.data(), size);
+    if (zero_when_cut) buffer[size - 1] = '\0';
+    return size;
+  }
+  vcl::AnsiString Read() {
+    return vcl::ReadModulePath([this](char* buffer, std::size_t size) { return (*this)(buffer, size); });
+  }
+};
+
+// A folder of double-byte names: 表 (95 5C) and ソ (83 5C) end in the byte of "\".
+std::string DeepFolder(std::size_t at_least_bytes) {
+  std::string path = "C:\\";
+  while (path.size() < at_least_bytes) path += "\x95\x5C\x8E\xA6\x83\x5C\x83\x74\x83\x67\x83\x74\x83\x48\x83\x8B\x83\x5F\\";
+  return path;
 }
 
-TEST(ModulePath, ATruncatedPathWithoutZeroByteKeepsTheWholeBuffer) {
-  const std::string full(vcl::kModulePathBuffer, 'a');
-  EXPECT_EQ(vcl::ModulePath(full.data(), vcl::kModulePathBuffer), full);
-  EXPECT_EQ(vcl::ModulePath(full.data(), vcl::kModulePathBuffer + 10), full);
+TEST(ReadModulePath, AShortPathIsReadOnce) {
+  ModuleFileName module("C:\\Tools\\Quillamor.exe");
+  EXPECT_EQ(module.Read(), "C:\\Tools\\Quillamor.exe");
+  EXPECT_EQ(module.sizes, std::vector<std::size_t>{vcl::kModulePathBuffer});
+}
+
+TEST(ReadModulePath, APathThatFillsTheFirstBufferIsReadWholeInALargerOne) {
+  for (const bool zero_when_cut : {true, false}) {
+    for (const std::size_t length : {260u, 261u, 262u, 400u, 1000u}) {
+      const std::string path = DeepFolder(length - 13).substr(0, length - 13);
+      ModuleFileName module(path + "Quillamor.exe", zero_when_cut);
+      ASSERT_EQ(module.path.size(), length);
+      const vcl::AnsiString read = module.Read();
+      EXPECT_EQ(read, module.path) << length << " bytes, zero when cut: " << zero_when_cut;
+      const std::size_t reads = 1u + (length >= 261) + (length >= 522) + (length >= 1044);
+      EXPECT_EQ(module.sizes.size(), reads) << length << " bytes";
+    }
+  }
+}
+
+TEST(ReadModulePath, EveryUserOfTheWholePathGetsTheRealName) {
+  // Over 300 bytes of code page 932: the name of the program, not the text where the first
+  // buffer cut it.
+  ModuleFileName module(DeepFolder(300) + "Copy of Quillamor.exe");
+  ASSERT_GT(module.path.size(), vcl::kModulePathBuffer);
+  const vcl::AnsiString path = module.Read();
+  EXPECT_EQ(vcl::InstanceMutexName(path), "Copy of Quillamor.exe");
+  EXPECT_EQ(vcl::ChangeFileExt(path, ".INI"), DeepFolder(300) + "Copy of Quillamor.INI");
+}
+
+TEST(ReadModulePath, EndsAtTheFirstZeroByteAndIsEmptyWhenTheCallFails) {
+  EXPECT_EQ(vcl::ReadModulePath([](char* buffer, std::size_t) -> std::size_t {
+              std::memcpy(buffer, "C:\\Tools\\Quillamor.exe\0garbage", 31);
+              return 31;
+            }),
+            "C:\\Tools\\Quillamor.exe");
+  EXPECT_EQ(vcl::ReadModulePath([](char*, std::size_t) -> std::size_t { return 0; }), "");
+}
+
+TEST(ReadModulePath, GivesUpGrowingAtTheLimit) {
+  ModuleFileName module(std::string(3 * vcl::kModulePathLimit, 'a'));
+  const vcl::AnsiString read = module.Read();
+  EXPECT_LE(read.size(), vcl::kModulePathLimit);
+  EXPECT_LE(module.sizes.back(), vcl::kModulePathLimit);
 }
 
 TEST(ErrorBoxText, AddsAFullStopAfterALastByteAboveTheFullStop) {

@@ -58,9 +58,9 @@ void TApplication::Initialize() {
 
 const AnsiString& TApplication::ExeName() const {
   if (!exeNameRead_) {
-    char buffer[kModulePathBuffer] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, buffer, static_cast<DWORD>(kModulePathBuffer));
-    exeName_ = ModulePath(buffer, length);
+    exeName_ = ReadModulePath([](char* buffer, std::size_t size) -> std::size_t {
+      return GetModuleFileNameA(nullptr, buffer, static_cast<DWORD>(size));
+    });
     exeNameRead_ = true;
   }
   return exeName_;

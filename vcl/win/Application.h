@@ -32,8 +32,8 @@ class TApplication : public TComponent {
   HICON Icon() const { return icon_; }
   TForm* MainForm() const { return mainForm_; }
 
-  // The running executable's full path, as GetModuleFileNameA reports it for the process's own
-  // module into a buffer of 261 bytes (up to the first zero byte). Read once, on the first call;
+  // The running executable's whole path, as GetModuleFileNameA reports it for the process's own
+  // module (read again into a larger buffer while it does not fit). Read once, on the first call;
   // usable before Initialize.
   const AnsiString& ExeName() const;
 
