@@ -17,14 +17,16 @@
 
 #include "AnsiString.h"
 #include "Encode.h"
+#include "JisForms.h"
 
 namespace {
 
 // Code page 932 as iconv reads it: the code point of every code and, the other way, the code of
 // every code point. Where several codes read as one character, the code Windows writes for it is
 // kept: the JIS X 0208 one, else the NEC row 13, else the IBM extension at 0xFA-0xFC, last the
-// NEC-selected IBM extension at 0xED-0xEE. Characters that iconv writes one way only (U+00A5 as
-// 0x5C) have no code here: they would come back as another character.
+// NEC-selected IBM extension at 0xED-0xEE. Characters that iconv writes one way only have no code
+// here (U+00A5 as 0x5C would come back as another character), but for the JIS forms of seven
+// characters, which take the code of their Windows twins (JisForms.h).
 class Cp932Table {
  public:
   static constexpr unsigned kLeads = 60, kTrails = 188;
@@ -72,6 +74,10 @@ class Cp932Table {
         double_[Index(static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code))] = points[k];
       }
       if (points[k] > 0) Keep(points[k], code);
+    }
+    // The JIS forms of seven characters are written as their Windows twins (JisForms.h).
+    for (const quill::JisForm& form : quill::kJisForms) {
+      if (code_[form.jis] == 0) code_[form.jis] = code_[form.windows];
     }
     // A row for each lead byte and one for the single bytes, for the full conversion.
     entries_.assign((kLeads + 2) * 256, 0);

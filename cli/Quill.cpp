@@ -382,6 +382,8 @@ void LineStream::Begin(std::string name) {
   name_ = std::move(name);
   line_number_ = 0;
   pending_.clear();
+  at_start_ = reads_utf8_;
+  start_.clear();
 }
 
 bool LineStream::Flush() {
@@ -420,7 +422,31 @@ bool LineStream::Line(std::string_view line, bool crlf, bool try_quick) {
   return true;
 }
 
+namespace {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+}
+
 bool LineStream::Feed(std::string_view bytes) {
+  if (at_start_ && !bytes.empty()) {
+    if (start_.empty() && bytes.size() >= kByteOrderMark.size()) {
+      at_start_ = false;
+      if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+    } else {
+      // The input comes in pieces shorter than the mark: its first bytes wait until they tell.
+      const std::size_t take = std::min(bytes.size(), kByteOrderMark.size() - start_.size());
+      start_.append(bytes.substr(0, take));
+      bytes.remove_prefix(take);
+      if (start_.size() < kByteOrderMark.size() && kByteOrderMark.substr(0, start_.size()) == start_) return true;
+      at_start_ = false;
+      const std::string first = std::move(start_);
+      start_.clear();
+      if (first != kByteOrderMark && !FeedLines(first)) return false;
+    }
+  }
+  return FeedLines(bytes);
+}
+
+bool LineStream::FeedLines(std::string_view bytes) {
   while (!bytes.empty()) {
     bool quick_tried = false;  // on the line that comes next, when it lies within the run
     if (pending_.empty()) {
@@ -458,6 +484,13 @@ bool LineStream::Feed(std::string_view bytes) {
 }
 
 bool LineStream::End() {
+  if (at_start_) {
+    // An input shorter than the mark, which began as it does.
+    at_start_ = false;
+    const std::string first = std::move(start_);
+    start_.clear();
+    if (!FeedLines(first)) return false;
+  }
   if (pending_.empty()) return true;
   const std::string line = std::move(pending_);
   pending_.clear();

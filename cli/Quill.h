@@ -119,11 +119,13 @@ class LineStream {
  public:
   LineStream(const Options& options, TextCodec& codec, Output& out, Output& err)
       : keep_going_(options.keep_going),
+        reads_utf8_(codec.ReadsUtf8()),
         converter_(options.direction, options.system, codec),
         out_(out),
         err_(err) {}
 
-  // Starts the input named `name` (in messages), at line 1.
+  // Starts the input named `name` (in messages), at line 1. A UTF-8 input may start with a byte
+  // order mark, which is skipped: it is no part of the first line, and counts for no column.
   void Begin(std::string name);
   // Feeds the next bytes of the input. False when the conversion stops (a failed line without
   // keep-going, or an output that cannot be written).
@@ -139,8 +141,13 @@ class LineStream {
  private:
   // One line the full way; first the quick way, unless that already left it.
   bool Line(std::string_view line, bool crlf, bool try_quick);
+  // Feed, once the byte order mark is behind.
+  bool FeedLines(std::string_view bytes);
 
   bool keep_going_;
+  bool reads_utf8_;
+  bool at_start_ = false;  // a byte order mark may still come
+  std::string start_;      // the first bytes of the input while they may be its start
   LineConverter converter_;
   Output& out_;
   Output& err_;

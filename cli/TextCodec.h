@@ -32,10 +32,15 @@ class TextCodec {
   // True when ASCII text has the same bytes in this encoding as in code page 932.
   virtual bool AsciiCompatible() const { return true; }
 
+  // True when the text read is UTF-8: a byte order mark at the start of an input is then
+  // skipped.
+  virtual bool ReadsUtf8() const = 0;
+
   // The name of the text encoding in messages, as code page 932 text.
   virtual std::string Name() const = 0;
 
-  // Converts a text in this encoding into code page 932. Replaces `out`.
+  // Converts a text in this encoding into code page 932, the JIS forms of seven characters as
+  // their Windows twins (JisForms.h). Replaces `out`.
   virtual bool ToCp932(std::string_view in, std::string& out, TextFailure& failure) = 0;
 
   // Converts code page 932 text into this encoding. Replaces `out`. A failure names the bytes

@@ -126,6 +126,7 @@ bool ReadCp932(std::string_view in, std::string* utf8, TextFailure& failure) {
 class Utf8Codec final : public TextCodec {
  public:
   bool IsCp932() const override { return false; }
+  bool ReadsUtf8() const override { return true; }
   std::string Name() const override { return "UTF-8"; }
 
   bool ToCp932(std::string_view in, std::string& out, TextFailure& failure) override {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Encode.h"
+#include "JisForms.h"
 #include "TextCodec.h"
 
 namespace quill {
@@ -50,9 +51,17 @@ bool FromWide(UINT cp, std::wstring_view in, std::string& out) {
   return cp != kCp932 || CheckCp932Shape(out, shape);
 }
 
+// Into code page 932, the JIS forms of seven characters become their Windows twins, as on Linux
+// (Windows itself refuses them without best fit).
+void ToWindowsForms(std::wstring& wide) {
+  for (wchar_t& c : wide) c = static_cast<wchar_t>(WindowsFormOf(c));
+}
+
 bool Convert(UINT from, UINT to, std::string_view in, std::string& out) {
   std::wstring wide;
-  return ToWide(from, in, wide) && FromWide(to, wide, out);
+  if (!ToWide(from, in, wide)) return false;
+  if (to == kCp932) ToWindowsForms(wide);
+  return FromWide(to, wide, out);
 }
 
 // The length of the character at `offset` of a text in code page `cp`.
@@ -112,6 +121,7 @@ class WinCodec final : public TextCodec {
     return true;
   }
   std::string Name() const override { return CodePageName(out_cp_); }
+  bool ReadsUtf8() const override { return in_cp_ == CP_UTF8; }
 
   bool ToCp932(std::string_view in, std::string& out, TextFailure& failure) override {
     if (in_cp_ == kCp932 || IsAscii(in)) {

@@ -5,7 +5,8 @@
 
 Code lists of every Shift-JIS code, every JIS X 0208 row and cell (FANUC codes too), texts of
 every code page 932 code and of every character of the Basic Multilingual Plane, one per line
-where a failure must not hide the rest, with CRLF and empty lines and failing lines among them.
+where a failure must not hide the rest, with CRLF and empty lines and failing lines among them;
+files that start with a byte order mark, and the JIS forms of seven characters.
 """
 import os
 import sys
@@ -55,3 +56,14 @@ write("utf8.txt", bmp)
 
 # Stopping at the first failing line.
 write("stop.txt", [b"82A0", b"41", b"41 G1", b"42"])
+
+# A byte order mark at the start (skipped in UTF-8, a broken code in code page 932), a later
+# error whose column counts from after it, a mark inside a line; the JIS forms of seven
+# characters and their Windows twins; U+00A5 and U+203E, which stay errors.
+BOM = b"\xef\xbb\xbf"
+write("bom-text.txt", [BOM + "あ😀".encode(), "〜‖−—¢£¬".encode(), "～∥－―￠￡￢".encode(),
+                       "a\ufeffb".encode(), "¥".encode(), "‾".encode(), "漢字".encode()])
+write("bom-list.txt", [BOM + b"82A0 G1", b"8160 8161 817C 815C 8191 8192 81CA", b"41", "\ufeff41".encode()])
+write("bom-only.txt", [])
+with open(os.path.join(folder, "bom-only.txt"), "wb") as f:
+    f.write(BOM)

@@ -70,6 +70,18 @@ compare "encode-stdin" "encode -k --cp932 -" "encode -k --cp932" cp932.txt 7000
 compare "decode-stdin-stops" "decode --cp932" "decode" stop.txt 2
 compare "decode-two-files" "decode -k --cp932 stop.txt - stop.txt" "decode -k stop.txt - stop.txt" stop.txt 6
 compare "decode-missing-file" "decode -k --cp932 stop.txt missing.txt" "decode -k stop.txt missing.txt" /dev/null 3
+# Byte order marks: skipped at the start of UTF-8 files and of standard input, left in code
+# page 932 (the Windows build's console text here); the JIS forms of seven characters.
+for system in sjis jis fanuc; do
+  compare "encode-bom-$system-utf8" "encode -k -t $system --utf8 bom-text.txt" \
+    "encode -k -t $system --utf8 bom-text.txt" /dev/null 3
+done
+compare "encode-bom-stdin-utf8" "encode -k --utf8" "encode -k --utf8" bom-text.txt 3
+compare "decode-bom-utf8" "decode -k --utf8 bom-list.txt bom-only.txt" "decode -k --utf8 bom-list.txt bom-only.txt" \
+  /dev/null 2
+compare "decode-bom-stdin-utf8" "decode -k --utf8 - bom-list.txt" "decode -k --utf8 - bom-list.txt" bom-list.txt 4
+compare "encode-bom-cp932" "encode -k --cp932 bom-list.txt" "encode -k bom-list.txt" /dev/null 3
+compare "decode-bom-cp932" "decode -k --cp932 bom-list.txt" "decode -k bom-list.txt" /dev/null 2
 compare "usage-error" "decode -f euc" "decode -f euc"
 compare "help" "--help" "--help" /dev/null 5
 compare "version" "--version" "--version" /dev/null 1

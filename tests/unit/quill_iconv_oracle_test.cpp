@@ -2,7 +2,8 @@
 // Shift-JIS lists against iconv's UTF-8 to CP932, JIS lists against iconv's UTF-8 to EUC-JP-MS
 // (the JIS X 0208 rows only). Where code page 932 has two codes for one character, the encoder
 // must pick the one Windows picks: the JIS X 0208 code, else the NEC row 13, else the IBM
-// extension at 0xFA-0xFC.
+// extension at 0xFA-0xFC. A character that iconv writes as the double-byte code of another one
+// (the JIS forms of seven characters) is encoded as iconv encodes it.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -91,7 +92,7 @@ TEST(QuillIconvOracle, EncodeAgreesWithIconvOnTheWholeBmp) {
   const auto codec = quill::MakeUtf8Codec();
   quill::LineConverter sjis(quill::Direction::Encode, convert::ListSystem::ShiftJis, *codec);
   quill::LineConverter jis(quill::Direction::Encode, convert::ListSystem::Jis, *codec);
-  int agreed = 0, duplicates = 0, jis_codes = 0;
+  int agreed = 0, duplicates = 0, jis_codes = 0, other_forms = 0;
   std::string ours, expected;
   quill::LineError error;
   for (char32_t cp = 1; cp <= 0xFFFF; ++cp) {
@@ -100,17 +101,24 @@ TEST(QuillIconvOracle, EncodeAgreesWithIconvOnTheWholeBmp) {
     const bool encoded = sjis.Convert(text, ours, error);
     std::string cp932;
     std::string back;
-    if (!to_cp932.Convert(text, cp932) || !from_cp932.Convert(cp932, back) || back != text) {
-      // No code, or only a substitute that stands for another character (U+00A5 to 0x5C).
+    const bool iconv_encodes = to_cp932.Convert(text, cp932);
+    if (iconv_encodes && cp932.size() == 2 && from_cp932.Convert(cp932, back) && back != text) {
+      // A character that iconv writes as the code of another one: the JIS forms of seven
+      // characters, which quill encodes as iconv does.
+      ASSERT_TRUE(encoded) << std::hex << "U+" << static_cast<unsigned>(cp) << ": " << error.message;
+      ASSERT_EQ(ours, Hex(cp932)) << std::hex << "U+" << static_cast<unsigned>(cp);
+      ++other_forms;
+    } else if (!iconv_encodes || !from_cp932.Convert(cp932, back) || back != text) {
+      // No code, or only a single-byte stand-in for another character (U+00A5 to 0x5C).
       ASSERT_FALSE(encoded) << std::hex << "U+" << static_cast<unsigned>(cp) << " gave " << ours;
       continue;
-    }
-    ASSERT_TRUE(encoded) << std::hex << "U+" << static_cast<unsigned>(cp) << ": " << error.message;
-    const std::vector<std::string>& codes = codes_of[text];
-    if (codes.size() <= 1) {
+    } else if (codes_of[text].size() <= 1) {
+      ASSERT_TRUE(encoded) << std::hex << "U+" << static_cast<unsigned>(cp) << ": " << error.message;
       ASSERT_EQ(ours, Hex(cp932)) << std::hex << "U+" << static_cast<unsigned>(cp);
       ++agreed;
     } else {
+      ASSERT_TRUE(encoded) << std::hex << "U+" << static_cast<unsigned>(cp) << ": " << error.message;
+      const std::vector<std::string>& codes = codes_of[text];
       std::string best = codes[0];
       for (const std::string& code : codes) {
         if (Preference(code) < Preference(best)) best = code;
@@ -145,6 +153,7 @@ TEST(QuillIconvOracle, EncodeAgreesWithIconvOnTheWholeBmp) {
   EXPECT_GT(agreed, 7000);
   EXPECT_GT(duplicates, 300);
   EXPECT_GT(jis_codes, 6800);
+  EXPECT_EQ(other_forms, 7);
 }
 
 }  // namespace

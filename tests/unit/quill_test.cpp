@@ -130,7 +130,40 @@ INSTANTIATE_TEST_SUITE_P(
         QuillCase{"encode_cp932_0x80", E, S, kCp932, false, "\x80\n", "",
                   "in.txt:1:1: 0x80 はコードページ932の文字ではありません.\n", 1},
         QuillCase{"encode_cp932_earlier_character_first", E, J, kCp932, false, "\xFA\x40\x81\xAD\n", "",
-                  "in.txt:1:1: 'ⅰ' (U+2170) はJISコードにない文字です.\n", 1}),
+                  "in.txt:1:1: 'ⅰ' (U+2170) はJISコードにない文字です.\n", 1},
+        // The JIS forms of seven characters are encoded as their Windows twins in every code
+        // system; decoding writes the Windows forms.
+        QuillCase{"encode_jis_forms_in_sjis", E, S, kUtf8, false, U8(u8"〜‖−—¢£¬\n"),
+                  "8160 8161 817C 815C 8191 8192 81CA\n", "", 0},
+        QuillCase{"encode_jis_forms_in_jis", E, J, kUtf8, false, U8(u8"〜‖−—¢£¬\n"),
+                  "2141 2142 215D 213D 2171 2172 224C\n", "", 0},
+        QuillCase{"encode_jis_forms_in_fanuc", E, F, kUtf8, false, U8(u8"〜‖−—¢£¬\n"),
+                  "6141 6142 615D 613D 6171 6172 624C\n", "", 0},
+        QuillCase{"encode_windows_forms_as_before", E, S, kUtf8, false, U8(u8"～∥－―￠￡￢\n"),
+                  "8160 8161 817C 815C 8191 8192 81CA\n", "", 0},
+        QuillCase{"decode_writes_windows_forms", D, S, kUtf8, false, "8160 8161 817C 815C 8191 8192 81CA\n",
+                  U8(u8"～∥－―￠￡￢\n"), "", 0},
+        QuillCase{"encode_overline_refused", E, J, kUtf8, false, U8(u8"a‾\n"), "",
+                  U8(u8"in.txt:1:2: U+203E はJISコードにない文字です.\n"), 1},
+        // A byte order mark at the start of a UTF-8 input is skipped, and counts for no column.
+        QuillCase{"encode_byte_order_mark_skipped", E, S, kUtf8, true, U8(u8"\uFEFFあ😀\nA\n"), "\n41\n",
+                  U8(u8"in.txt:1:2: U+1F600 はシフトJISコードにない文字です.\n"), 1},
+        QuillCase{"decode_byte_order_mark_skipped", D, S, kUtf8, true, U8(u8"\uFEFF41 G1\n82A0\n"),
+                  U8(u8"\nあ\n"), U8(u8"in.txt:1:4: '0xG1' は整数ではありません.\n"), 1},
+        QuillCase{"byte_order_mark_alone", E, S, kUtf8, false, U8(u8"\uFEFF"), "", "", 0},
+        QuillCase{"byte_order_mark_then_a_line", D, J, kUtf8, false, U8(u8"\uFEFF2422\n"), U8(u8"あ\n"), "", 0},
+        QuillCase{"encode_byte_order_mark_inside_a_line", E, S, kUtf8, false, U8(u8"a\uFEFFb\n"), "",
+                  U8(u8"in.txt:1:2: U+FEFF はシフトJISコードにない文字です.\n"), 1},
+        QuillCase{"decode_byte_order_mark_on_a_later_line", D, S, kUtf8, false, U8(u8"41\n\uFEFF42\n"), "A\n",
+                  U8(u8"in.txt:2:1: U+FEFF はコードページ932にない文字です.\n"), 1},
+        QuillCase{"encode_two_byte_order_marks", E, S, kUtf8, false, U8(u8"\uFEFF\uFEFFa\n"), "",
+                  U8(u8"in.txt:1:1: U+FEFF はシフトJISコードにない文字です.\n"), 1},
+        QuillCase{"encode_start_like_a_mark", E, S, kUtf8, false, "\xEF\xBB", "",
+                  U8(u8"in.txt:1:1: 0xEF はUTF-8の文字ではありません.\n"), 1},
+        QuillCase{"decode_byte_order_mark_not_skipped_in_cp932", D, S, kCp932, false, "\xEF\xBB\xBF" "41\n", "",
+                  "in.txt:1:1: '0x\xEF\xBB' は整数ではありません.\n", 1},
+        QuillCase{"encode_byte_order_mark_not_skipped_in_cp932", E, S, kCp932, false, "\xEF\xBB\xBF" "41\n", "",
+                  "in.txt:1:1: 0xEFBB はコードページ932の文字ではありません.\n", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ArgumentCase {
@@ -212,6 +245,29 @@ TEST(QuillRun, FilesAndUnreadableFile) {
   EXPECT_EQ(quill::Run(options, *codec, stdin, out3, err3), quill::kExitUsage);
   EXPECT_EQ(err3.text.rfind("quill: " + missing + ": ", 0), 0u) << err3.text;
   EXPECT_EQ(std::count(err3.text.begin(), err3.text.end(), '\n'), 1);
+}
+
+// A byte order mark at the start of every UTF-8 file and of standard input is skipped.
+TEST(QuillRun, ByteOrderMarkOfEachFileAndOfStandardInputSkipped) {
+  const std::string dir = ::testing::TempDir();
+  const std::string a = dir + "quill_run_bom.txt";
+  std::FILE* f = std::fopen(a.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("\xEF\xBB\xBF" "41 4G\n", f);
+  std::fclose(f);
+  std::FILE* in = std::fopen(a.c_str(), "rb");
+  ASSERT_NE(in, nullptr);
+
+  quill::Options options;
+  options.keep_going = true;
+  options.files = {a, "-"};
+  const auto codec = quill::MakeUtf8Codec();
+  MemoryOutput out, err;
+  EXPECT_EQ(quill::Run(options, *codec, in, out, err), quill::kExitConversionFailed);
+  std::fclose(in);
+  EXPECT_EQ(out.text, "\n\n");
+  const std::string message = U8(u8":1:4: '0x4G' は整数ではありません.\n");
+  EXPECT_EQ(err.text, a + message + "-" + message);
 }
 
 }  // namespace
