@@ -45,7 +45,7 @@ def main():
     for option in sorted(documented - listed):
         failures.append(f"{option}: in the manual page, not listed by quill --help")
 
-    checkers = [["groff", "-ww", "-z", "-man", "-Tutf8", page]]
+    checkers = [["groff", "-t", "-ww", "-z", "-man", "-Tutf8", page]]
     if shutil.which("mandoc"):
         checkers.append(["mandoc", "-T", "lint", "-W", "warning", page])
     for command in checkers:
