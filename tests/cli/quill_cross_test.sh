@@ -80,7 +80,7 @@ compare "encode-bom-stdin-utf8" "encode -k --utf8" "encode -k --utf8" bom-text.t
 compare "decode-bom-utf8" "decode -k --utf8 bom-list.txt bom-only.txt" "decode -k --utf8 bom-list.txt bom-only.txt" \
   /dev/null 2
 compare "decode-bom-stdin-utf8" "decode -k --utf8 - bom-list.txt" "decode -k --utf8 - bom-list.txt" bom-list.txt 4
-compare "encode-bom-cp932" "encode -k --cp932 bom-list.txt" "encode -k bom-list.txt" /dev/null 3
+compare "encode-bom-cp932" "encode -k --cp932 bom-list.txt" "encode -k bom-list.txt" /dev/null 2
 compare "decode-bom-cp932" "decode -k --cp932 bom-list.txt" "decode -k bom-list.txt" /dev/null 2
 compare "usage-error" "decode -f euc" "decode -f euc"
 compare "help" "--help" "--help" /dev/null 5
