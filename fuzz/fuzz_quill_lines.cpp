@@ -43,7 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Run pieces = Convert(options, cp932, input, piece);
   if (whole.out != pieces.out || whole.err != pieces.err || whole.failed != pieces.failed) std::abort();
 
-  const std::size_t lines = Count(std::string(input), '\n') + (input.empty() || input.back() == '\n' ? 0 : 1);
+  // The lines of the text: after the byte order mark that starts a UTF-8 input, which is no
+  // text of its own (a file of the mark alone holds no line).
+  std::string_view text = input;
+  if (!cp932 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  const std::size_t lines = Count(std::string(text), '\n') + (text.empty() || text.back() == '\n' ? 0 : 1);
   const std::size_t messages = Count(whole.err, '\n');
   if (whole.failed != (messages > 0)) std::abort();
   if (options.keep_going) {
