@@ -71,7 +71,8 @@ class TApplication : public TComponent {
   LRESULT WMClose();
   // The taskbar button's Minimise and Restore.
   LRESULT WMSysCommand(HWND window, WPARAM wParam, LPARAM lParam);
-  // Activating the application (by its taskbar button) activates the main form.
+  // Activating the application (by its taskbar button) activates the main form, when that is
+  // visible and enabled (no modal box is up).
   LRESULT WMActivate(HWND window, WPARAM wParam, LPARAM lParam);
 
   AnsiString title_;

@@ -273,7 +273,7 @@ void TForm::Close() {
 LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   TForm* form = FromHandle(window);
   if (!form && formBeingCreated && !formBeingCreated->handle_) {
-    // The first message of a window CreateFromDescription is creating (WM_GETMINMAXINFO or
+    // The first message of the window CreateFormWindow is creating (WM_GETMINMAXINFO or
     // WM_NCCREATE): the window is that form's from here on.
     form = formBeingCreated;
     form->handle_ = window;

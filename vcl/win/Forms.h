@@ -84,7 +84,7 @@ class TForm : public TComponent {
   void BindNotify(TNotifyEvent& event, NotifyThunk handler);
   HFONT FontFor(const TFontEntry* entry);
 
-  // The position behind Left and Top.
+  // The position behind Left and Top; MoveTo moves the window there and remembers it.
   POINT Position() const;
   void MoveTo(POINT topLeft);
 
@@ -130,7 +130,9 @@ class TForm : public TComponent {
   std::vector<TControl*> controls_;  // the controls this form created, in their order
   HWND savedFocus_ = nullptr;
   bool shown_ = false;
-  int left_ = 0, top_ = 0;  // the last position while not minimised
+  // What Left and Top report while the window is minimised: its last position while it was not,
+  // or where SetLeft and SetTop have put it since.
+  int left_ = 0, top_ = 0;
 
   static constexpr int kDefaultDpi = 96;
 };
