@@ -81,7 +81,7 @@ const ConvertCase kCases[] = {
     {"JisListFailingInDecoding", "", "2422 zz", "", "前", true, "あ", kSame, kSame, "0xzz", Clip::Untouched},
 };
 
-class ConvertTest : public QuillamorTest, public ::testing::WithParamInterface<ConvertCase> {
+class ClickingConvert : public QuillamorTest, public ::testing::WithParamInterface<ConvertCase> {
  protected:
   // The error box as the user sees it: captioned with the application title, the message with
   // its full stop, the stop icon, one OK button, and the main window disabled behind it. Once
@@ -104,7 +104,7 @@ class ConvertTest : public QuillamorTest, public ::testing::WithParamInterface<C
   }
 };
 
-TEST_P(ConvertTest, Convert) {
+TEST_P(ClickingConvert, ConvertsTheFirstFilledBoxOrShowsItsError) {
   const ConvertCase& c = GetParam();
   MainWindow* w = Launch();
   ASSERT_TRUE(w);
@@ -158,7 +158,7 @@ TEST_F(QuillamorTest, ChoosingNoCopyAfterCopyStopsCopying) {
   EXPECT_EQ(Sjis(ClipboardText().value_or("<no text>")), Sjis(kClipboardSentinel));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConvertTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, ClickingConvert, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

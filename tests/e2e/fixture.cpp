@@ -4,6 +4,18 @@
 
 namespace e2e {
 
+std::string NameOf(CloseRequest request) {
+  switch (request) {
+    case CloseRequest::ExitButton: return "ExitButton";
+    case CloseRequest::CloseBox: return "CloseBox";
+    case CloseRequest::SystemMenuClose: return "SystemMenuClose";
+    case CloseRequest::TaskbarClose: return "TaskbarClose";
+  }
+  return "unknown";
+}
+
+void PrintTo(CloseRequest request, std::ostream* os) { *os << NameOf(request); }
+
 HWND ChildAt(HWND parent, int left, int top, int width, int height) {
   HWND match = nullptr;
   for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -101,6 +113,19 @@ bool MainWindow::ClickInto(HWND box) {
   mouse[0] = MSG{box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4), 0, {}};
   mouse[1] = MSG{box, WM_LBUTTONUP, 0, MAKELPARAM(4, 4), 0, {}};
   return PostAndWait(mouse);
+}
+
+bool MainWindow::RequestClose(CloseRequest request) {
+  switch (request) {
+    case CloseRequest::ExitButton: return PostMessageA(Button3, BM_CLICK, 0, 0) != FALSE;
+    case CloseRequest::CloseBox: return PostMessageA(window_, WM_CLOSE, 0, 0) != FALSE;
+    case CloseRequest::SystemMenuClose: return PostMessageA(window_, WM_SYSCOMMAND, SC_CLOSE, 0) != FALSE;
+    case CloseRequest::TaskbarClose: {
+      const HWND application = GetWindow(window_, GW_OWNER);
+      return application && PostMessageA(application, WM_SYSCOMMAND, SC_CLOSE, 0) != FALSE;
+    }
+  }
+  return false;
 }
 
 HWND MainWindow::Focus() const {

@@ -52,6 +52,13 @@ inline constexpr ControlLayout kLayout[] = {
     {"Button3", Kind::PushButton, 172, 258, 70, 25, "終了", kWindowFace, false},
 };
 
+// The ways a user asks the main window to close.
+enum class CloseRequest { ExitButton, CloseBox, SystemMenuClose, TaskbarClose };
+inline constexpr CloseRequest kCloseRequests[] = {CloseRequest::ExitButton, CloseRequest::CloseBox,
+                                                  CloseRequest::SystemMenuClose, CloseRequest::TaskbarClose};
+std::string NameOf(CloseRequest request);
+void PrintTo(CloseRequest request, std::ostream* os);
+
 // The child window of `parent` whose outer rectangle, in `parent`'s client coordinates, is
 // exactly the given one; null when there is none.
 HWND ChildAt(HWND parent, int left, int top, int width, int height);
@@ -82,6 +89,11 @@ class MainWindow {
   // The window that has the program's keyboard focus.
   HWND Focus() const;
   bool Checked(HWND radio) const;
+
+  // Posts the close request as the user's action would come: a click of Exit, WM_CLOSE (the
+  // close box), the system menu's Close, or the taskbar button's Close (sent to the application's
+  // window, which owns the main window). Returns at once; false when it could not be posted.
+  bool RequestClose(CloseRequest request);
 
   // Posts `msg`, then a marker behind it, and waits for the marker: posted messages are handled
   // in order, so the one before it has been handled.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "fixture.h"
 
@@ -68,10 +69,10 @@ class SettingsTest : public QuillamorTest {
     return process ? WaitForMainWindow(*process) : nullptr;
   }
 
-  // Exit, then the program's end with exit code 0.
-  void ExitAndWait(MainWindow* w) {
-    ASSERT_TRUE(PostMessageA(w->Button3, BM_CLICK, 0, 0));
-    ASSERT_TRUE(w->process().WaitExit(kTimeoutMs)) << "still running after Exit";
+  // The close request, then the program's end with exit code 0.
+  void CloseAndWait(MainWindow* w, CloseRequest request = CloseRequest::ExitButton) {
+    ASSERT_TRUE(w->RequestClose(request));
+    ASSERT_TRUE(w->process().WaitExit(kTimeoutMs)) << "still running after " << NameOf(request);
     EXPECT_EQ(w->process().ExitCode(), 0u);
   }
 
@@ -107,7 +108,7 @@ TEST_P(SettingsFileTest, PlacesTheWindowChecksTheChoiceAndWritesAllThreeBackAtEx
   EXPECT_EQ(w->Checked(w->RadioButton1), c.checked == Checked::RadioButton1);
   EXPECT_EQ(w->Checked(w->RadioButton2), c.checked == Checked::RadioButton2);
 
-  ExitAndWait(w);
+  CloseAndWait(w);
   EXPECT_EQ(Sjis(ReadBytes(ini_).value_or("<no file>")), Sjis(c.out));
 }
 
@@ -150,7 +151,7 @@ TEST_F(SettingsTest, MovedWindowWritesItsNewPosition) {
   ASSERT_TRUE(w);
   ASSERT_TRUE(SetWindowPos(w->window(), nullptr, 211, 97, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
   ASSERT_TRUE(WaitUntil([&] { return OuterTopLeft(w->window()).x == 211; }, kTimeoutMs));
-  ExitAndWait(w);
+  CloseAndWait(w);
   EXPECT_EQ(Sjis(ReadBytes(ini_).value_or("<no file>")), Sjis("[Main]\r\nLeft=211\r\nTop=97\r\nFlg=0\r\n"));
 }
 
@@ -166,72 +167,55 @@ TEST_F(SettingsTest, FlgTwoCopiesNothingAndAClickReplacesIt) {
   EXPECT_EQ(Sjis(ClipboardText().value_or("<none>")), Sjis(kClipboardSentinel)) << "Flg 2 copied";
 
   ASSERT_TRUE(w->Click(w->RadioButton1));
-  ExitAndWait(w);
+  CloseAndWait(w);
   EXPECT_EQ(Sjis(ReadBytes(ini_).value_or("<no file>")), Sjis("[Main]\r\nFlg=1\r\nTop=10\r\nLeft=10\r\n"));
 }
 
 // --- Every close request writes ----------------------------------------------------------------
 
-enum class CloseBy { ExitButton, CloseBox, SystemMenuClose, TaskbarClose, EndSession };
-std::string NameOf(CloseBy c) {
-  switch (c) {
-    case CloseBy::ExitButton: return "ExitButton";
-    case CloseBy::CloseBox: return "CloseBox";
-    case CloseBy::SystemMenuClose: return "SystemMenuClose";
-    case CloseBy::TaskbarClose: return "TaskbarClose";
-    case CloseBy::EndSession: return "EndSession";
+// The settings of a window that was moved and had its clipboard choice clicked since the start.
+constexpr char kMovedSettings[] = "[Main]\r\nTop=222\r\nLeft=111\r\nFlg=0\r\n";
+
+class ChangedSettings : public SettingsTest {
+ protected:
+  // Starts with other settings, then moves the window and chooses not to copy.
+  MainWindow* LaunchAndChange() {
+    MainWindow* w = LaunchWith("[Main]\r\nTop=20\r\nLeft=30\r\nFlg=1\r\n");
+    if (!w) return nullptr;
+    EXPECT_TRUE(SetWindowPos(w->window(), nullptr, 111, 222, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    EXPECT_TRUE(WaitUntil([&] { return OuterTopLeft(w->window()).y == 222; }, kTimeoutMs));
+    EXPECT_TRUE(w->Click(w->RadioButton2));
+    return ::testing::Test::HasFailure() ? nullptr : w;
   }
-  return "unknown";
-}
-void PrintTo(CloseBy c, std::ostream* os) { *os << NameOf(c); }
+};
 
-// The application's own window, which carries the taskbar button.
-HWND ApplicationWindow(MainWindow* w) { return GetWindow(w->window(), GW_OWNER); }
+class ChangedSettingsAtEachCloseRequest : public ChangedSettings,
+                                          public ::testing::WithParamInterface<CloseRequest> {};
 
-class CloseRequestTest : public SettingsTest, public ::testing::WithParamInterface<CloseBy> {};
-
-TEST_P(CloseRequestTest, WritesTheSettingsAndEndsTheProgram) {
-  MainWindow* w = LaunchWith("[Main]\r\nTop=20\r\nLeft=30\r\nFlg=1\r\n");
+TEST_P(ChangedSettingsAtEachCloseRequest, AreWrittenBeforeTheProgramEnds) {
+  MainWindow* w = LaunchAndChange();
   ASSERT_TRUE(w);
-  ASSERT_TRUE(SetWindowPos(w->window(), nullptr, 111, 222, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
-  ASSERT_TRUE(WaitUntil([&] { return OuterTopLeft(w->window()).y == 222; }, kTimeoutMs));
-  ASSERT_TRUE(w->Click(w->RadioButton2));
-
-  switch (GetParam()) {
-    case CloseBy::ExitButton:
-      ASSERT_TRUE(PostMessageA(w->Button3, BM_CLICK, 0, 0));
-      break;
-    case CloseBy::CloseBox:
-      ASSERT_TRUE(PostMessageA(w->window(), WM_CLOSE, 0, 0));
-      break;
-    case CloseBy::SystemMenuClose:
-      ASSERT_TRUE(PostMessageA(w->window(), WM_SYSCOMMAND, SC_CLOSE, 0));
-      break;
-    case CloseBy::TaskbarClose:
-      ASSERT_TRUE(ApplicationWindow(w));
-      ASSERT_TRUE(PostMessageA(ApplicationWindow(w), WM_SYSCOMMAND, SC_CLOSE, 0));
-      break;
-    case CloseBy::EndSession: {
-      // Windows asks first; the program agrees once the settings are written, and ends when
-      // the session does.
-      const auto agreed = Ask(w->window(), WM_QUERYENDSESSION, 0, 0);
-      ASSERT_TRUE(agreed) << "no answer to the query";
-      EXPECT_EQ(*agreed, TRUE);
-      EXPECT_EQ(Sjis(ReadBytes(ini_).value_or("<no file>")), Sjis("[Main]\r\nTop=222\r\nLeft=111\r\nFlg=0\r\n"))
-          << "the query did not write the settings";
-      PostMessageA(w->window(), WM_ENDSESSION, TRUE, 0);
-      break;
-    }
-  }
-  ASSERT_TRUE(w->process().WaitExit(kTimeoutMs)) << "still running";
-  EXPECT_EQ(w->process().ExitCode(), 0u);
-  EXPECT_EQ(Sjis(ReadBytes(ini_).value_or("<no file>")), Sjis("[Main]\r\nTop=222\r\nLeft=111\r\nFlg=0\r\n"));
+  CloseAndWait(w, GetParam());
+  EXPECT_EQ(Sjis(ReadBytes(ini_).value_or("<no file>")), Sjis(kMovedSettings));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, CloseRequestTest,
-                         ::testing::Values(CloseBy::ExitButton, CloseBy::CloseBox, CloseBy::SystemMenuClose,
-                                           CloseBy::TaskbarClose, CloseBy::EndSession),
+INSTANTIATE_TEST_SUITE_P(Ways, ChangedSettingsAtEachCloseRequest, ::testing::ValuesIn(kCloseRequests),
                          [](const auto& info) { return NameOf(info.param); });
+
+// Windows asks first; the program agrees once the settings are written, and ends when the
+// session does.
+TEST_F(ChangedSettings, AreWrittenWhenWindowsAsksBeforeTheSessionEnds) {
+  MainWindow* w = LaunchAndChange();
+  ASSERT_TRUE(w);
+  const auto agreed = Ask(w->window(), WM_QUERYENDSESSION, 0, 0);
+  ASSERT_TRUE(agreed) << "no answer to the query";
+  EXPECT_EQ(*agreed, TRUE);
+  EXPECT_EQ(Sjis(ReadBytes(ini_).value_or("<no file>")), Sjis(kMovedSettings)) << "the query did not write them";
+  ASSERT_TRUE(PostMessageA(w->window(), WM_ENDSESSION, TRUE, 0));
+  ASSERT_TRUE(w->process().WaitExit(kTimeoutMs)) << "still running after the session's end";
+  EXPECT_EQ(w->process().ExitCode(), 0u);
+  EXPECT_EQ(Sjis(ReadBytes(ini_).value_or("<no file>")), Sjis(kMovedSettings));
+}
 
 // --- A write that is refused -----------------------------------------------------------------
 
@@ -269,8 +253,24 @@ class Blocker {
   bool ok_ = false;
 };
 
-class RefusedWriteTest : public SettingsTest, public ::testing::WithParamInterface<Refusal> {
+// A running window whose settings file cannot be written: a request to close it shows the error
+// and leaves it open; once the file can be written again, the next close writes all three values.
+class RefusedWriteTest : public SettingsTest {
  protected:
+  static constexpr char kBefore[] = "[Main]\r\nTop=20\r\nLeft=30\r\nFlg=0\r\n";
+
+  // Starts, chooses to copy, moves the window, then blocks the file.
+  MainWindow* LaunchAndBlock(Refusal how) {
+    how_ = how;
+    MainWindow* w = LaunchWith(kBefore);
+    if (!w) return nullptr;
+    EXPECT_TRUE(w->Click(w->RadioButton1));
+    EXPECT_TRUE(SetWindowPos(w->window(), nullptr, 65, 75, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    blocker_.emplace(how, ini_);
+    EXPECT_TRUE(blocker_->ok()) << "could not block the settings file";
+    return ::testing::Test::HasFailure() ? nullptr : w;
+  }
+
   // The error box of a refused write: caption, text naming the file, stop icon; dismissed.
   void ExpectErrorBoxAndDismiss(MainWindow* w) {
     HWND dialog = WaitForDialog(w->process());
@@ -284,25 +284,48 @@ class RefusedWriteTest : public SettingsTest, public ::testing::WithParamInterfa
     EXPECT_TRUE(w->process().Running()) << "the program ended after a refused write";
     EXPECT_TRUE(IsWindowVisible(w->window())) << "the window closed after a refused write";
   }
+
+  // The file unblocked: unchanged by the refused write (when it was there all along), and
+  // written in full at the next Exit (the folder case starts it anew).
+  void ExpectALaterExitWritesAllThree(MainWindow* w) {
+    blocker_->Release();
+    if (how_ == Refusal::FileLockedByAnotherProgram) {
+      EXPECT_EQ(Sjis(ReadBytes(ini_).value_or("<no file>")), Sjis(kBefore)) << "a refused write changed the file";
+    }
+    CloseAndWait(w);
+    EXPECT_EQ(Sjis(ReadBytes(ini_).value_or("<no file>")), Sjis("[Main]\r\nTop=75\r\nLeft=65\r\nFlg=1\r\n"));
+  }
+
+  Refusal how_ = Refusal::FileLockedByAnotherProgram;
+  std::optional<Blocker> blocker_;
 };
 
-TEST_P(RefusedWriteTest, KeepsTheWindowOpenNamesTheFileAndALaterCloseWritesAllThree) {
-  const std::string before = "[Main]\r\nTop=20\r\nLeft=30\r\nFlg=0\r\n";
-  MainWindow* w = LaunchWith(before);
+class RefusedCloseRequest : public RefusedWriteTest,
+                            public ::testing::WithParamInterface<std::tuple<Refusal, CloseRequest>> {};
+
+TEST_P(RefusedCloseRequest, KeepsTheWindowOpenNamesTheFileAndALaterExitWritesAllThree) {
+  const auto [how, request] = GetParam();
+  MainWindow* w = LaunchAndBlock(how);
   ASSERT_TRUE(w);
-  ASSERT_TRUE(w->Click(w->RadioButton1));
-  ASSERT_TRUE(SetWindowPos(w->window(), nullptr, 65, 75, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
-  Blocker blocker(GetParam(), ini_);
-  ASSERT_TRUE(blocker.ok()) << "could not block the settings file";
-
-  // Exit, then the close box: each request shows the error and leaves the window open.
-  ASSERT_TRUE(PostMessageA(w->Button3, BM_CLICK, 0, 0));
+  ASSERT_TRUE(w->RequestClose(request));
   ExpectErrorBoxAndDismiss(w);
-  ASSERT_TRUE(PostMessageA(w->window(), WM_CLOSE, 0, 0));
-  ExpectErrorBoxAndDismiss(w);
+  ExpectALaterExitWritesAllThree(w);
+}
 
-  // Windows' query before the session ends is refused as well. The query waits for the box, so
-  // it is asked from a thread of its own.
+INSTANTIATE_TEST_SUITE_P(Ways, RefusedCloseRequest,
+                         ::testing::Combine(::testing::Values(Refusal::FileLockedByAnotherProgram,
+                                                              Refusal::FolderInItsPlace),
+                                            ::testing::ValuesIn(kCloseRequests)),
+                         [](const auto& info) {
+                           return NameOf(std::get<0>(info.param)) + "_" + NameOf(std::get<1>(info.param));
+                         });
+
+class RefusedSessionEnd : public RefusedWriteTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusedSessionEnd, IsAnsweredNoAfterTheErrorAndALaterExitWritesAllThree) {
+  MainWindow* w = LaunchAndBlock(GetParam());
+  ASSERT_TRUE(w);
+  // The query waits for the box, so it is asked from a thread of its own.
   DWORD_PTR answer = 12345;
   std::thread query([&] {
     SendMessageTimeoutA(w->window(), WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 3 * kTimeoutMs, &answer);
@@ -310,17 +333,10 @@ TEST_P(RefusedWriteTest, KeepsTheWindowOpenNamesTheFileAndALaterCloseWritesAllTh
   ExpectErrorBoxAndDismiss(w);
   query.join();
   EXPECT_EQ(answer, static_cast<DWORD_PTR>(FALSE)) << "the session was allowed to end";
-
-  blocker.Release();
-  if (GetParam() == Refusal::FileLockedByAnotherProgram) {
-    EXPECT_EQ(Sjis(ReadBytes(ini_).value_or("<no file>")), Sjis(before)) << "a refused write changed the file";
-  }
-  ExitAndWait(w);
-  // The folder case starts the file anew.
-  EXPECT_EQ(Sjis(ReadBytes(ini_).value_or("<no file>")), Sjis("[Main]\r\nTop=75\r\nLeft=65\r\nFlg=1\r\n"));
+  ExpectALaterExitWritesAllThree(w);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, RefusedWriteTest,
+INSTANTIATE_TEST_SUITE_P(Ways, RefusedSessionEnd,
                          ::testing::Values(Refusal::FileLockedByAnotherProgram, Refusal::FolderInItsPlace),
                          [](const auto& info) { return NameOf(info.param); });
 
@@ -364,7 +380,7 @@ TEST_F(SettingsTest, PathWithSoAndHyouFindsItsOwnFileAndInstanceName) {
   EXPECT_EQ(second->ExitCode(), 0u);
 
   ASSERT_TRUE(SetWindowPos(w->window(), nullptr, 77, 66, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
-  ExitAndWait(w);
+  CloseAndWait(w);
   EXPECT_EQ(Sjis(ReadBytes(ini).value_or("<no file>")), Sjis("[Main]\r\nLeft=77\r\nTop=66\r\nFlg=1\r\n"));
   // Nothing was written under a name cut at a 5C byte: the program's folder holds the program
   // and its settings, the folder above it nothing but that folder.

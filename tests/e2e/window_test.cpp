@@ -192,20 +192,37 @@ TEST_F(MainWindowTest, WithoutSettingsFileTheNoCopyChoiceIsCheckedAndTheFocusIsI
   EXPECT_EQ(w->Focus(), w->Edit2);
 }
 
-TEST_F(MainWindowTest, ClickingOneClipboardChoiceUnchecksTheOther) {
+// Clicks on the two clipboard choices, and the one that is checked after the last of them.
+struct ChoiceCase {
+  const char* name;
+  std::vector<HWND MainWindow::*> clicks;
+  HWND MainWindow::*checked;
+};
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+class ClickingAClipboardChoice : public QuillamorTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(ClickingAClipboardChoice, ChecksItAndUnchecksTheOther) {
+  const ChoiceCase& c = GetParam();
   MainWindow* w = Launch();
   ASSERT_TRUE(w);
-  ASSERT_TRUE(w->Click(w->RadioButton1));
-  EXPECT_TRUE(w->Checked(w->RadioButton1));
-  EXPECT_FALSE(w->Checked(w->RadioButton2));
-  ASSERT_TRUE(w->Click(w->RadioButton2));
-  EXPECT_TRUE(w->Checked(w->RadioButton2));
-  EXPECT_FALSE(w->Checked(w->RadioButton1));
-  // A click on the checked one keeps it checked.
-  ASSERT_TRUE(w->Click(w->RadioButton2));
-  EXPECT_TRUE(w->Checked(w->RadioButton2));
-  EXPECT_FALSE(w->Checked(w->RadioButton1));
+  for (HWND MainWindow::*radio : c.clicks) ASSERT_TRUE(w->Click(w->*radio));
+  const HWND checked = w->*c.checked;
+  const HWND other = checked == w->RadioButton1 ? w->RadioButton2 : w->RadioButton1;
+  EXPECT_TRUE(w->Checked(checked));
+  EXPECT_FALSE(w->Checked(other));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, ClickingAClipboardChoice,
+    ::testing::Values(ChoiceCase{"CopyAfterNoCopy", {&MainWindow::RadioButton1}, &MainWindow::RadioButton1},
+                      ChoiceCase{"NoCopyAfterCopy",
+                                 {&MainWindow::RadioButton1, &MainWindow::RadioButton2},
+                                 &MainWindow::RadioButton2},
+                      ChoiceCase{"TheCheckedOneAgain",
+                                 {&MainWindow::RadioButton1, &MainWindow::RadioButton2, &MainWindow::RadioButton2},
+                                 &MainWindow::RadioButton2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, ClearEmptiesAllFourBoxesAndPutsTheFocusInTheShiftJisBox) {
   MainWindow* w = Launch();
@@ -238,9 +255,9 @@ struct KeyCase {
 };
 void PrintTo(const KeyCase& k, std::ostream* os) { *os << k.name; }
 
-class KeyTest : public QuillamorTest, public ::testing::WithParamInterface<KeyCase> {};
+class EnterOrEscapeInABox : public QuillamorTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(KeyTest, ChangesNothing) {
+TEST_P(EnterOrEscapeInABox, ChangesNothing) {
   const KeyCase& k = GetParam();
   MainWindow* w = Launch();
   ASSERT_TRUE(w);
@@ -269,7 +286,7 @@ TEST_P(KeyTest, ChangesNothing) {
   EXPECT_EQ(Sjis(ClipboardText().value_or("<none>")), Sjis(kClipboardSentinel));
 }
 
-INSTANTIATE_TEST_SUITE_P(EnterAndEscape, KeyTest,
+INSTANTIATE_TEST_SUITE_P(Keys, EnterOrEscapeInABox,
                          ::testing::Values(KeyCase{"EnterInShiftJisBox", VK_RETURN, "Edit2"},
                                            KeyCase{"EnterInJisBox", VK_RETURN, "Edit3"},
                                            KeyCase{"EnterInFanucBox", VK_RETURN, "Edit4"},
@@ -293,40 +310,17 @@ TEST_F(MainWindowTest, TabWalksTheTabOrder) {
 }
 
 // Every way of closing ends the program with exit code 0.
-enum class CloseBy { ExitButton, CloseMessage, SystemMenuClose };
+class EveryCloseRequest : public QuillamorTest, public ::testing::WithParamInterface<CloseRequest> {};
 
-std::string NameOf(CloseBy way) {
-  switch (way) {
-    case CloseBy::ExitButton: return "ExitButton";
-    case CloseBy::CloseMessage: return "CloseBox";
-    case CloseBy::SystemMenuClose: return "SystemMenuClose";
-  }
-  return "unknown";
-}
-void PrintTo(CloseBy way, std::ostream* os) { *os << NameOf(way); }
-
-class CloseTest : public QuillamorTest, public ::testing::WithParamInterface<CloseBy> {};
-
-TEST_P(CloseTest, EndsTheProgramWithExitCodeZero) {
+TEST_P(EveryCloseRequest, EndsTheProgramWithExitCodeZero) {
   MainWindow* w = Launch();
   ASSERT_TRUE(w);
-  switch (GetParam()) {
-    case CloseBy::ExitButton:
-      ASSERT_TRUE(PostMessageA(w->Button3, BM_CLICK, 0, 0));
-      break;
-    case CloseBy::CloseMessage:
-      ASSERT_TRUE(PostMessageA(w->window(), WM_CLOSE, 0, 0));
-      break;
-    case CloseBy::SystemMenuClose:
-      ASSERT_TRUE(PostMessageA(w->window(), WM_SYSCOMMAND, SC_CLOSE, 0));
-      break;
-  }
+  ASSERT_TRUE(w->RequestClose(GetParam()));
   ASSERT_TRUE(w->process().WaitExit(kTimeoutMs)) << "still running";
   EXPECT_EQ(w->process().ExitCode(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, CloseTest,
-                         ::testing::Values(CloseBy::ExitButton, CloseBy::CloseMessage, CloseBy::SystemMenuClose),
+INSTANTIATE_TEST_SUITE_P(Ways, EveryCloseRequest, ::testing::ValuesIn(kCloseRequests),
                          [](const auto& info) { return NameOf(info.param); });
 
 }  // namespace

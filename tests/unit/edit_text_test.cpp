@@ -17,7 +17,7 @@ struct ShownCase {
 };
 void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.name; }
 
-class EditShowsText : public ::testing::TestWithParam<ShownCase> {
+class IsShownAsItIs : public ::testing::TestWithParam<ShownCase> {
  protected:
   void SetUp() override {
     edit_ = CreateWindowExA(0, "Edit", "", WS_POPUP | ES_AUTOHSCROLL, 0, 0, 200, 20, nullptr, nullptr,
@@ -31,7 +31,7 @@ class EditShowsText : public ::testing::TestWithParam<ShownCase> {
   HWND edit_ = nullptr;
 };
 
-TEST_P(EditShowsText, AsTheRuleSays) {
+TEST_P(IsShownAsItIs, AgreesWithWhatARealEditControlHandsBack) {
   const ShownCase& c = GetParam();
   ASSERT_EQ(GetACP(), 932u) << "the tests run with the Japanese code page";
   EXPECT_EQ(vcl::IsShownAsItIs(c.text), c.shownAsItIs);
@@ -47,7 +47,7 @@ TEST_P(EditShowsText, AsTheRuleSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, EditShowsText,
+    Texts, IsShownAsItIs,
     ::testing::Values(ShownCase{"Empty", "", true}, ShownCase{"Ascii", "A 41 ~\\", true},
                       ShownCase{"Hiragana", "\x82\xA0\x82\xA2", true},        // あい
                       ShownCase{"HalfWidthKatakana", "\xBC\xCC\xC4", true},   // ｼﾌﾄ

@@ -14,7 +14,7 @@ TApplication theApplication;
 constexpr const char* kApplicationClass = "TApplication";
 
 BOOL CALLBACK CollectEnabledWindow(HWND window, LPARAM list) {
-  if (IsWindowVisible(window) && IsWindowEnabled(window)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  if (IsVisibleAndEnabled(window)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
   return TRUE;
 }
 
@@ -88,7 +88,7 @@ void TApplication::Run() {
       terminated_ = true;
       break;
     }
-    if (IsDialogKey(message)) continue;
+    if (HandleDialogKey(message)) continue;
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
@@ -113,12 +113,12 @@ void TApplication::Terminate() {
   PostQuitMessage(0);  // wakes GetMessage even when the close came as a message sent from outside
 }
 
-bool TApplication::IsDialogKey(const MSG& message) {
+bool TApplication::HandleDialogKey(const MSG& message) {
   if (message.message != WM_KEYDOWN || !message.hwnd) return false;
   TForm* form = TForm::FromHandle(GetAncestor(message.hwnd, GA_ROOT));
   if (!form) return false;
   try {
-    return form->DialogKey(message);
+    return form->HandleDialogKey(message);
   } catch (...) {
     ShowCurrentException();
     return true;
@@ -140,47 +140,48 @@ void TApplication::ShowException(const Exception& e) {
   if (focus && IsWindow(focus)) SetFocus(focus);
 }
 
+// The window procedure ------------------------------------------------------------------------
+
 LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLOSE) {
-    // The application window's Close closes the main form, with its close query.
-    if (TForm* main = Application->MainForm()) {
-      try {
-        main->Close();
-      } catch (...) {
-        ShowCurrentException();
-      }
-    }
-    return 0;
-  }
+  // No C++ exception leaves a window procedure.
   try {
     switch (message) {
-      case WM_SYSCOMMAND:
-        // The taskbar button's Minimise and Restore.
-        switch (wParam & 0xFFF0) {
-          case SC_MINIMIZE:
-            Application->Minimize();
-            return 0;
-          case SC_RESTORE:
-            Application->Restore();
-            return 0;
-        }
-        break;
-      case WM_ACTIVATE:
-        // Activating the application (by its taskbar button) activates the main form.
-        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
-          if (TForm* main = Application->MainForm(); main && IsWindowVisible(main->Handle()) &&
-                                                     IsWindowEnabled(main->Handle())) {
-            SetActiveWindow(main->Handle());
-            return 0;
-          }
-        }
-        break;
+      case WM_CLOSE: return Application->WMClose();
+      case WM_SYSCOMMAND: return Application->WMSysCommand(window, wParam, lParam);
+      case WM_ACTIVATE: return Application->WMActivate(window, wParam, lParam);
+      default: return DefWindowProcA(window, message, wParam, lParam);
     }
   } catch (...) {
     ShowCurrentException();
     return 0;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT TApplication::WMClose() {
+  if (mainForm_) mainForm_->Close();
+  return 0;
+}
+
+LRESULT TApplication::WMSysCommand(HWND window, WPARAM wParam, LPARAM lParam) {
+  switch (wParam & 0xFFF0) {
+    case SC_MINIMIZE:
+      Minimize();
+      return 0;
+    case SC_RESTORE:
+      Restore();
+      return 0;
+    default:
+      return DefWindowProcA(window, WM_SYSCOMMAND, wParam, lParam);
+  }
+}
+
+LRESULT TApplication::WMActivate(HWND window, WPARAM wParam, LPARAM lParam) {
+  const bool activated = LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam);
+  if (activated && mainForm_ && IsVisibleAndEnabled(mainForm_->Handle())) {
+    SetActiveWindow(mainForm_->Handle());
+    return 0;
+  }
+  return DefWindowProcA(window, WM_ACTIVATE, wParam, lParam);
 }
 
 }  // namespace vcl

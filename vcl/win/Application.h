@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <cstring>
 #include <new>
 #include <string_view>
 
@@ -37,9 +36,10 @@ class TApplication : public TComponent {
   // usable before Initialize.
   const AnsiString& ExeName() const;
 
-  // Creates a form owned by the application: `*reference` points at the object before its
-  // construction runs (and is reset to nullptr if the creation fails). The first form created
-  // becomes the main form.
+  // Creates a form owned by the application and builds its window from its description, then
+  // runs its OnCreate. `*reference` names the form from before its constructor runs, so that the
+  // constructor, the building of the window and OnCreate find the form through it; it is reset to
+  // nullptr when any of them throws. The first form created becomes the main form.
   template <class T>
   void CreateForm(T** reference);
 
@@ -60,8 +60,20 @@ class TApplication : public TComponent {
  private:
   friend class TForm;
   void FinishFormCreation(TForm* form);
-  bool IsDialogKey(const MSG& message);
+  // Gives a key press to the navigation of the form it was typed into; true when the form took
+  // it, and then it goes no further.
+  bool HandleDialogKey(const MSG& message);
+
+  // The window procedure of the application's window, and one handler per message it answers.
+  // `window` is the application's window, also while CreateWindowExA is still making it.
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The taskbar button's Close: the main form's close request.
+  LRESULT WMClose();
+  // The taskbar button's Minimise and Restore.
+  LRESULT WMSysCommand(HWND window, WPARAM wParam, LPARAM lParam);
+  // Activating the application (by its taskbar button) activates the main form, when that is
+  // visible and enabled (no modal box is up).
+  LRESULT WMActivate(HWND window, WPARAM wParam, LPARAM lParam);
 
   AnsiString title_;
   mutable AnsiString exeName_;
@@ -74,10 +86,16 @@ class TApplication : public TComponent {
 
 extern TApplication* Application;
 
+// Shows the exception being handled in the application's error box; for use in a catch block at
+// a Win32 callback boundary, which no C++ exception may cross.
+void ShowCurrentException() noexcept;
+
 template <class T>
 void TApplication::CreateForm(T** reference) {
+  // The storage first, so that `*reference` can name the form before its constructor runs. The
+  // storage is not cleared: every field of a form has an initialiser, and none is read before
+  // its initialiser has run.
   void* memory = ::operator new(sizeof(T));
-  std::memset(memory, 0, sizeof(T));  // every field starts zeroed
   *reference = static_cast<T*>(memory);
   T* form = nullptr;
   try {

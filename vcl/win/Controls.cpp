@@ -43,9 +43,7 @@ AnsiString TControl::Caption() const { return WindowText(handle_); }
 void TControl::SetCaption(std::string_view caption) { SetWindowTextBytes(handle_, caption); }
 
 bool TControl::TabStop() const { return (GetWindowLongA(handle_, GWL_STYLE) & WS_TABSTOP) != 0; }
-bool TControl::Visible() const { return IsWindowVisible(handle_) != FALSE; }
-bool TControl::Enabled() const { return IsWindowEnabled(handle_) != FALSE; }
-bool TControl::CanFocus() const { return handle_ && Visible() && Enabled(); }
+bool TControl::CanFocus() const { return handle_ && IsVisibleAndEnabled(handle_); }
 void TControl::SetFocus() { ::SetFocus(handle_); }
 
 void TControl::Click() {

@@ -21,10 +21,6 @@ namespace vcl {
 
 class TForm;
 
-// Shows the exception being handled in the application's error box; for use in a catch block at
-// a Win32 callback boundary, which no C++ exception may cross.
-void ShowCurrentException() noexcept;
-
 class TControl : public TComponent {
  public:
   explicit TControl(TComponent* owner) : TComponent(owner) {}
@@ -41,8 +37,7 @@ class TControl : public TComponent {
 
   int TabOrder() const { return tabOrder_; }
   bool TabStop() const;
-  bool Visible() const;
-  bool Enabled() const;
+  // The control's window exists, is visible and is enabled.
   bool CanFocus() const;
   void SetFocus();
 
@@ -105,6 +100,8 @@ class TEdit : public TControl {
 class TButton : public TControl {
  public:
   using TControl::TControl;
+  // Runs OnClick, as the user's click on the button does.
+  using TControl::Click;
 
  protected:
   void CreateFromEntry(HWND parent, const ComponentEntry& entry, const RECT& bounds, int id, int dpi) override;

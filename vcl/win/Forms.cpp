@@ -24,7 +24,7 @@ int ScreenDpi() {
 }
 
 COLORREF ColorToRGB(TColor color) {
-  return (color & 0x80000000u) ? GetSysColor(static_cast<int>(color & 0xFFu)) : static_cast<COLORREF>(color);
+  return IsSystemColor(color) ? GetSysColor(SystemColorIndex(color)) : static_cast<COLORREF>(color);
 }
 
 DWORD FormStyle(const FormEntry& d) {
@@ -74,93 +74,129 @@ void TForm::CreateFromDescription() {
   const FormEntry& d = description_;
   SetName(d.name);
   dpi_ = ScreenDpi();
+  CreateFormWindow();
+  TrimSystemMenu();
+  int id = kFirstControlId;
+  for (const ComponentEntry& entry : d.components) CreateComponent(entry, id++);
+  AttachMenu();
+  SetClientSize(ScaleByDpi(d.clientWidth, dpi_, d.pixelsPerInch), ScaleByDpi(d.clientHeight, dpi_, d.pixelsPerInch));
+  BindFormEvents();
+}
+
+// The form's window, hidden, at the description's position and with no size yet (the size
+// follows once the menu is in place); owned by the application's window, which has the taskbar
+// button.
+void TForm::CreateFormWindow() {
+  const FormEntry& d = description_;
   const HINSTANCE instance = GetModuleHandleA(nullptr);
   RegisterWindowClass(d.className, &TForm::WindowProc,
                       Application->Icon() ? Application->Icon() : LoadIconA(instance, "MAINICON"), CS_DBLCLKS);
-
-  if (d.color & 0x80000000u) {
-    brush_ = GetSysColorBrush(static_cast<int>(d.color & 0xFFu));
-  } else {
-    ownBrush_.reset(CreateSolidBrush(static_cast<COLORREF>(d.color)));
-    brush_ = ownBrush_.get();
-  }
+  SetBackground(d.color);
   fontColor_ = d.font.color;
-
-  const DWORD style = FormStyle(d);
   left_ = d.left;
   top_ = d.top;
-  // Created hidden; the size follows once the menu is in place.
-  // Owned by the application's window, which has the taskbar button.
   formBeingCreated = this;
-  const HWND window = CreateWindowExA(0, d.className, d.caption, style, d.left, d.top, 0, 0, Application->Handle(),
-                                      nullptr, instance, nullptr);
+  const HWND window = CreateWindowExA(0, d.className, d.caption, FormStyle(d), d.left, d.top, 0, 0,
+                                      Application->Handle(), nullptr, instance, nullptr);
   formBeingCreated = nullptr;
   if (!window) throw Exception(AnsiString("Cannot create the window of ") + d.name);
+}
 
+// A system colour's own brush, or a brush of the form's for an RGB colour.
+void TForm::SetBackground(TColor color) {
+  if (IsSystemColor(color)) {
+    brush_ = GetSysColorBrush(SystemColorIndex(color));
+  } else {
+    ownBrush_.reset(CreateSolidBrush(static_cast<COLORREF>(color)));
+    brush_ = ownBrush_.get();
+  }
+}
+
+// The system menu offers only what the frame allows: no Maximise without a maximise button, no
+// Size without a sizing frame.
+void TForm::TrimSystemMenu() {
+  const FormEntry& d = description_;
   if (HMENU system = GetSystemMenu(handle_, FALSE)) {
     if (!(d.borderIcons & biMaximize)) DeleteMenu(system, SC_MAXIMIZE, MF_BYCOMMAND);
     if (d.borderStyle != TBorderStyle::bsSizeable) DeleteMenu(system, SC_SIZE, MF_BYCOMMAND);
   }
+}
 
-  int id = kFirstControlId;
-  for (const ComponentEntry& entry : d.components) CreateComponent(entry, id++);
+// The menu bar: the description's TMainMenu, which must be one of the form's components.
+void TForm::AttachMenu() {
+  const char* name = description_.menu;
+  if (!name) return;
+  menu_ = dynamic_cast<TMainMenu*>(FindComponent(name));
+  if (!menu_) throw Exception(AnsiString("The form's menu ") + name + " is not in its description");
+  SetMenu(handle_, menu_->Handle());
+}
 
-  if (d.menu) {
-    menu_ = dynamic_cast<TMainMenu*>(FindComponent(d.menu));
-    if (!menu_) throw Exception(AnsiString("The form's menu ") + d.menu + " is not in its description");
-    SetMenu(handle_, menu_->Handle());
-  }
-  SetClientSize(ScaleByDpi(d.clientWidth, dpi_, d.pixelsPerInch), ScaleByDpi(d.clientHeight, dpi_, d.pixelsPerInch));
-
-  if (d.onCreate) OnCreate = [this, call = d.onCreate](TObject* sender) { call(this, sender); };
-  if (d.onShow) OnShow = [this, call = d.onShow](TObject* sender) { call(this, sender); };
+void TForm::BindFormEvents() {
+  const FormEntry& d = description_;
+  BindNotify(OnCreate, d.onCreate);
+  BindNotify(OnShow, d.onShow);
   if (d.onCloseQuery)
     OnCloseQuery = [this, call = d.onCloseQuery](TObject* sender, bool& canClose) { call(this, sender, canClose); };
 }
 
-void TForm::CreateComponent(const ComponentEntry& entry, int id) {
-  TComponent* component = nullptr;
-  TControl* control = nullptr;
-  switch (entry.kind) {
-    case ComponentKind::Edit: component = control = new TEdit(this); break;
-    case ComponentKind::Button: component = control = new TButton(this); break;
-    case ComponentKind::Label: component = control = new TLabel(this); break;
-    case ComponentKind::RadioButton: component = control = new TRadioButton(this); break;
-    case ComponentKind::Image: component = control = new TImage(this); break;
-    case ComponentKind::MainMenu: component = new TMainMenu(this); break;
-    case ComponentKind::MenuItem: {
-      auto* item = new TMenuItem(this);
-      component = item;
-      item->SetCaption(entry.caption);
-      TComponent* parent = entry.parent ? FindComponent(entry.parent) : nullptr;
-      if (auto* menu = dynamic_cast<TMainMenu*>(parent)) {
-        menu->Add(item);
-      } else if (auto* parentItem = dynamic_cast<TMenuItem*>(parent)) {
-        parentItem->Add(item);
-      } else {
-        throw Exception(AnsiString("The menu item ") + entry.name + " has no menu to belong to");
-      }
-      if (entry.onClick) item->OnClick = [this, call = entry.onClick](TObject* sender) { call(this, sender); };
-      break;
-    }
-  }
-  component->SetName(entry.name);
+// `event` calls `handler`, a member function of this form; without a handler it stays empty.
+void TForm::BindNotify(TNotifyEvent& event, NotifyThunk handler) {
+  if (handler) event = [this, handler](TObject* sender) { handler(this, sender); };
+}
 
-  if (control) {
-    const int ppi = description_.pixelsPerInch;
-    const int left = ScaleByDpi(entry.left, dpi_, ppi);
-    const int top = ScaleByDpi(entry.top, dpi_, ppi);
-    const RECT bounds{left, top, left + ScaleByDpi(entry.width, dpi_, ppi), top + ScaleByDpi(entry.height, dpi_, ppi)};
-    control->tabOrder_ = entry.tabOrder;
-    control->fontColor_ = (entry.font ? *entry.font : description_.font).color;
-    control->CreateFromEntry(handle_, entry, bounds, id, dpi_);
-    controls_.push_back(control);
-    const HFONT font = FontFor(entry.font);
-    SendMessageA(control->handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    control->FontChanged(font);
-    if (entry.onClick) control->OnClick = [this, call = entry.onClick](TObject* sender) { call(this, sender); };
+void TForm::CreateComponent(const ComponentEntry& entry, int id) {
+  TComponent* component = NewComponent(entry);
+  component->SetName(entry.name);
+  if (auto* item = dynamic_cast<TMenuItem*>(component)) {
+    AddMenuItem(*item, entry);
+    BindNotify(item->OnClick, entry.onClick);
+  } else if (auto* control = dynamic_cast<TControl*>(component)) {
+    PlaceControl(*control, entry, id);
+    BindNotify(control->OnClick, entry.onClick);
   }
   if (entry.field) entry.field(this, component);
+}
+
+TComponent* TForm::NewComponent(const ComponentEntry& entry) {
+  switch (entry.kind) {
+    case ComponentKind::Edit: return new TEdit(this);
+    case ComponentKind::Button: return new TButton(this);
+    case ComponentKind::Label: return new TLabel(this);
+    case ComponentKind::RadioButton: return new TRadioButton(this);
+    case ComponentKind::Image: return new TImage(this);
+    case ComponentKind::MainMenu: return new TMainMenu(this);
+    case ComponentKind::MenuItem: return new TMenuItem(this);
+  }
+  throw Exception(AnsiString("The component ") + entry.name + " is of no known kind");
+}
+
+// A menu item goes into its parent, the form's TMainMenu or another item, named in the entry.
+void TForm::AddMenuItem(TMenuItem& item, const ComponentEntry& entry) {
+  item.SetCaption(entry.caption);
+  TComponent* parent = entry.parent ? FindComponent(entry.parent) : nullptr;
+  if (auto* menu = dynamic_cast<TMainMenu*>(parent)) {
+    menu->Add(&item);
+  } else if (auto* parentItem = dynamic_cast<TMenuItem*>(parent)) {
+    parentItem->Add(&item);
+  } else {
+    throw Exception(AnsiString("The menu item ") + entry.name + " has no menu to belong to");
+  }
+}
+
+// A control's window at the entry's place and size, scaled from the design resolution to the
+// screen's, with its tab order, its font and the font's colour.
+void TForm::PlaceControl(TControl& control, const ComponentEntry& entry, int id) {
+  const int ppi = description_.pixelsPerInch;
+  const int left = ScaleByDpi(entry.left, dpi_, ppi);
+  const int top = ScaleByDpi(entry.top, dpi_, ppi);
+  const RECT bounds{left, top, left + ScaleByDpi(entry.width, dpi_, ppi), top + ScaleByDpi(entry.height, dpi_, ppi)};
+  control.tabOrder_ = entry.tabOrder;
+  control.fontColor_ = (entry.font ? *entry.font : description_.font).color;
+  control.CreateFromEntry(handle_, entry, bounds, id, dpi_);
+  controls_.push_back(&control);
+  const HFONT font = FontFor(entry.font);
+  SendMessageA(control.handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  control.FontChanged(font);
 }
 
 HFONT TForm::FontFor(const TFontEntry* entry) {
@@ -194,28 +230,17 @@ void TForm::SetClientSize(int width, int height) {
 AnsiString TForm::Caption() const { return WindowText(handle_); }
 void TForm::SetCaption(std::string_view caption) { SetWindowTextBytes(handle_, caption); }
 
-int TForm::Left() const {
-  if (IsIconic(handle_)) return left_;
+POINT TForm::Position() const {
+  if (IsIconic(handle_)) return {left_, top_};
   RECT r{};
   GetWindowRect(handle_, &r);
-  return r.left;
+  return {r.left, r.top};
 }
 
-int TForm::Top() const {
-  if (IsIconic(handle_)) return top_;
-  RECT r{};
-  GetWindowRect(handle_, &r);
-  return r.top;
-}
-
-void TForm::SetLeft(int left) {
-  SetWindowPos(handle_, nullptr, left, Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  left_ = left;
-}
-
-void TForm::SetTop(int top) {
-  SetWindowPos(handle_, nullptr, Left(), top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  top_ = top;
+void TForm::MoveTo(POINT topLeft) {
+  SetWindowPos(handle_, nullptr, topLeft.x, topLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  left_ = topLeft.x;
+  top_ = topLeft.y;
 }
 
 // Showing and closing -------------------------------------------------------------------------
@@ -248,7 +273,7 @@ void TForm::Close() {
 LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   TForm* form = FromHandle(window);
   if (!form && formBeingCreated && !formBeingCreated->handle_) {
-    // The first message of a window CreateFromDescription is creating (WM_GETMINMAXINFO or
+    // The first message of the window CreateFormWindow is creating (WM_GETMINMAXINFO or
     // WM_NCCREATE): the window is that form's from here on.
     form = formBeingCreated;
     form->handle_ = window;

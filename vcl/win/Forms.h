@@ -41,11 +41,12 @@ class TForm : public TComponent {
   AnsiString Caption() const;
   void SetCaption(std::string_view caption);
 
-  // The outer window's top-left corner in screen pixels (while minimised: where it was before).
-  int Left() const;
-  void SetLeft(int left);
-  int Top() const;
-  void SetTop(int top);
+  // The outer window's top-left corner in screen pixels (while minimised: where it was before,
+  // or where SetLeft and SetTop have put it since). Setting one coordinate keeps the other.
+  int Left() const { return Position().x; }
+  void SetLeft(int left) { MoveTo({left, Top()}); }
+  int Top() const { return Position().y; }
+  void SetTop(int top) { MoveTo({Left(), top}); }
 
   // Runs OnShow the first time, then makes the window visible.
   void Show();
@@ -64,18 +65,36 @@ class TForm : public TComponent {
  private:
   friend class TApplication;
 
-  // Construction from the description.
+  // Construction from the description, in this order: the window (hidden, no size yet), its
+  // system menu, the components in the order of the table, the menu bar, the client size, the
+  // form's own events.
   void CreateFromDescription();
-  void CreateComponent(const ComponentEntry& entry, int id);
+  void CreateFormWindow();
+  void SetBackground(TColor color);
+  void TrimSystemMenu();
+  void AttachMenu();
   void SetClientSize(int width, int height);
+  void BindFormEvents();
+  // One component of the table: made, named, placed (a control) or hung into its menu (a menu
+  // item), its OnClick bound, then stored in its field of the form.
+  void CreateComponent(const ComponentEntry& entry, int id);
+  TComponent* NewComponent(const ComponentEntry& entry);
+  void AddMenuItem(TMenuItem& item, const ComponentEntry& entry);
+  void PlaceControl(TControl& control, const ComponentEntry& entry, int id);
+  void BindNotify(TNotifyEvent& event, NotifyThunk handler);
   HFONT FontFor(const TFontEntry* entry);
+
+  // The position behind Left and Top; MoveTo moves the window there and remembers it.
+  POINT Position() const;
+  void MoveTo(POINT topLeft);
 
   // Keyboard navigation as in a dialog box (KeyboardNavigation.cpp).
   std::vector<TControl*> TabList() const;
   void SelectNext(TControl* current, bool forward);
   void SelectNextRadioButton(TRadioButton* current, bool forward);
   void RestoreFocus();
-  bool DialogKey(const MSG& message);
+  // A key press in this form: true when it was a navigation key and has been handled.
+  bool HandleDialogKey(const MSG& message);
 
   // The window procedure, and one handler per concern.
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -111,7 +130,9 @@ class TForm : public TComponent {
   std::vector<TControl*> controls_;  // the controls this form created, in their order
   HWND savedFocus_ = nullptr;
   bool shown_ = false;
-  int left_ = 0, top_ = 0;  // the last position while not minimised
+  // What Left and Top report while the window is minimised: its last position while it was not,
+  // or where SetLeft and SetTop have put it since.
+  int left_ = 0, top_ = 0;
 
   static constexpr int kDefaultDpi = 96;
 };

@@ -5,13 +5,30 @@
 #include <algorithm>
 
 #include "Forms.h"
+#include "WinText.h"
 
 namespace vcl {
 
 namespace {
 
-bool IsWindowInFocusableState(HWND window) {
-  return window && IsWindow(window) && IsWindowVisible(window) && IsWindowEnabled(window);
+// The first of `list` read as a ring that `take` accepts, `steps` places at the most, starting
+// one place after `from` (one place before it when not `forward`); nullptr when none is taken.
+// `from` may lie one place outside the list (-1 or its size), so that a walk can begin at either
+// end.
+template <class T, class Take>
+T* FirstInRing(const std::vector<T*>& list, std::ptrdiff_t from, std::ptrdiff_t steps, bool forward, Take take) {
+  const auto n = static_cast<std::ptrdiff_t>(list.size());
+  for (std::ptrdiff_t step = 1; step <= steps; ++step) {
+    const std::ptrdiff_t i = ((from + (forward ? step : -step)) % n + n) % n;
+    if (T* candidate = list[static_cast<std::size_t>(i)]; take(candidate)) return candidate;
+  }
+  return nullptr;
+}
+
+// Where `item` stands in `list`, or the list's size when it is not there.
+template <class T>
+std::ptrdiff_t IndexOf(const std::vector<T*>& list, const void* item) {
+  return std::find(list.begin(), list.end(), item) - list.begin();
 }
 
 }  // namespace
@@ -30,22 +47,18 @@ TControl* TForm::FirstTabControl() const {
   return nullptr;
 }
 
+// The next control in tab order that is a tab stop and can take the focus gets it (an edit box
+// with all its text selected); from the first (or the last) when `current` has no tab order.
 void TForm::SelectNext(TControl* current, bool forward) {
   const std::vector<TControl*> list = TabList();
-  const int n = static_cast<int>(list.size());
-  int start = -1;
-  for (int i = 0; i < n; ++i)
-    if (list[static_cast<std::size_t>(i)] == current) start = i;
-  for (int step = 1; step <= n; ++step) {
-    int i = start < 0 ? (forward ? step - 1 : n - step) : start + (forward ? step : -step);
-    i = ((i % n) + n) % n;
-    TControl* c = list[static_cast<std::size_t>(i)];
-    if (c != current && c->TabStop() && c->CanFocus()) {
-      c->SetFocus();
-      if (auto* edit = dynamic_cast<TEdit*>(c)) edit->SelectAll();
-      return;
-    }
-  }
+  const auto n = static_cast<std::ptrdiff_t>(list.size());
+  std::ptrdiff_t from = IndexOf(list, current);
+  if (from == n && forward) from = -1;
+  TControl* next = FirstInRing(list, from, n, forward,
+                               [&](TControl* c) { return c != current && c->TabStop() && c->CanFocus(); });
+  if (!next) return;
+  next->SetFocus();
+  if (auto* edit = dynamic_cast<TEdit*>(next)) edit->SelectAll();
 }
 
 // The next radio button of the same parent in tab order that can take the focus gets it and is
@@ -55,27 +68,23 @@ void TForm::SelectNextRadioButton(TRadioButton* current, bool forward) {
   for (TControl* c : TabList())
     if (auto* r = dynamic_cast<TRadioButton*>(c); r && GetParent(r->Handle()) == GetParent(current->Handle()))
       group.push_back(r);
-  const auto at = std::find(group.begin(), group.end(), current) - group.begin();
   const auto n = static_cast<std::ptrdiff_t>(group.size());
-  for (std::ptrdiff_t step = 1; step < n; ++step) {
-    TRadioButton* next = group[static_cast<std::size_t>((((at + (forward ? step : -step)) % n) + n) % n)];
-    if (next->CanFocus()) {
-      next->SetFocus();
-      next->SetChecked(true);
-      return;
-    }
-  }
+  TRadioButton* next =
+      FirstInRing(group, IndexOf(group, current), n - 1, forward, [](TRadioButton* r) { return r->CanFocus(); });
+  if (!next) return;
+  next->SetFocus();
+  next->SetChecked(true);
 }
 
 void TForm::RestoreFocus() {
-  if (savedFocus_ && IsChild(handle_, savedFocus_) && IsWindowInFocusableState(savedFocus_)) {
+  if (savedFocus_ && IsChild(handle_, savedFocus_) && IsVisibleAndEnabled(savedFocus_)) {
     ::SetFocus(savedFocus_);
   } else if (TControl* first = FirstTabControl()) {
     first->SetFocus();
   }
 }
 
-bool TForm::DialogKey(const MSG& message) {
+bool TForm::HandleDialogKey(const MSG& message) {
   if (message.message != WM_KEYDOWN) return false;
   const HWND focus = message.hwnd;
   if (focus != handle_ && !IsChild(handle_, focus)) return false;
@@ -90,7 +99,7 @@ bool TForm::DialogKey(const MSG& message) {
       SelectNext(control, GetKeyState(VK_SHIFT) >= 0);
       return true;
     case VK_RETURN:
-      if (auto* button = dynamic_cast<TButton*>(control)) static_cast<TControl*>(button)->Click();
+      if (auto* button = dynamic_cast<TButton*>(control)) button->Click();
       return true;
     case VK_ESCAPE:
       return true;

@@ -17,7 +17,6 @@ class TMenuItem : public TComponent {
   void SetCaption(std::string_view caption) { caption_ = caption; }
   bool IsLine() const { return caption_ == "-"; }  // a separator
 
-
   void Add(TMenuItem* item) { items_.push_back(item); }
   // The item, this one or one below it, with that command identifier; else nullptr.
   TMenuItem* FindCommand(int command);

@@ -34,6 +34,8 @@ bool IsShownAsItIs(std::string_view text) {
   return !defaulted && bytes == length && std::string_view(back) == text;
 }
 
+bool IsVisibleAndEnabled(HWND window) { return IsWindowVisible(window) && IsWindowEnabled(window); }
+
 void RegisterWindowClass(const char* name, WNDPROC procedure, HICON icon, UINT style) {
   const HINSTANCE instance = GetModuleHandleA(nullptr);
   WNDCLASSEXA wc{};

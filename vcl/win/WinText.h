@@ -1,4 +1,4 @@
-// Window texts and window classes, the way every window of the library uses them.
+// Window texts, window states and window classes, the way every window of the library uses them.
 #pragma once
 
 #include <windows.h>
@@ -21,6 +21,10 @@ void SetWindowTextBytes(HWND window, std::string_view text);
 // makes on the way in and on the way out. A control that keeps the ANSI bytes themselves hands
 // such a text back unchanged as well. False says only that the control may show it otherwise.
 bool IsShownAsItIs(std::string_view text);
+
+// True when the window and every window it is a child of are visible (WS_VISIBLE) and the window
+// takes input (not disabled); false for a null handle or one that names no window.
+bool IsVisibleAndEnabled(HWND window);
 
 // Registers a window class of this module unless a class of that name is registered already;
 // throws when the registration fails.
