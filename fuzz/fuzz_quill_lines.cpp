@@ -1,8 +1,9 @@
 // quill's line handling on arbitrary input, with the options taken from the first byte and the
 // input fed in pieces whose sizes come from the second: the output must not depend on where the
-// pieces end; with keep-going every input line gives exactly one output line and every failing
-// one one message, in line order; without it the output stops at the first failing line. Every
-// line that the quick path converts, the full conversion converts to the same bytes.
+// pieces end; with keep-going every input line (after a byte order mark that starts a UTF-8
+// input) gives exactly one output line and every failing one one message, in line order; without
+// it the output stops at the first failing line. Every line that the quick path converts, the
+// full conversion converts to the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -43,7 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Run pieces = Convert(options, cp932, input, piece);
   if (whole.out != pieces.out || whole.err != pieces.err || whole.failed != pieces.failed) std::abort();
 
-  const std::size_t lines = Count(std::string(input), '\n') + (input.empty() || input.back() == '\n' ? 0 : 1);
+  // A byte order mark at the start of a UTF-8 input is skipped: the lines are those after it.
+  std::string_view text = input;
+  if (!cp932 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  const std::size_t lines = Count(std::string(text), '\n') + (text.empty() || text.back() == '\n' ? 0 : 1);
   const std::size_t messages = Count(whole.err, '\n');
   if (whole.failed != (messages > 0)) std::abort();
   if (options.keep_going) {
