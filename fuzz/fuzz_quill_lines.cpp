@@ -16,7 +16,7 @@ namespace {
 using Run = quill_test::Streamed;
 
 Run Convert(const quill::Options& options, bool cp932, std::string_view input, std::size_t piece) {
-  const auto codec = cp932 ? quill::MakeCp932Codec() : quill::MakeUtf8Codec();
+  const auto codec = cp932 ? codepage::MakeCp932Codec() : codepage::MakeUtf8Codec();
   return quill_test::StreamLines(options, *codec, input, piece);
 }
 
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at = whole.err.find('\n', at) + 1;
   }
 
-  const auto codec = cp932 ? quill::MakeCp932Codec() : quill::MakeUtf8Codec();
+  const auto codec = cp932 ? codepage::MakeCp932Codec() : codepage::MakeUtf8Codec();
   quill::LineConverter converter(options.direction, options.system, *codec);
   for (std::size_t start = 0; start < input.size();) {
     std::size_t end = input.find('\n', start);
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A run over many lines gives what the full conversion gives line by line, line endings and
   // all, and stops at the end of a line.
   quill::OutputBuffer run;
-  const quill::QuickLines done = converter.ConvertLinesQuickly(input, run);
+  const convert::QuickRun done = converter.ConvertLinesQuickly(input, run);
   if (done.read > input.size() || (done.read > 0 && input[done.read - 1] != '\n')) std::abort();
   std::string expected;
   std::size_t lines_read = 0;

@@ -32,8 +32,8 @@ struct QuickCase {
 
 std::ostream& operator<<(std::ostream& os, const QuickCase& c) { return os << c.name; }
 
-std::unique_ptr<quill::TextCodec> CodecOf(bool cp932) {
-  return cp932 ? quill::MakeCp932Codec() : quill::MakeUtf8Codec();
+std::unique_ptr<codepage::TextCodec> CodecOf(bool cp932) {
+  return cp932 ? codepage::MakeCp932Codec() : codepage::MakeUtf8Codec();
 }
 
 // The quick path alone: true with its line in `out`.
@@ -49,9 +49,9 @@ bool Quick(quill::LineConverter& converter, std::string_view line, std::string& 
   return true;
 }
 
-class QuickCases : public ::testing::TestWithParam<QuickCase> {};
+class QuickPath : public ::testing::TestWithParam<QuickCase> {};
 
-TEST_P(QuickCases, PathAndResult) {
+TEST_P(QuickPath, TakesTheLineAsTheFullConversionDoesOrLeavesIt) {
   const QuickCase& c = GetParam();
   const auto codec = CodecOf(c.cp932);
   quill::LineConverter converter(c.direction, c.system, *codec);
@@ -76,7 +76,7 @@ const auto J = ListSystem::Jis;
 const auto F = ListSystem::Fanuc;
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, QuickCases,
+    Lines, QuickPath,
     ::testing::Values(
         // Taken: whole characters, one or two to a token, in every code system.
         QuickCase{"SjisMixed", D, S, false, "8341 41 82A0 B1", true, true, U8(u8"アAあｱ")},
@@ -139,7 +139,7 @@ TEST_P(QuickLinesCases, StopsWhereTheFullConversionTakesOver) {
   const auto codec = CodecOf(false);
   quill::LineConverter converter(c.direction, c.system, *codec);
   quill::OutputBuffer buffer;
-  const quill::QuickLines done = converter.ConvertLinesQuickly(c.text, buffer);
+  const convert::QuickRun done = converter.ConvertLinesQuickly(c.text, buffer);
   EXPECT_EQ(done.lines, c.lines);
   EXPECT_EQ(done.read, c.read);
   EXPECT_EQ(buffer.View(), c.out);
@@ -206,7 +206,7 @@ TEST(QuickLines, AgreeWithTheFullConversion) {
           run_expected += full + ending;
         }
         quill::OutputBuffer run;
-        const quill::QuickLines done = converter.ConvertLinesQuickly(run_text, run);
+        const convert::QuickRun done = converter.ConvertLinesQuickly(run_text, run);
         EXPECT_EQ(done.lines, quick_lines);
         EXPECT_EQ(done.read, run_text.size());
         EXPECT_EQ(run.View(), run_expected);

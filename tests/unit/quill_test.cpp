@@ -20,8 +20,8 @@ std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
 using quill_test::MemoryOutput;
 
-std::unique_ptr<quill::TextCodec> CodecOf(TextChoice text) {
-  return text == TextChoice::Cp932 ? quill::MakeCp932Codec() : quill::MakeUtf8Codec();
+std::unique_ptr<codepage::TextCodec> CodecOf(TextChoice text) {
+  return text == TextChoice::Cp932 ? codepage::MakeCp932Codec() : codepage::MakeUtf8Codec();
 }
 
 struct QuillCase {
@@ -174,9 +174,9 @@ struct ArgumentCase {
 
 std::ostream& operator<<(std::ostream& os, const ArgumentCase& c) { return os << c.name; }
 
-class ArgumentCases : public ::testing::TestWithParam<ArgumentCase> {};
+class Arguments : public ::testing::TestWithParam<ArgumentCase> {};
 
-TEST_P(ArgumentCases, Command) {
+TEST_P(Arguments, GiveTheirCommand) {
   std::vector<const char*> argv = {"quill"};
   argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
   const quill::Parsed parsed = quill::ParseArguments(static_cast<int>(argv.size()), argv.data());
@@ -188,7 +188,7 @@ TEST_P(ArgumentCases, Command) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Arguments, ArgumentCases,
+    Given, Arguments,
     ::testing::Values(ArgumentCase{"help", {"--help"}, quill::Command::Help},
                       ArgumentCase{"version", {"--version"}, quill::Command::Version},
                       ArgumentCase{"nothing", {}, quill::Command::UsageError},
@@ -227,7 +227,7 @@ TEST(QuillRun, FilesAndUnreadableFile) {
   quill::Options options;
   options.keep_going = true;
   options.files = {a, a};
-  const auto codec = quill::MakeCp932Codec();
+  const auto codec = codepage::MakeCp932Codec();
   MemoryOutput out, err;
   EXPECT_EQ(quill::Run(options, *codec, stdin, out, err), quill::kExitConversionFailed);
   EXPECT_EQ(out.text, "A\n\nA\n\n");
@@ -261,7 +261,7 @@ TEST(QuillRun, ByteOrderMarkOfEachFileAndOfStandardInputSkipped) {
   quill::Options options;
   options.keep_going = true;
   options.files = {a, "-"};
-  const auto codec = quill::MakeUtf8Codec();
+  const auto codec = codepage::MakeUtf8Codec();
   MemoryOutput out, err;
   EXPECT_EQ(quill::Run(options, *codec, in, out, err), quill::kExitConversionFailed);
   std::fclose(in);
