@@ -1,5 +1,5 @@
 // quill's line handling: arguments, one output line per input line, the error lines and the
-// exit statuses, in UTF-8 (the platform's converter) and in raw code page 932.
+// exit statuses, in UTF-8 and in raw code page 932.
 #include <gtest/gtest.h>
 
 #include <cstdio>
