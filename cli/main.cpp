@@ -11,16 +11,16 @@
 
 namespace {
 
-std::unique_ptr<quill::TextCodec> CodecFor(quill::TextChoice choice) {
+std::unique_ptr<codepage::TextCodec> CodecFor(quill::TextChoice choice) {
   switch (choice) {
     case quill::TextChoice::Cp932:
-      return quill::MakeCp932Codec();
+      return codepage::MakeCp932Codec();
     case quill::TextChoice::Utf8:
-      return quill::MakeUtf8Codec();
+      return codepage::MakeUtf8Codec();
     case quill::TextChoice::Default:
       break;
   }
-  return quill::MakeDefaultCodec();
+  return codepage::MakeDefaultCodec();
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
       break;
   }
 
-  std::unique_ptr<quill::TextCodec> codec;
+  std::unique_ptr<codepage::TextCodec> codec;
   try {
     codec = CodecFor(parsed.options.text);
   } catch (const std::exception& e) {

@@ -34,7 +34,7 @@ static void AppendRewrittenToken(AnsiString& out, std::string_view token, CodeSy
     second_value = HexToInt(SubStringView(token, 3, 2));
   }
   auto first = static_cast<std::uint8_t>(first_value);
-  if (system == CodeSystem::Fanuc) first = static_cast<std::uint8_t>(first - 0x40);
+  if (system == CodeSystem::Fanuc) first = FanucToJisFirst(first);
   const auto second = static_cast<std::uint8_t>(second_value);
   const auto [lead, trail] = JisToSjis(first, second);
   vcl::AppendHex2(out, lead);

@@ -3,8 +3,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+
+#include "Cp932Bytes.h"
 
 #include "Pipeline.h"
 
@@ -20,13 +24,6 @@ std::pair<std::uint8_t, std::uint8_t> SjisToJis(std::uint8_t lead, std::uint8_t 
 // the user-defined area) lie outside them.
 bool HasJisX0208Code(std::uint8_t lead, std::uint8_t trail);
 
-// True for a byte that can follow a lead byte in a code page 932 double-byte character.
-constexpr bool IsCp932TrailByte(std::uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-
-// True for a byte that is a single-byte character of code page 932: 0x01-0x7F and the half-width
-// katakana 0xA1-0xDF (not the zero byte, 0x80, 0xA0, 0xFD-0xFF or a lead byte).
-constexpr bool IsCp932SingleByte(std::uint8_t b) { return (b >= 0x01 && b <= 0x7F) || (b >= 0xA1 && b <= 0xDF); }
-
 // The two upper-case hexadecimal digits of every byte, the high one first.
 struct HexDigitPairs {
   char digits[256][2];
@@ -40,9 +37,49 @@ struct HexDigitPairs {
 };
 inline constexpr HexDigitPairs kHexDigitPairs{};
 
-// The length of the code page 932 character at the start of `text`: 1, 2, or 0 when it is no
-// character (the zero byte, 0x80, 0xA0, 0xFD-0xFF, or a lead byte without a trail byte).
-std::size_t Cp932CharLength(std::string_view text);
+inline char* PutHex2(char* out, unsigned value) {
+  std::memcpy(out, kHexDigitPairs.digits[value & 0xFF], 2);
+  return out + 2;
+}
+
+// The token of one code page 932 code in `kSystem` and the blank after it, at `out`: two digits
+// for a single byte, four for a double-byte code (lead byte high), in JIS or FANUC codes for those
+// systems. Returns the end, at most 5 bytes on; null, having written nothing, when the code has
+// no token there: a byte that is no single-byte character, or in JIS and FANUC a code outside
+// the rows of JIS X 0208. The one writer of tokens, for every encoder and the code tables.
+template <ListSystem kSystem>
+inline char* PutToken(char* out, unsigned code) {
+  if (code <= 0xFF) {
+    if (!vcl::IsCp932SingleByte(static_cast<std::uint8_t>(code))) return nullptr;
+    out = PutHex2(out, code);
+  } else {
+    unsigned lead = code >> 8 & 0xFF, trail = code & 0xFF;
+    if constexpr (kSystem != ListSystem::ShiftJis) {
+      if (!HasJisX0208Code(static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail))) return nullptr;
+      const auto [first, second] = SjisToJis(static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail));
+      lead = kSystem == ListSystem::Fanuc ? JisToFanucFirst(first) : first;
+      trail = second;
+    }
+    out = PutHex2(PutHex2(out, lead), trail);
+  }
+  *out = ' ';
+  return out + 1;
+}
+
+// Calls `f` with the code system as a compile-time constant (std::integral_constant), so that a
+// loop over many characters is compiled for each system alone.
+template <class F>
+decltype(auto) ForSystem(ListSystem system, F&& f) {
+  switch (system) {
+    case ListSystem::Jis:
+      return f(std::integral_constant<ListSystem, ListSystem::Jis>{});
+    case ListSystem::Fanuc:
+      return f(std::integral_constant<ListSystem, ListSystem::Fanuc>{});
+    case ListSystem::ShiftJis:
+      break;
+  }
+  return f(std::integral_constant<ListSystem, ListSystem::ShiftJis>{});
+}
 
 // Encodes code page 932 text into a code list of `system`: upper-case tokens separated by single
 // blanks, two digits for a single-byte character, four for a double-byte one (in JIS or FANUC

@@ -44,34 +44,25 @@ std::size_t LeadingTrimmed(std::string_view input) {
   return input.size() - vcl::TrimLeftView(input).size();
 }
 
-}  // namespace
-
-void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out) {
-  out.trimmed.clear();
-  out.list.clear();
-  out.text.clear();
-  out.error = ConvertError{};
-  // Where the tokens of the decoded list are counted from: the input itself for a Shift-JIS
-  // list, the trimmed text for a rewritten one (one entry per token of that text).
-  const std::size_t leading = LeadingTrimmed(input);
-  std::string_view list = input;
-  if (system != ListSystem::ShiftJis) {
-    const CodeSystem rewrite = RewriteSystemOf(system);
-    out.trimmed = TrimCodeList(input, rewrite);
-    try {
-      if (!RewriteCodeList(out.trimmed, rewrite, out.list)) {
-        out.outcome = ConvertOutcome::NothingToRewrite;
-        return;
-      }
-    } catch (const vcl::EConvertError& e) {
-      out.outcome = ConvertOutcome::RewriteFailed;
-      out.error.message = e.Message();
-      out.error.position = leading + FailingRewriteToken(out.trimmed, rewrite) + 1;
-      return;
-    }
-    list = out.list;
+// Trims a JIS or FANUC input and rewrites it into out.list. False, with the outcome, when the
+// conversion ends there.
+bool Rewrite(std::string_view input, ListSystem system, std::size_t leading, Conversion& out) {
+  const CodeSystem rewrite = RewriteSystemOf(system);
+  out.trimmed = TrimCodeList(input, rewrite);
+  try {
+    if (RewriteCodeList(out.trimmed, rewrite, out.list)) return true;
+    out.outcome = ConvertOutcome::NothingToRewrite;
+  } catch (const vcl::EConvertError& e) {
+    out.outcome = ConvertOutcome::RewriteFailed;
+    out.error.message = e.Message();
+    out.error.position = leading + FailingRewriteToken(out.trimmed, rewrite) + 1;
   }
+  return false;
+}
 
+// Decodes the Shift-JIS `list` of `input` into out.text, with the outcome.
+void Decode(std::string_view input, ListSystem system, std::string_view list, std::size_t leading,
+            Conversion& out) {
   std::size_t tokens = 0;  // tokens decoded so far: the index of a failing one
   // Every token of at least one byte and its blank give at most two bytes: the text fits in the
   // list's size, written straight into place.
@@ -87,10 +78,7 @@ void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out)
       ++tokens;
     });
     text.resize(size);
-    if (!decoded) {
-      out.outcome = ConvertOutcome::NothingToDecode;
-      return;
-    }
+    out.outcome = decoded ? ConvertOutcome::Decoded : ConvertOutcome::NothingToDecode;
   } catch (const vcl::EConvertError& e) {
     text.resize(size);
     out.outcome = ConvertOutcome::DecodeFailed;
@@ -100,9 +88,21 @@ void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out)
     const std::string_view tokens_of =
         system == ListSystem::ShiftJis ? vcl::TrimView(input) : std::string_view(out.trimmed);
     out.error.position = leading + TokenStart(tokens_of, tokens) + 1;
-    return;
   }
-  out.outcome = ConvertOutcome::Decoded;
+}
+
+}  // namespace
+
+void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out) {
+  out.trimmed.clear();
+  out.list.clear();
+  out.text.clear();
+  out.error = ConvertError{};
+  // Where the tokens of the decoded list are counted from: the input itself for a Shift-JIS
+  // list, the trimmed text for a rewritten one (one entry per token of that text).
+  const std::size_t leading = LeadingTrimmed(input);
+  if (system != ListSystem::ShiftJis && !Rewrite(input, system, leading, out)) return;
+  Decode(input, system, system == ListSystem::ShiftJis ? input : std::string_view(out.list), leading, out);
 }
 
 Conversion ConvertCodeList(std::string_view input, ListSystem system) {

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   const auto lead = static_cast<std::uint8_t>(text[bad]);
-  const std::size_t length = convert::Cp932CharLength(std::string_view(text).substr(bad));
+  const std::size_t length = vcl::Cp932CharLength(std::string_view(text).substr(bad));
   if (length == 1) std::abort();  // every single-byte character has a code in every system
   if (length == 2) {
     const auto trail = static_cast<std::uint8_t>(text[bad + 1]);

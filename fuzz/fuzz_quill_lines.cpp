@@ -1,8 +1,9 @@
 // quill's line handling on arbitrary input, with the options taken from the first byte and the
 // input fed in pieces whose sizes come from the second: the output must not depend on where the
-// pieces end; with keep-going every input line gives exactly one output line and every failing
-// one one message, in line order; without it the output stops at the first failing line. Every
-// line that the quick path converts, the full conversion converts to the same bytes.
+// pieces end; with keep-going every input line (after a byte order mark that starts a UTF-8
+// input) gives exactly one output line and every failing one one message, in line order; without
+// it the output stops at the first failing line. Every line that the quick path converts, the
+// full conversion converts to the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,7 +16,7 @@ namespace {
 using Run = quill_test::Streamed;
 
 Run Convert(const quill::Options& options, bool cp932, std::string_view input, std::size_t piece) {
-  const auto codec = cp932 ? quill::MakeCp932Codec() : quill::MakeUtf8Codec();
+  const auto codec = cp932 ? codepage::MakeCp932Codec() : codepage::MakeUtf8Codec();
   return quill_test::StreamLines(options, *codec, input, piece);
 }
 
@@ -43,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Run pieces = Convert(options, cp932, input, piece);
   if (whole.out != pieces.out || whole.err != pieces.err || whole.failed != pieces.failed) std::abort();
 
-  // The lines of the text: after the byte order mark that starts a UTF-8 input, which is no
-  // text of its own (a file of the mark alone holds no line).
+  // A byte order mark at the start of a UTF-8 input is skipped: the lines are those after it.
   std::string_view text = input;
   if (!cp932 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   const std::size_t lines = Count(std::string(text), '\n') + (text.empty() || text.back() == '\n' ? 0 : 1);
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at = whole.err.find('\n', at) + 1;
   }
 
-  const auto codec = cp932 ? quill::MakeCp932Codec() : quill::MakeUtf8Codec();
+  const auto codec = cp932 ? codepage::MakeCp932Codec() : codepage::MakeUtf8Codec();
   quill::LineConverter converter(options.direction, options.system, *codec);
   for (std::size_t start = 0; start < input.size();) {
     std::size_t end = input.find('\n', start);
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A run over many lines gives what the full conversion gives line by line, line endings and
   // all, and stops at the end of a line.
   quill::OutputBuffer run;
-  const quill::QuickLines done = converter.ConvertLinesQuickly(input, run);
+  const convert::QuickRun done = converter.ConvertLinesQuickly(input, run);
   if (done.read > input.size() || (done.read > 0 && input[done.read - 1] != '\n')) std::abort();
   std::string expected;
   std::size_t lines_read = 0;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "Cp932Bytes.h"
+
 namespace vcl {
 
 using AnsiString = std::string;
@@ -36,11 +38,5 @@ AnsiString IntToHex2(unsigned char value);
 
 // The text up to its first zero byte: what a Win32 call that takes zero-terminated text receives.
 constexpr std::string_view UpToFirstZero(std::string_view s) { return s.substr(0, s.find('\0')); }
-
-// True for a lead byte of a code page 932 double-byte character (0x81-0x9F, 0xE0-0xFC).
-constexpr bool IsCp932LeadByte(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 
 }  // namespace vcl

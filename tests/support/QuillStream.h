@@ -25,7 +25,7 @@ struct Streamed {
 };
 
 // Feeds `input` in pieces of `piece` bytes, as an input named `name`.
-inline Streamed StreamLines(const quill::Options& options, quill::TextCodec& codec, std::string_view input,
+inline Streamed StreamLines(const quill::Options& options, codepage::TextCodec& codec, std::string_view input,
                             std::size_t piece, const std::string& name = "in") {
   MemoryOutput out, err;
   quill::LineStream stream(options, codec, out, err);

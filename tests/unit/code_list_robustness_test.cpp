@@ -25,19 +25,19 @@ std::string RandomList(std::mt19937& rng, std::size_t max_len) {
   return s;
 }
 
-// The length the rewritten list must have: per token a copied two-byte entry or four digits,
-// and one blank. Every inner blank closes a token; the last byte closes one and belongs to it.
-std::size_t ExpectedRewrittenLength(std::string_view text) {
-  std::size_t length = 0, token = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool last = i + 1 == text.size();
-    if (text[i] != ' ' || last) ++token;
-    if (text[i] == ' ' || last) {
-      length += (token == 2 ? 2 : 4) + 1;
-      token = 0;
-    }
+// RewriteCodeList's contract on the first token of `text`: one entry and one blank for it (the
+// token as typed when it has two bytes, else RewriteToken's four digits), and after them the
+// rewriting of the rest of the text. A text whose only blank is its last byte is one token.
+void ExpectFirstEntryThenTheRest(std::string_view text, CodeSystem system, std::string_view list) {
+  const std::size_t blank = text.find(' ');
+  const bool one_token = blank == std::string_view::npos || blank + 1 == text.size();
+  const std::string_view token = one_token ? text : text.substr(0, blank);
+  const std::string entry = token.size() == 2 ? std::string(token) : convert::RewriteToken(token, system);
+  std::string rest;
+  if (!one_token) {
+    ASSERT_TRUE(convert::RewriteCodeList(text.substr(blank + 1), system, rest)) << text;
   }
-  return length;
+  EXPECT_EQ(list, entry + " " + rest) << text;
 }
 
 }  // namespace
@@ -52,8 +52,7 @@ TEST(Robustness, ArbitraryBytesRaiseOnlyTheConversionError) {
       try {
         if (convert::RewriteCodeList(text, system, list)) {
           ASSERT_FALSE(list.empty());
-          EXPECT_EQ(list.back(), ' ');
-          EXPECT_EQ(list.size(), ExpectedRewrittenLength(text)) << text;
+          ExpectFirstEntryThenTheRest(text, system, list);
         } else {
           EXPECT_LT(text.size(), 2u);
         }

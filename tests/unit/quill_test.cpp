@@ -1,5 +1,5 @@
 // quill's line handling: arguments, one output line per input line, the error lines and the
-// exit statuses, in UTF-8 (the platform's converter) and in raw code page 932.
+// exit statuses, in UTF-8 and in raw code page 932.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,8 +20,8 @@ std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
 using quill_test::MemoryOutput;
 
-std::unique_ptr<quill::TextCodec> CodecOf(TextChoice text) {
-  return text == TextChoice::Cp932 ? quill::MakeCp932Codec() : quill::MakeUtf8Codec();
+std::unique_ptr<codepage::TextCodec> CodecOf(TextChoice text) {
+  return text == TextChoice::Cp932 ? codepage::MakeCp932Codec() : codepage::MakeUtf8Codec();
 }
 
 struct QuillCase {
@@ -174,9 +174,9 @@ struct ArgumentCase {
 
 std::ostream& operator<<(std::ostream& os, const ArgumentCase& c) { return os << c.name; }
 
-class ArgumentCases : public ::testing::TestWithParam<ArgumentCase> {};
+class Arguments : public ::testing::TestWithParam<ArgumentCase> {};
 
-TEST_P(ArgumentCases, Command) {
+TEST_P(Arguments, GiveTheirCommand) {
   std::vector<const char*> argv = {"quill"};
   argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
   const quill::Parsed parsed = quill::ParseArguments(static_cast<int>(argv.size()), argv.data());
@@ -188,7 +188,7 @@ TEST_P(ArgumentCases, Command) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Arguments, ArgumentCases,
+    Given, Arguments,
     ::testing::Values(ArgumentCase{"help", {"--help"}, quill::Command::Help},
                       ArgumentCase{"version", {"--version"}, quill::Command::Version},
                       ArgumentCase{"nothing", {}, quill::Command::UsageError},
@@ -213,42 +213,51 @@ TEST(QuillArguments, OptionsAsGiven) {
   EXPECT_EQ(parsed.options.files, (std::vector<std::string>{"x.txt", "-y"}));
 }
 
-// Files one after another, lines counted per file; an unreadable file ends with status 2 after
-// the lines before it.
-TEST(QuillRun, FilesAndUnreadableFile) {
-  const std::string dir = ::testing::TempDir();
-  const std::string a = dir + "quill_run_a.txt", missing = dir + "quill_run_missing.txt";
-  std::FILE* f = std::fopen(a.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fputs("41\n4G\n", f);
-  std::fclose(f);
-  std::remove(missing.c_str());
+// Files one after another, as quill's run reads them: a file of a good and a bad line, and a
+// file that does not exist.
+class QuillRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::FILE* f = std::fopen(file_.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("41\n4G\n", f);
+    std::fclose(f);
+    std::remove(missing_.c_str());
+  }
+  int Run(std::vector<std::string> files, bool keep_going) {
+    options_.files = std::move(files);
+    options_.keep_going = keep_going;
+    return quill::Run(options_, *codec_, stdin, out_, err_);
+  }
 
-  quill::Options options;
-  options.keep_going = true;
-  options.files = {a, a};
-  const auto codec = quill::MakeCp932Codec();
-  MemoryOutput out, err;
-  EXPECT_EQ(quill::Run(options, *codec, stdin, out, err), quill::kExitConversionFailed);
-  EXPECT_EQ(out.text, "A\n\nA\n\n");
-  const std::string line = ":2:1: '0x4G' は整数ではありません.\n";
-  EXPECT_EQ(err.text, a + line + a + line);
+  const std::string file_ = ::testing::TempDir() + "quill_run_a.txt";
+  const std::string missing_ = ::testing::TempDir() + "quill_run_missing.txt";
+  const std::string error_line_ = ":2:1: '0x4G' は整数ではありません.\n";
+  quill::Options options_;
+  const std::unique_ptr<codepage::TextCodec> codec_ = codepage::MakeCp932Codec();
+  MemoryOutput out_, err_;
+};
 
-  options.files = {a, missing, a};
-  options.keep_going = false;
-  MemoryOutput out2, err2;
-  EXPECT_EQ(quill::Run(options, *codec, stdin, out2, err2), quill::kExitConversionFailed);
-  EXPECT_EQ(out2.text, "A\n") << "stops at the first error, before the missing file";
+TEST_F(QuillRun, CountsTheLinesOfEachFileFromOne) {
+  EXPECT_EQ(Run({file_, file_}, true), quill::kExitConversionFailed);
+  EXPECT_EQ(out_.text, "A\n\nA\n\n");
+  EXPECT_EQ(err_.text, file_ + error_line_ + file_ + error_line_);
+}
 
-  options.files = {missing};
-  MemoryOutput out3, err3;
-  EXPECT_EQ(quill::Run(options, *codec, stdin, out3, err3), quill::kExitUsage);
-  EXPECT_EQ(err3.text.rfind("quill: " + missing + ": ", 0), 0u) << err3.text;
-  EXPECT_EQ(std::count(err3.text.begin(), err3.text.end(), '\n'), 1);
+TEST_F(QuillRun, StopsAtTheFirstFailingLineBeforeAMissingFile) {
+  EXPECT_EQ(Run({file_, missing_, file_}, false), quill::kExitConversionFailed);
+  EXPECT_EQ(out_.text, "A\n");
+  EXPECT_EQ(err_.text, file_ + error_line_);
+}
+
+TEST_F(QuillRun, EndsWithStatus2AtAFileThatCannotBeRead) {
+  EXPECT_EQ(Run({missing_}, false), quill::kExitUsage);
+  EXPECT_EQ(err_.text.rfind("quill: " + missing_ + ": ", 0), 0u) << err_.text;
+  EXPECT_EQ(std::count(err_.text.begin(), err_.text.end(), '\n'), 1);
 }
 
 // A byte order mark at the start of every UTF-8 file and of standard input is skipped.
-TEST(QuillRun, ByteOrderMarkOfEachFileAndOfStandardInputSkipped) {
+TEST(QuillRunUtf8, SkipsTheByteOrderMarkOfEachFileAndOfStandardInput) {
   const std::string dir = ::testing::TempDir();
   const std::string a = dir + "quill_run_bom.txt";
   std::FILE* f = std::fopen(a.c_str(), "wb");
@@ -261,7 +270,7 @@ TEST(QuillRun, ByteOrderMarkOfEachFileAndOfStandardInputSkipped) {
   quill::Options options;
   options.keep_going = true;
   options.files = {a, "-"};
-  const auto codec = quill::MakeUtf8Codec();
+  const auto codec = codepage::MakeUtf8Codec();
   MemoryOutput out, err;
   EXPECT_EQ(quill::Run(options, *codec, in, out, err), quill::kExitConversionFailed);
   std::fclose(in);

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "Encode.h"
 #include "JisForms.h"
 #include "TextCodec.h"
+#include "Utf8.h"
 
-namespace quill {
+namespace codepage {
 
 namespace {
 
@@ -68,7 +68,7 @@ bool Convert(UINT from, UINT to, std::string_view in, std::string& out) {
 std::size_t CharLengthAt(UINT cp, std::string_view in, std::size_t offset) {
   if (cp == CP_UTF8) {
     std::size_t length = 1;
-    Utf8CodePointAt(in, offset, length);
+    vcl::Utf8CodePointAt(in, offset, length);
     return length;
   }
   if (IsDBCSLeadByteEx(cp, static_cast<BYTE>(in[offset])) && offset + 1 < in.size()) return 2;
@@ -124,7 +124,7 @@ class WinCodec final : public TextCodec {
   bool ReadsUtf8() const override { return in_cp_ == CP_UTF8; }
 
   bool ToCp932(std::string_view in, std::string& out, TextFailure& failure) override {
-    if (in_cp_ == kCp932 || IsAscii(in)) {
+    if (in_cp_ == kCp932 || vcl::IsAscii(in)) {
       out.assign(in);
       return true;
     }
@@ -134,7 +134,7 @@ class WinCodec final : public TextCodec {
   }
 
   bool FromCp932(std::string_view in, std::string& out, TextFailure& failure) override {
-    if (out_cp_ == kCp932 || IsAscii(in)) {
+    if (out_cp_ == kCp932 || vcl::IsAscii(in)) {
       out.assign(in);
       return true;
     }
@@ -150,7 +150,7 @@ class WinCodec final : public TextCodec {
   }
 
   std::size_t CountChars(std::string_view in) const override {
-    if (in_cp_ == CP_UTF8) return CountUtf8Chars(in);
+    if (in_cp_ == CP_UTF8) return vcl::CountUtf8Chars(in);
     std::size_t count = 0;
     for (std::size_t i = 0; i < in.size(); ++count) i += CharLengthAt(in_cp_, in, i);
     return count;
@@ -171,7 +171,7 @@ std::unique_ptr<TextCodec> MakeDefaultCodec() {
 }
 
 bool CheckCp932(std::string_view in, TextFailure& failure) {
-  if (IsAscii(in)) return true;
+  if (vcl::IsAscii(in)) return true;
   if (!CheckCp932Shape(in, failure)) return false;
   std::wstring wide;
   if (ToWide(kCp932, in, wide)) return true;
@@ -190,4 +190,4 @@ bool CheckCp932(std::string_view in, TextFailure& failure) {
 
 long Cp932CodePoint(std::string_view character) { return CodePointOf(kCp932, character); }
 
-}  // namespace quill
+}  // namespace codepage

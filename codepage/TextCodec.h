@@ -3,15 +3,13 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
-namespace quill {
+#include "QuickTables.h"
 
-struct QuickTables;
+namespace codepage {
 
 // Where a text could not be converted: the 0-based byte offset and the length of the first
 // character that failed, and its Unicode code point, or -1 when the bytes are no character of
@@ -50,8 +48,8 @@ class TextCodec {
   // The number of characters in a text of this encoding (a broken byte counts as one).
   virtual std::size_t CountChars(std::string_view in) const = 0;
 
-  // The tables of the quick paths of the lines (QuickLine.h), or null for none.
-  virtual const QuickTables* Quick() { return nullptr; }
+  // The tables of the engine's quick paths (convert/QuickPath.h) for this encoding, or null.
+  virtual const convert::QuickTables* Quick() { return nullptr; }
 };
 
 // "コードページ932", code page 932's name in messages.
@@ -59,58 +57,21 @@ inline constexpr char kCp932Name[] = "\x83\x52\x81\x5B\x83\x68\x83\x79\x81\x5B\x
 
 // Code page 932 bytes in and out, converted by nothing.
 std::unique_ptr<TextCodec> MakeCp932Codec();
-// UTF-8 in and out, converted by the platform's own converter.
+// UTF-8 in and out: through the tables built from the mapping file on Linux, through the
+// platform's converter on Windows.
 std::unique_ptr<TextCodec> MakeUtf8Codec();
 // The platform's text: UTF-8 on Linux; the console's code pages on Windows.
 std::unique_ptr<TextCodec> MakeDefaultCodec();
 
-// The platform's own view of code page 932: false with the failing character when `in` is not
-// code page 932 text. `code_point` of the failure is -1.
+// False with the failing character when `in` is not code page 932 text. `code_point` of the
+// failure is -1.
 bool CheckCp932(std::string_view in, TextFailure& failure);
 
 // The Unicode code point of one code page 932 character, or -1.
 long Cp932CodePoint(std::string_view character);
 
-// Shared by the platform halves.
-std::size_t CountUtf8Chars(std::string_view in);
-std::size_t CountCp932Chars(std::string_view in);
-// The UTF-8 character at `offset`: its code point (or -1 for a malformed sequence) and length.
-long Utf8CodePointAtSlow(std::string_view in, std::size_t offset, std::size_t& length);
-inline long Utf8CodePointAt(std::string_view in, std::size_t offset, std::size_t& length) {
-  // The common cases of Japanese text: three bytes, U+0800-U+FFFF without the surrogates, and
-  // two, U+0080-U+07FF (Greek, Cyrillic, some symbols).
-  const auto b = static_cast<unsigned char>(in[offset]);
-  if (b >= 0xE1 && b <= 0xEF && b != 0xED && offset + 2 < in.size()) {
-    const auto c1 = static_cast<unsigned char>(in[offset + 1]);
-    const auto c2 = static_cast<unsigned char>(in[offset + 2]);
-    if ((c1 & 0xC0) == 0x80 && (c2 & 0xC0) == 0x80) {
-      length = 3;
-      return static_cast<long>((b & 0x0Fu) << 12 | (c1 & 0x3Fu) << 6 | (c2 & 0x3Fu));
-    }
-  } else if (b >= 0xC2 && b <= 0xDF && offset + 1 < in.size()) {
-    const auto c1 = static_cast<unsigned char>(in[offset + 1]);
-    if ((c1 & 0xC0) == 0x80) {
-      length = 2;
-      return static_cast<long>((b & 0x1Fu) << 6 | (c1 & 0x3Fu));
-    }
-  }
-  return Utf8CodePointAtSlow(in, offset, length);
-}
 // False with the first bytes of `in` that are no code page 932 character by their shape alone
 // (0x80, 0xA0, 0xFD-0xFF, a lead byte without its trail byte). The zero byte passes.
 bool CheckCp932Shape(std::string_view in, TextFailure& failure);
-inline bool IsAscii(std::string_view in) {
-  const char* p = in.data();
-  std::size_t n = in.size();
-  for (; n >= 8; p += 8, n -= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    if (word & 0x8080808080808080u) return false;
-  }
-  for (; n > 0; ++p, --n) {
-    if (static_cast<unsigned char>(*p) >= 0x80) return false;
-  }
-  return true;
-}
 
-}  // namespace quill
+}  // namespace codepage

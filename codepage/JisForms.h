@@ -7,7 +7,7 @@
 // for 0x5C and 0x7E, which read back as the backslash and the tilde.
 #pragma once
 
-namespace quill {
+namespace codepage {
 
 struct JisForm {
   char16_t jis;      // the JIS X 0208 form
@@ -32,4 +32,4 @@ constexpr char32_t WindowsFormOf(char32_t code_point) {
   return code_point;
 }
 
-}  // namespace quill
+}  // namespace codepage

@@ -32,8 +32,8 @@ struct QuickCase {
 
 std::ostream& operator<<(std::ostream& os, const QuickCase& c) { return os << c.name; }
 
-std::unique_ptr<quill::TextCodec> CodecOf(bool cp932) {
-  return cp932 ? quill::MakeCp932Codec() : quill::MakeUtf8Codec();
+std::unique_ptr<codepage::TextCodec> CodecOf(bool cp932) {
+  return cp932 ? codepage::MakeCp932Codec() : codepage::MakeUtf8Codec();
 }
 
 // The quick path alone: true with its line in `out`.
@@ -49,9 +49,9 @@ bool Quick(quill::LineConverter& converter, std::string_view line, std::string& 
   return true;
 }
 
-class QuickCases : public ::testing::TestWithParam<QuickCase> {};
+class QuickPath : public ::testing::TestWithParam<QuickCase> {};
 
-TEST_P(QuickCases, PathAndResult) {
+TEST_P(QuickPath, TakesTheLineAsTheFullConversionDoesOrLeavesIt) {
   const QuickCase& c = GetParam();
   const auto codec = CodecOf(c.cp932);
   quill::LineConverter converter(c.direction, c.system, *codec);
@@ -76,7 +76,7 @@ const auto J = ListSystem::Jis;
 const auto F = ListSystem::Fanuc;
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, QuickCases,
+    Lines, QuickPath,
     ::testing::Values(
         // Taken: whole characters, one or two to a token, in every code system.
         QuickCase{"SjisMixed", D, S, false, "8341 41 82A0 B1", true, true, U8(u8"アAあｱ")},
@@ -118,8 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
         QuickCase{"EncodeYenSign", E, S, false, U8(u8"¥"), false, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A run over many lines stops before the first line it leaves and before a line not yet ended,
-// keeps every line ending as it came, and a CR without LF stays in its line.
+// A run over many lines stops before the first line it leaves (and says that it refused it) and
+// before a line not yet ended (which it does not refuse: the line may still go the quick way
+// whole), keeps every line ending as it came, and a CR without LF stays in its line.
 struct LinesCase {
   const char* name;
   Direction direction;
@@ -128,6 +129,7 @@ struct LinesCase {
   std::size_t lines;
   std::size_t read;
   std::string out;
+  bool refused;
 };
 
 std::ostream& operator<<(std::ostream& os, const LinesCase& c) { return os << c.name; }
@@ -139,26 +141,29 @@ TEST_P(QuickLinesCases, StopsWhereTheFullConversionTakesOver) {
   const auto codec = CodecOf(false);
   quill::LineConverter converter(c.direction, c.system, *codec);
   quill::OutputBuffer buffer;
-  const quill::QuickLines done = converter.ConvertLinesQuickly(c.text, buffer);
+  const convert::QuickRun done = converter.ConvertLinesQuickly(c.text, buffer);
   EXPECT_EQ(done.lines, c.lines);
   EXPECT_EQ(done.read, c.read);
   EXPECT_EQ(buffer.View(), c.out);
+  EXPECT_EQ(done.refused, c.refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, QuickLinesCases,
     ::testing::Values(
-        LinesCase{"DecodeEndings", D, S, "82A0 41\r\n8341\nB1", 2, 14, U8(u8"あA\r\nア\n")},
-        LinesCase{"DecodeEmptyLineIsTheFullConversions", D, S, "41\n\n42\n", 1, 3, "A\n"},
-        LinesCase{"DecodeStopsAtASplitCharacter", D, S, "41\n83 41\n42\n", 1, 3, "A\n"},
-        LinesCase{"DecodeBlankLineIsTheFullConversions", D, S, "41\n \n42\n", 1, 3, "A\n"},
-        LinesCase{"DecodeFanucCrLf", D, F, "7021\r\n7021 \n", 1, 6, U8(u8"亜\r\n")},
-        LinesCase{"DecodeBlanksBeforeTheEnding", D, S, "4142 \n\t43\r\r\n44\n", 3, 15, "AB\nC\r\nD\n"},
-        LinesCase{"DecodeCarriageReturnInsideAToken", D, S, "41\r42\n43\n", 0, 0, ""},
-        LinesCase{"EncodeEndings", E, S, U8(u8"あA\r\n\nア\nｱ"), 3, 11, "82A0 41\r\n\n8341\n"},
-        LinesCase{"EncodeLoneCarriageReturn", E, S, "A\rB\r\r\n", 1, 6, "41 0D 42 0D\r\n"},
-        LinesCase{"EncodeStopsAtAnEmoji", E, J, U8(u8"亜\n😀\n亜\n"), 1, 4, "3021\n"},
-        LinesCase{"EncodeCarriageReturnAtTheEnd", E, S, "A\r", 0, 0, ""}),
+        LinesCase{"DecodeEndings", D, S, "82A0 41\r\n8341\nB1", 2, 14, U8(u8"あA\r\nア\n"), false},
+        LinesCase{"DecodeEmptyLineIsTheFullConversions", D, S, "41\n\n42\n", 1, 3, "A\n", true},
+        LinesCase{"DecodeStopsAtASplitCharacter", D, S, "41\n83 41\n42\n", 1, 3, "A\n", true},
+        LinesCase{"DecodeBlankLineIsTheFullConversions", D, S, "41\n \n42\n", 1, 3, "A\n", true},
+        LinesCase{"DecodeFanucCrLf", D, F, "7021\r\n7021 \n", 1, 6, U8(u8"亜\r\n"), true},
+        LinesCase{"DecodeBlanksBeforeTheEnding", D, S, "4142 \n\t43\r\r\n44\n", 3, 15, "AB\nC\r\nD\n", false},
+        LinesCase{"DecodeCarriageReturnInsideAToken", D, S, "41\r42\n43\n", 0, 0, "", true},
+        LinesCase{"EncodeEndings", E, S, U8(u8"あA\r\n\nア\nｱ"), 3, 11, "82A0 41\r\n\n8341\n", false},
+        LinesCase{"EncodeLoneCarriageReturn", E, S, "A\rB\r\r\n", 1, 6, "41 0D 42 0D\r\n", false},
+        LinesCase{"EncodeStopsAtAnEmoji", E, J, U8(u8"亜\n😀\n亜\n"), 1, 4, "3021\n", true},
+        LinesCase{"EncodeCarriageReturnAtTheEnd", E, S, "A\r", 0, 0, "", false},
+        LinesCase{"DecodeLeftLineNotYetEnded", D, S, "41\n83 41", 1, 3, "A\n", false},
+        LinesCase{"EncodeLeftLineNotYetEnded", E, S, U8(u8"A\n😀A"), 1, 2, "41\n", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Random lines of the tokens that matter: wherever the quick path converts, the full conversion
@@ -206,7 +211,7 @@ TEST(QuickLines, AgreeWithTheFullConversion) {
           run_expected += full + ending;
         }
         quill::OutputBuffer run;
-        const quill::QuickLines done = converter.ConvertLinesQuickly(run_text, run);
+        const convert::QuickRun done = converter.ConvertLinesQuickly(run_text, run);
         EXPECT_EQ(done.lines, quick_lines);
         EXPECT_EQ(done.read, run_text.size());
         EXPECT_EQ(run.View(), run_expected);

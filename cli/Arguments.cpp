@@ -1,0 +1,134 @@
+#include "Arguments.h"
+
+#include <string_view>
+
+#include "Messages.h"
+
+namespace quill {
+
+namespace {
+
+using convert::ListSystem;
+
+enum class Action { System, KeepGoing, Cp932, Utf8 };
+
+struct Option {
+  char short_name;             // 0 for none
+  std::string_view long_name;
+  Action action;               // System takes a value
+};
+
+// The options of each command.
+constexpr Option kDecodeOptions[] = {
+    {'f', "--from", Action::System}, {'k', "--keep-going", Action::KeepGoing},
+    {0, "--cp932", Action::Cp932},   {0, "--utf8", Action::Utf8}};
+constexpr Option kEncodeOptions[] = {
+    {'t', "--to", Action::System}, {'k', "--keep-going", Action::KeepGoing},
+    {0, "--cp932", Action::Cp932}, {0, "--utf8", Action::Utf8}};
+
+bool ParseSystem(std::string_view name, ListSystem& system) {
+  constexpr std::pair<std::string_view, ListSystem> kSystems[] = {
+      {"sjis", ListSystem::ShiftJis}, {"jis", ListSystem::Jis}, {"fanuc", ListSystem::Fanuc}};
+  for (const auto& [spelling, value] : kSystems) {
+    if (name == spelling) {
+      system = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+// True when `arg` is `option`; for an option with a value, `value` then holds what the argument
+// itself gives of it (-fjis, --from=jis), `inline_value` whether it gives one.
+bool Matches(const Option& option, std::string_view arg, std::string_view& value, bool& inline_value) {
+  value = {};
+  inline_value = false;
+  if (option.action != Action::System) {
+    return arg == option.long_name || (option.short_name && arg.size() == 2 && arg[1] == option.short_name);
+  }
+  if (arg.size() >= 2 && arg[1] == option.short_name) {
+    value = arg.substr(2);
+    return true;
+  }
+  if (arg == option.long_name) return true;
+  if (arg.size() > option.long_name.size() && arg.substr(0, option.long_name.size()) == option.long_name &&
+      arg[option.long_name.size()] == '=') {
+    value = arg.substr(option.long_name.size() + 1);
+    inline_value = true;
+    return true;
+  }
+  return false;
+}
+
+// Applies one option; the error of a usage error, else empty.
+std::string Apply(Action action, std::string_view value, Options& options) {
+  switch (action) {
+    case Action::System:
+      return ParseSystem(value, options.system) ? "" : UnknownSystemError(value);
+    case Action::KeepGoing:
+      options.keep_going = true;
+      return "";
+    case Action::Cp932:
+    case Action::Utf8:
+      break;
+  }
+  const TextChoice choice = action == Action::Cp932 ? TextChoice::Cp932 : TextChoice::Utf8;
+  if (options.text != TextChoice::Default && options.text != choice) return TextChoicesExcludeError();
+  options.text = choice;
+  return "";
+}
+
+// The option at argv[i], with the next argument when it takes that as its value.
+std::string ParseOption(int argc, const char* const* argv, int& i, Options& options) {
+  const std::string_view arg = argv[i];
+  for (const Option& option : options.direction == Direction::Decode ? kDecodeOptions : kEncodeOptions) {
+    std::string_view value;
+    bool inline_value;
+    if (!Matches(option, arg, value, inline_value)) continue;
+    if (option.action == Action::System && value.empty()) {
+      if (inline_value || i + 1 >= argc) return NeedsSystemError(arg);
+      value = argv[++i];
+    }
+    return Apply(option.action, value, options);
+  }
+  return UnknownOptionError(arg);
+}
+
+Parsed Failed(std::string error) {
+  Parsed parsed;
+  parsed.command = Command::UsageError;
+  parsed.error = std::move(error);
+  return parsed;
+}
+
+}  // namespace
+
+Parsed ParseArguments(int argc, const char* const* argv) {
+  if (argc < 2) return Failed(NoCommandError());
+  const std::string_view command = argv[1];
+  if (command == "--help" || command == "-h" || command == "--version") {
+    if (argc != 2) return Failed(TakesNoArgumentsError(command == "--version" ? "--version" : "--help"));
+    Parsed parsed;
+    parsed.command = command == "--version" ? Command::Version : Command::Help;
+    return parsed;
+  }
+  Parsed parsed;
+  Options& options = parsed.options;
+  if (command != "decode" && command != "encode") return Failed(UnknownCommandError(command));
+  options.direction = command == "decode" ? Direction::Decode : Direction::Encode;
+  bool options_end = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (options_end || arg == "-" || arg.empty() || arg[0] != '-') {
+      options.files.emplace_back(arg);
+    } else if (arg == "--") {
+      options_end = true;
+    } else if (std::string error = ParseOption(argc, argv, i, options); !error.empty()) {
+      return Failed(std::move(error));
+    }
+  }
+  parsed.command = Command::Run;
+  return parsed;
+}
+
+}  // namespace quill

@@ -1,0 +1,39 @@
+// quill's command line:
+//
+//   quill decode [-f sjis|jis|fanuc] [-k] [--cp932|--utf8] [FILE...]   code lists in, text out
+//   quill encode [-t sjis|jis|fanuc] [-k] [--cp932|--utf8] [FILE...]   text in, code lists out
+//   quill --help | --version
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Pipeline.h"
+#include "QuickPath.h"
+
+namespace quill {
+
+using convert::Direction;
+enum class TextChoice { Default, Cp932, Utf8 };
+
+struct Options {
+  Direction direction = Direction::Decode;
+  convert::ListSystem system = convert::ListSystem::ShiftJis;
+  bool keep_going = false;
+  TextChoice text = TextChoice::Default;
+  std::vector<std::string> files;  // none: standard input; "-" is standard input too
+};
+
+enum class Command { Run, Help, Version, UsageError };
+
+struct Parsed {
+  Command command = Command::UsageError;
+  Options options;
+  std::string error;  // for UsageError: one line, without the line ending
+};
+
+// The command and its options. The code system takes its value as getopt does: -f jis, -fjis,
+// --from jis, --from=jis (-t and --to for encode). "--" ends the options; "-" is a file.
+Parsed ParseArguments(int argc, const char* const* argv);
+
+}  // namespace quill

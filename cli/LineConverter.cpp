@@ -1,0 +1,164 @@
+#include "LineConverter.h"
+
+#include <cstring>
+
+#include "Cp932Bytes.h"
+#include "Encode.h"
+#include "Messages.h"
+#include "Utf8.h"
+
+namespace quill {
+
+using codepage::TextFailure;
+
+namespace {
+
+// The offset of the first CR or LF, or npos.
+std::size_t FirstLineBreak(std::string_view text) {
+  const char* const data = text.data();
+  const auto* lf = static_cast<const char*>(std::memchr(data, '\n', text.size()));
+  const std::size_t before = lf ? static_cast<std::size_t>(lf - data) : text.size();
+  const auto* cr = static_cast<const char*>(std::memchr(data, '\r', before));
+  if (cr) return static_cast<std::size_t>(cr - data);
+  return lf ? before : std::string_view::npos;
+}
+
+}  // namespace
+
+const convert::QuickTables* LineConverter::QuickTablesFor(Direction direction, codepage::TextCodec& codec) {
+  const convert::QuickTables* tables = codec.Quick();
+  if (!tables) return nullptr;
+  // A code list is ASCII, the same bytes in code page 932. A byte beyond ASCII is no digit and
+  // no blank, and ends the quick path wherever it stands. The quick encoding reads UTF-8.
+  if (direction == Direction::Decode) return codec.AsciiCompatible() ? tables : nullptr;
+  return tables->codes ? tables : nullptr;
+}
+
+bool LineConverter::ConvertQuickly(std::string_view line, OutputBuffer& out) {
+  if (!quick_) return false;
+  char* const room = out.Room(convert::QuickRoom(direction_, line.size()));
+  const std::size_t written = direction_ == Direction::Decode ? convert::QuickDecode(line, system_, *quick_, room)
+                                                              : convert::QuickEncode(line, system_, *quick_, room);
+  if (written == convert::kNoQuickPath) return false;
+  out.Grow(written);
+  return true;
+}
+
+convert::QuickRun LineConverter::ConvertLinesQuickly(std::string_view text, OutputBuffer& out) {
+  if (!quick_) return {};
+  char* const room = out.Room(convert::QuickRoom(direction_, text.size()));
+  const convert::QuickRun run = direction_ == Direction::Decode
+                                    ? convert::QuickDecodeLines(text, system_, *quick_, room)
+                                    : convert::QuickEncodeLines(text, system_, *quick_, room);
+  out.Grow(run.written);
+  return run;
+}
+
+bool LineConverter::Convert(std::string_view line, std::string& out, LineError& error) {
+  return direction_ == Direction::Decode ? Decode(line, out, error) : Encode(line, out, error);
+}
+
+void LineConverter::UnreadableError(std::string_view line, const TextFailure& failure, std::string_view where,
+                                    LineError& error) {
+  error.column = codec_.CountChars(line.substr(0, failure.offset)) + 1;
+  error.message = BoxText(failure.code_point < 0
+                              ? NotTextMessage(line.substr(failure.offset, failure.length), codec_.Name())
+                              : NoCodeMessage({}, failure.code_point, where));
+}
+
+bool LineConverter::Decode(std::string_view line, std::string& out, LineError& error) {
+  // A code list is ASCII as a rule, the same bytes in every encoding quill reads.
+  if (codec_.AsciiCompatible() && vcl::IsAscii(line)) return DecodeList(line, out, error);
+  TextFailure failure;
+  if (codec_.ToCp932(line, cp932_, failure)) return DecodeList(cp932_, out, error);
+  // A failing token before the character comes first: the whole tokens before it are tried.
+  TextFailure ignored;
+  if (codec_.ToCp932(line.substr(0, failure.offset), cp932_, ignored)) {
+    const std::size_t blank = cp932_.rfind(' ');
+    if (blank != std::string::npos && !DecodeList(std::string_view(cp932_).substr(0, blank), out, error)) {
+      return false;
+    }
+  }
+  UnreadableError(line, failure, codepage::kCp932Name, error);
+  return false;
+}
+
+bool LineConverter::DecodeList(std::string_view list, std::string& out, LineError& error) {
+  convert::ConvertCodeList(list, system_, conversion_);
+  // A list too short to rewrite or decode gives no text, as in the window.
+  const std::string_view text = conversion_.text;
+  TextFailure failure;
+  // What of the text cannot be written, first: bytes that are no text of the output encoding
+  // (but not a lead byte at the very end of a failed list, waiting for the trail byte that the
+  // failing token did not give), or a line break, which would split the line.
+  bool no_text = !codec_.FromCp932(text, out, failure);
+  if (no_text && conversion_.Failed() && failure.offset + 1 == text.size() && vcl::IsCp932LeadByte(text.back())) {
+    no_text = false;
+  }
+  const std::size_t line_break = FirstLineBreak(text);
+  const bool breaks = line_break != std::string_view::npos && (!no_text || line_break < failure.offset);
+  if (no_text || breaks) {
+    TextError(list, text, no_text ? &failure : nullptr, breaks ? line_break : std::string_view::npos, error);
+    return false;
+  }
+  if (!conversion_.Failed()) return true;
+  error.column = vcl::CountCp932Chars(list.substr(0, conversion_.error.position - 1)) + 1;
+  error.message = BoxText(conversion_.error.message);
+  return false;
+}
+
+void LineConverter::TextError(std::string_view list, std::string_view text, const TextFailure* failure,
+                              std::size_t line_break, LineError& error) {
+  const bool breaks = line_break != std::string_view::npos;
+  const std::size_t at = breaks ? line_break : failure->offset;
+  const std::size_t position = convert::TokenPositionOfTextByte(list, system_, at);
+  error.column = vcl::CountCp932Chars(list.substr(0, position == 0 ? 0 : position - 1)) + 1;
+  if (breaks) {
+    error.message = BoxText(LineBreakMessage(text[at]));
+    return;
+  }
+  const std::string_view bytes = text.substr(failure->offset, failure->length);
+  error.message = BoxText(failure->code_point < 0 ? NotTextMessage(bytes, codepage::kCp932Name)
+                                                  : NoCodeMessage(bytes, failure->code_point, codec_.Name()));
+}
+
+bool LineConverter::Encode(std::string_view line, std::string& out, LineError& error) {
+  TextFailure failure;
+  if (codec_.ToCp932(line, cp932_, failure)) return EncodeText(cp932_, out, error);
+  // A character before it that has no code in the system comes first.
+  TextFailure ignored;
+  if (codec_.ToCp932(line.substr(0, failure.offset), cp932_, ignored) && !EncodeText(cp932_, out, error)) {
+    return false;
+  }
+  UnreadableError(line, failure, SystemName(system_), error);
+  return false;
+}
+
+bool LineConverter::EncodeText(std::string_view text, std::string& out, LineError& error) {
+  out.clear();
+  TextFailure failure;
+  if (codec_.IsCp932() && !codepage::CheckCp932(text, failure)) {
+    // Bytes that are no code page 932 text; a character before them without a code comes first.
+    if (!EncodeText(text.substr(0, failure.offset), out, error)) return false;
+    out.clear();
+    error.column = vcl::CountCp932Chars(text.substr(0, failure.offset)) + 1;
+    error.message = BoxText(NotTextMessage(text.substr(failure.offset, failure.length), codepage::kCp932Name));
+    return false;
+  }
+  const std::size_t bad = convert::EncodeCodeList(text, system_, out);
+  if (bad == convert::kEncoded) return true;
+  error.column = vcl::CountCp932Chars(text.substr(0, bad)) + 1;
+  const std::size_t length = vcl::Cp932CharLength(text.substr(bad));
+  if (length == 0 && text[bad] != '\0') {
+    error.message = BoxText(NotTextMessage(text.substr(bad, 1), codepage::kCp932Name));
+    return false;
+  }
+  // The zero byte decodes to nothing, and a double-byte character outside the code system's rows
+  // has no code there.
+  const std::string_view character = text.substr(bad, length == 0 ? 1 : length);
+  const long code_point = length == 0 ? 0 : codepage::Cp932CodePoint(character);
+  error.message = BoxText(NoCodeMessage(length == 0 ? std::string_view() : character, code_point, SystemName(system_)));
+  return false;
+}
+
+}  // namespace quill

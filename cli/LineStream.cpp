@@ -1,0 +1,140 @@
+#include "LineStream.h"
+
+#include <algorithm>
+
+namespace quill {
+
+namespace {
+// The output buffer is written out once it holds this much.
+constexpr std::size_t kBufferLimit = 1 << 16;
+// A quick run converts lines over this much of the input at a time, so that the output buffer
+// stays small: every fresh page of memory costs a fault.
+constexpr std::size_t kQuickRun = 1 << 13;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+}  // namespace
+
+void LineStream::Begin(std::string name) {
+  // The output buffer at its full size at once: growing it step by step would fault in fresh
+  // pages at every step.
+  buffer_.Room(kBufferLimit + convert::QuickRoom(direction_, kQuickRun));
+  name_ = std::move(name);
+  line_number_ = 0;
+  pending_.clear();
+  at_start_ = reads_utf8_;
+  start_.clear();
+}
+
+bool LineStream::Flush() {
+  if (!buffer_.empty()) {
+    if (!output_failed_ && !out_.Write(buffer_.View())) output_failed_ = true;
+    buffer_.Clear();
+  }
+  return !output_failed_;
+}
+
+bool LineStream::Failed(const LineError& error) {
+  failed_ = true;
+  // Every earlier line is out before the message.
+  if (!Flush()) return false;
+  err_.Write(name_ + ":" + std::to_string(line_number_) + ":" + std::to_string(error.column) + ": " +
+             error.message + "\n");
+  return keep_going_;
+}
+
+bool LineStream::Line(std::string_view line, bool crlf, bool try_quick) {
+  ++line_number_;
+  if (try_quick && converter_.ConvertQuickly(line, buffer_)) {
+    // The lines the quick runs do not reach: lines longer than a run, lines split between two
+    // reads, a last line without a line ending.
+    char* const end = buffer_.Room(2);
+    end[0] = crlf ? '\r' : '\n';
+    end[1] = '\n';
+    buffer_.Grow(crlf ? 2 : 1);
+    return buffer_.size() < kBufferLimit || Flush();
+  }
+  LineError error;
+  if (converter_.Convert(line, converted_, error)) {
+    buffer_.Append(converted_);
+  } else if (!Failed(error)) {
+    return false;
+  }
+  buffer_.Append(crlf ? "\r\n" : "\n");
+  return buffer_.size() < kBufferLimit || Flush();
+}
+
+bool LineStream::FeedStart(std::string_view& bytes) {
+  if (start_.empty() && bytes.size() >= kByteOrderMark.size()) {
+    at_start_ = false;
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+    return true;
+  }
+  // The input comes in pieces shorter than the mark: its first bytes wait until they tell.
+  const std::size_t take = std::min(bytes.size(), kByteOrderMark.size() - start_.size());
+  start_.append(bytes.substr(0, take));
+  bytes.remove_prefix(take);
+  if (start_.size() < kByteOrderMark.size() && kByteOrderMark.substr(0, start_.size()) == start_) return true;
+  at_start_ = false;
+  const std::string first = std::move(start_);
+  start_.clear();
+  return first == kByteOrderMark || FeedLines(first);
+}
+
+bool LineStream::Feed(std::string_view bytes) {
+  if (at_start_ && !bytes.empty() && !FeedStart(bytes)) return false;
+  return bytes.empty() || FeedLines(bytes);
+}
+
+bool LineStream::QuickLines(std::string_view& bytes, bool& refused) {
+  convert::QuickRun run;
+  do {
+    run = converter_.ConvertLinesQuickly(bytes.substr(0, kQuickRun), buffer_);
+    line_number_ += run.lines;
+    bytes.remove_prefix(run.read);
+    if (buffer_.size() >= kBufferLimit && !Flush()) return false;
+  } while (run.lines > 0 && !bytes.empty());
+  refused = run.refused;
+  return true;
+}
+
+bool LineStream::FeedLines(std::string_view bytes) {
+  while (!bytes.empty()) {
+    bool refused = false;  // the line that comes next, by the quick run just made
+    if (pending_.empty()) {
+      if (!QuickLines(bytes, refused)) return false;
+      if (bytes.empty()) break;
+    }
+    const std::size_t newline = bytes.find('\n');
+    if (newline == std::string_view::npos) {
+      pending_.append(bytes);
+      return true;
+    }
+    std::string_view line = bytes.substr(0, newline);
+    bytes.remove_prefix(newline + 1);
+    if (!pending_.empty()) {
+      pending_.append(line);
+      line = pending_;
+    }
+    const bool crlf = !line.empty() && line.back() == '\r';
+    if (crlf) line.remove_suffix(1);
+    const bool go_on = Line(line, crlf, !refused);
+    pending_.clear();
+    if (!go_on) return false;
+  }
+  return true;
+}
+
+bool LineStream::End() {
+  if (at_start_) {
+    // An input shorter than the mark, which began as it does.
+    at_start_ = false;
+    const std::string first = std::move(start_);
+    start_.clear();
+    if (!FeedLines(first)) return false;
+  }
+  if (pending_.empty()) return true;
+  const std::string line = std::move(pending_);
+  pending_.clear();
+  return Line(line, false, true);
+}
+
+}  // namespace quill

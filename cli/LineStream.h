@@ -1,0 +1,72 @@
+// quill's inputs, streamed line by line: each line is converted whole and written whole, with
+// the line ending it came with (CRLF stays CRLF; LF otherwise, also for a last line without one).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "Arguments.h"
+#include "LineConverter.h"
+#include "OutputBuffer.h"
+#include "TextCodec.h"
+
+namespace quill {
+
+class LineStream {
+ public:
+  LineStream(const Options& options, codepage::TextCodec& codec, Output& out, Output& err)
+      : keep_going_(options.keep_going),
+        reads_utf8_(codec.ReadsUtf8()),
+        converter_(options.direction, options.system, codec),
+        direction_(options.direction),
+        out_(out),
+        err_(err) {}
+
+  // Starts the input named `name` (in messages), at line 1. A UTF-8 input may start with a byte
+  // order mark, which is skipped: it is no part of the first line, and counts for no column.
+  void Begin(std::string name);
+  // Feeds the next bytes of the input. False when the conversion stops (a failed line without
+  // keep-going, or an output that cannot be written).
+  bool Feed(std::string_view bytes);
+  // Ends the input: converts a last line without a line ending. False as for Feed.
+  bool End();
+  // Writes out what is buffered. False when the output cannot be written.
+  bool Flush();
+
+  bool AnyFailed() const { return failed_; }
+  bool OutputFailed() const { return output_failed_; }
+
+ private:
+  // Feed, once the byte order mark is behind: whole lines the quick way, in runs, then the next
+  // line the full way.
+  bool FeedLines(std::string_view bytes);
+  // As many whole lines at the start of `bytes` as the quick path takes, each run over a part of
+  // the input. Returns false when the output cannot be written; `refused` tells whether the last
+  // run stopped at a whole line that the quick path leaves.
+  bool QuickLines(std::string_view& bytes, bool& refused);
+  // One line the full way; first the quick way, unless that already left it.
+  bool Line(std::string_view line, bool crlf, bool try_quick);
+  // The error line of a line that failed; false when the conversion stops there.
+  bool Failed(const LineError& error);
+  // The first bytes of the input that may be the start of a byte order mark, until they tell.
+  bool FeedStart(std::string_view& bytes);
+
+  bool keep_going_;
+  bool reads_utf8_;
+  LineConverter converter_;
+  Direction direction_;
+  Output& out_;
+  Output& err_;
+  std::string name_;
+  std::size_t line_number_ = 0;
+  bool at_start_ = false;  // a byte order mark may still come
+  std::string start_;      // the first bytes of the input while they may be its start
+  std::string pending_;    // the start of a line whose end has not been fed yet
+  std::string converted_;
+  OutputBuffer buffer_;  // whole output lines not yet written
+  bool failed_ = false;
+  bool output_failed_ = false;
+};
+
+}  // namespace quill

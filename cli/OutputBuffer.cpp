@@ -1,0 +1,27 @@
+#include "OutputBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quill {
+
+char* OutputBuffer::Enlarge(std::size_t n) {
+  const std::size_t capacity = std::max(2 * capacity_, size_ + n);
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+  return data_.get() + size_;
+}
+
+void OutputBuffer::Append(std::string_view bytes) {
+  if (bytes.empty()) return;
+  std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+  size_ += bytes.size();
+}
+
+bool FileOutput::Write(std::string_view bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size() && std::fflush(file_) == 0;
+}
+
+}  // namespace quill

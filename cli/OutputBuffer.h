@@ -1,0 +1,48 @@
+// Bytes on their way out, and where they go.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+namespace quill {
+
+// Bytes grown without filling, so that a line is converted straight into them.
+class OutputBuffer {
+ public:
+  // Room for at least `n` more bytes at the end; Grow then takes the bytes written there.
+  char* Room(std::size_t n) { return capacity_ - size_ >= n ? data_.get() + size_ : Enlarge(n); }
+  void Grow(std::size_t n) { size_ += n; }
+  void Append(std::string_view bytes);
+  void Clear() { size_ = 0; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::string_view View() const { return {data_.get(), size_}; }
+
+ private:
+  char* Enlarge(std::size_t n);
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// Where the output goes: a file, or memory in tests.
+class Output {
+ public:
+  virtual ~Output() = default;
+  virtual bool Write(std::string_view bytes) = 0;
+};
+
+// An output into a C stream, flushed after every write.
+class FileOutput final : public Output {
+ public:
+  explicit FileOutput(std::FILE* file) : file_(file) {}
+  bool Write(std::string_view bytes) override;
+
+ private:
+  std::FILE* file_;
+};
+
+}  // namespace quill

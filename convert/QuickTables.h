@@ -1,0 +1,66 @@
+// The tables that the quick paths (QuickPath.h) convert with, and the packed words they hold.
+// The text codecs fill them; the engine only reads them.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace convert {
+
+// The output text of one character in one word: its bytes from the first up in bits 0-23, the
+// first lowest, and their number (1 to 3) in bits 24-27; 0 for no character.
+struct PackedText {
+  static constexpr unsigned kSizeShift = 24;
+
+  static constexpr std::uint32_t Pack(unsigned size, unsigned b0, unsigned b1 = 0, unsigned b2 = 0) {
+    return static_cast<std::uint32_t>(size) << kSizeShift | (b0 & 0xFFu) | (b1 & 0xFFu) << 8 | (b2 & 0xFFu) << 16;
+  }
+  static constexpr unsigned Size(std::uint32_t packed) { return packed >> kSizeShift & 0x0Fu; }
+};
+static_assert(PackedText::Pack(2, 0xC2, 0xA7) == 0x0200A7C2u && PackedText::Size(0x0200A7C2u) == 2);
+
+// Writes the text of a packed word at `out` and returns its end. The whole word is stored as it
+// lies in memory, the text first: room for four bytes is needed, and the byte beyond the text is
+// for the next character to overwrite.
+inline char* PutPacked(char* out, std::uint32_t packed) {
+  static_assert(std::endian::native == std::endian::little, "packed text is stored as it lies in memory");
+  std::memcpy(out, &packed, 4);
+  return out + PackedText::Size(packed);
+}
+
+// Where the row of a byte starts in a table of packed words, and the mask that the byte after it
+// is taken through to index the row: 0xFF for a lead byte (a row of 256 words, one for each trail
+// byte), 0 for a byte that stands alone (its own word). The start in bits 0-23, the mask above.
+struct PackedRow {
+  static constexpr std::uint32_t Pack(std::uint32_t start, std::uint32_t mask) { return mask << 24 | start; }
+  static constexpr std::uint32_t Start(std::uint32_t row) { return row & 0xFFFFFFu; }
+  static constexpr std::uint32_t Mask(std::uint32_t row) { return row >> 24; }
+};
+static_assert(PackedRow::Start(PackedRow::Pack(60 * 256, 0xFF)) == 60 * 256 && PackedRow::Mask(PackedRow::Pack(5, 0xFF)) == 0xFF);
+
+struct QuickTables {
+  // The output text of the double-byte characters: the row of a lead byte `b` (PackedRow) is
+  // rows[b], in `entries`, indexed by the trail byte. The quick paths read the rows of lead
+  // bytes only; the single bytes are in `singles`.
+  const std::uint32_t* rows = nullptr;
+  const std::uint32_t* entries = nullptr;
+  // The text of each single byte, 0 for those a quick decode leaves to the full one: the lead
+  // bytes, the zero byte, which decodes to nothing, and the line breaks, which cannot be written
+  // into a line. The lead rows give 0 for the line breaks too.
+  const std::uint32_t* singles = nullptr;
+  // The text of every pair of bytes whose first is a lead byte, indexed by the pair (first byte
+  // high); 0 for the other pairs. Null to look the pairs up through `rows`.
+  const std::uint32_t* pair_entries = nullptr;
+  // The code page 932 code of every code point up to U+FFFF: a single byte, or a double-byte
+  // code; 0 for none. Every ASCII character has its own byte. Null when the text is not UTF-8
+  // (no quick encoding then).
+  const std::uint16_t* codes = nullptr;
+  // The Shift-JIS token of every code point U+0800-U+FFFF as it lies in memory, the first digit
+  // lowest: four digits for a double-byte code, two and a blank for a single byte (the fourth
+  // byte 0); 0 for none, and below U+0800. Null with `codes`.
+  const std::uint32_t* sjis_tokens = nullptr;
+};
+
+}  // namespace convert
