@@ -232,50 +232,69 @@ quill_test::Streamed Stream(Direction direction, bool keep_going, const std::str
   return quill_test::StreamLines(options, *codec, input, piece);
 }
 
-TEST(QuickLines, LargeStreamsAsLineByLine) {
+// The input: good lines only for its first 20,000 bytes, so that the first failing line comes
+// after some runs; then now and then a line longer than a run, an odd line the quick path leaves,
+// a line ending right at a run's end, and CR LF endings.
+std::string LargeStreamInput(Direction direction) {
   std::mt19937 rng(8192);
-  for (const auto direction : {D, E}) {
-    const std::vector<std::string> good = direction == D
-        ? std::vector<std::string>{"82A0 41", "8341 B1 FA40", "41 42 43 44", "889F"}
-        : std::vector<std::string>{U8(u8"あA"), U8(u8"アｱⅰ"), "ABCD", U8(u8"亜")};
-    const std::vector<std::string> odd = direction == D
-        ? std::vector<std::string>{"83 41", "41  42", "", " 41", "41 G1", "82A01"}
-        : std::vector<std::string>{"", U8(u8"😀"), "\xE3\x81", std::string(1, '\0')};
-    std::string input;
-    while (input.size() < 200000) {
-      // Only good lines at first, so that the first failing line comes after some runs.
-      const std::size_t kind = input.size() < 20000 ? 4 : rng() % 40;
-      std::string line;
-      if (kind == 0) {
-        // Longer than a run.
-        while (line.size() < 9000) line += (line.empty() ? "" : direction == D ? " " : "") + good[rng() % good.size()];
-      } else if (kind < 4) {
-        line = odd[rng() % odd.size()];
-      } else {
-        line = good[rng() % good.size()];
-      }
-      input += line;
-      // Now and then a line ending right at a run's end.
-      if (rng() % 50 == 0) {
-        while (input.size() % 8192 != 8191) input += direction == D ? " 41" : "A";
-      }
-      input += rng() % 3 == 0 ? "\r\n" : "\n";
+  const std::vector<std::string> good = direction == D
+      ? std::vector<std::string>{"82A0 41", "8341 B1 FA40", "41 42 43 44", "889F"}
+      : std::vector<std::string>{U8(u8"あA"), U8(u8"アｱⅰ"), "ABCD", U8(u8"亜")};
+  const std::vector<std::string> odd = direction == D
+      ? std::vector<std::string>{"83 41", "41  42", "", " 41", "41 G1", "82A01"}
+      : std::vector<std::string>{"", U8(u8"😀"), "\xE3\x81", std::string(1, '\0')};
+  std::string input;
+  while (input.size() < 200000) {
+    const std::size_t kind = input.size() < 20000 ? 4 : rng() % 40;
+    std::string line;
+    if (kind == 0) {
+      while (line.size() < 9000) line += (line.empty() ? "" : direction == D ? " " : "") + good[rng() % good.size()];
+    } else if (kind < 4) {
+      line = odd[rng() % odd.size()];
+    } else {
+      line = good[rng() % good.size()];
     }
-    for (const bool keep_going : {false, true}) {
-      const quill_test::Streamed whole = Stream(direction, keep_going, input, input.size());
-      const quill_test::Streamed bytes = Stream(direction, keep_going, input, 1);
-      EXPECT_EQ(whole.out, bytes.out) << keep_going;
-      EXPECT_EQ(whole.err, bytes.err) << keep_going;
-      EXPECT_EQ(whole.failed, bytes.failed) << keep_going;
-      EXPECT_TRUE(whole.failed);
-      const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
-      if (keep_going) {
-        EXPECT_EQ(lines(whole.out), lines(input));
-      } else {
-        EXPECT_GT(lines(whole.out), 50);  // the good lines of the first 20,000 bytes
-      }
+    input += line;
+    if (rng() % 50 == 0) {
+      while (input.size() % 8192 != 8191) input += direction == D ? " 41" : "A";
     }
+    input += rng() % 3 == 0 ? "\r\n" : "\n";
+  }
+  return input;
+}
+
+struct LargeStreamCase {
+  const char* name;
+  Direction direction;
+  bool keep_going;
+};
+std::ostream& operator<<(std::ostream& os, const LargeStreamCase& c) { return os << c.name; }
+
+class LargeStream : public ::testing::TestWithParam<LargeStreamCase> {};
+
+TEST_P(LargeStream, GivesTheSameLinesFedWholeAsFedAByteAtATime) {
+  const auto [name, direction, keep_going] = GetParam();
+  const std::string input = LargeStreamInput(direction);
+  const quill_test::Streamed whole = Stream(direction, keep_going, input, input.size());
+  const quill_test::Streamed bytes = Stream(direction, keep_going, input, 1);
+  EXPECT_EQ(whole.out, bytes.out);
+  EXPECT_EQ(whole.err, bytes.err);
+  EXPECT_EQ(whole.failed, bytes.failed);
+  EXPECT_TRUE(whole.failed);
+  const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+  if (keep_going) {
+    EXPECT_EQ(lines(whole.out), lines(input));
+  } else {
+    EXPECT_GT(lines(whole.out), 50);  // the good lines of the first 20,000 bytes
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, LargeStream,
+    ::testing::Values(LargeStreamCase{"DecodeStoppingAtTheFirstFailure", D, false},
+                      LargeStreamCase{"DecodeKeepingGoing", D, true},
+                      LargeStreamCase{"EncodeStoppingAtTheFirstFailure", E, false},
+                      LargeStreamCase{"EncodeKeepingGoing", E, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
