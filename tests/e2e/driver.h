@@ -109,6 +109,9 @@ class Process {
 
 // --- Folders --------------------------------------------------------------------------------
 
+// The names of the files (not folders) in `folder`, in the order the system lists them.
+std::vector<std::string> FileNames(const std::string& folder);
+
 // A fresh, empty folder under the temporary folder, removed with its files at destruction.
 class TempFolder {
  public:

@@ -175,13 +175,23 @@ Process* QuillamorTest::Start(const std::string& exe, TempFolder& folder, const 
     ADD_FAILURE() << "could not copy " << exe << " into " << folder.path();
     return nullptr;
   }
-  auto process = Process::Start(copy, folder.path(), suspended);
+  return StartInPlace(copy, folder.path(), suspended);
+}
+
+Process* QuillamorTest::StartInPlace(const std::string& exe, const std::string& folder, bool suspended) {
+  auto process = Process::Start(exe, folder, suspended);
   if (!process) {
-    ADD_FAILURE() << "CreateProcess failed for " << copy << ", error " << GetLastError();
+    ADD_FAILURE() << "CreateProcess failed for " << exe << ", error " << GetLastError();
     return nullptr;
   }
   processes_.push_back(std::move(process));
   return processes_.back().get();
+}
+
+std::string SettingsValue(const std::string& ini, const char* key) {
+  char value[64] = {};
+  GetPrivateProfileStringA("Main", key, "<none>", value, sizeof value, ini.c_str());
+  return value;
 }
 
 MainWindow* QuillamorTest::WaitForMainWindow(Process& process) {

@@ -117,6 +117,9 @@ class QuillamorTest : public ::testing::Test {
   // case if it still runs. Null (and a failure) when it cannot be started.
   Process* Start(const std::string& exe, TempFolder& folder, const std::string& name,
                  bool suspended = false);
+  // Starts `exe` where it lies, with `folder` as its current directory; ended after the case as
+  // Start's are. Null (and a failure) when it cannot be started.
+  Process* StartInPlace(const std::string& exe, const std::string& folder, bool suspended = false);
   // The main window of `process` with all its controls; null (and a failure) when it does not
   // appear or lacks a control.
   MainWindow* WaitForMainWindow(Process& process);
@@ -133,6 +136,10 @@ class QuillamorTest : public ::testing::Test {
   std::vector<std::unique_ptr<TempFolder>> folders_;
   std::vector<std::unique_ptr<MainWindow>> windows_;
 };
+
+// The value of `key` in section Main of the settings file `ini`, as the profile functions read
+// it; "<none>" when there is none.
+std::string SettingsValue(const std::string& ini, const char* key);
 
 // Adds a failure naming the step and the reason when the inspector cannot answer.
 std::string Inspect(Process& process, InspectOp op, HWND window);

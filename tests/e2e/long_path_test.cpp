@@ -30,7 +30,7 @@ class DeepFolder {
   }
   ~DeepFolder() {
     for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) {
-      for (const std::string& file : Files(*level)) DeleteFileA((*level + "\\" + file).c_str());
+      for (const std::string& file : FileNames(*level)) DeleteFileA((*level + "\\" + file).c_str());
       RemoveDirectoryA(level->c_str());
     }
   }
@@ -41,19 +41,6 @@ class DeepFolder {
   const std::string& path() const { return levels_.back(); }
   const std::vector<std::string>& levels() const { return levels_; }
 
-  // The names of the files (not folders) in `folder`.
-  static std::vector<std::string> Files(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
-  }
-
  private:
   std::vector<std::string> levels_;
 };
@@ -61,8 +48,11 @@ class DeepFolder {
 class LongPathTest : public QuillamorTest {
  protected:
   void TearDown() override {
-    QuillamorTest::TearDown();  // the programs end before their folder goes
+    // The programs end before their folder goes, and the deep folder before the one it lies in.
+    windows_.clear();
+    processes_.clear();
     deep_.reset();
+    QuillamorTest::TearDown();
   }
 
   // A copy of the program in the deep folder under `name`, started there.
@@ -72,28 +62,23 @@ class LongPathTest : public QuillamorTest {
       ADD_FAILURE() << "could not copy the program to " << exe << ", error " << GetLastError();
       return nullptr;
     }
-    auto process = Process::Start(exe, deep_->path());
-    if (!process) {
-      ADD_FAILURE() << "CreateProcess failed for " << exe << ", error " << GetLastError();
-      return nullptr;
-    }
-    processes_.push_back(std::move(process));
-    return WaitForMainWindow(*processes_.back());
+    Process* process = StartInPlace(exe, deep_->path());
+    return process ? WaitForMainWindow(*process) : nullptr;
   }
 
   std::unique_ptr<DeepFolder> deep_;
 };
 
-std::string IniValue(const std::string& ini, const char* key) {
-  char value[64] = {};
-  GetPrivateProfileStringA("Main", key, "<none>", value, sizeof value, ini.c_str());
-  return value;
-}
-
 TEST_F(LongPathTest, ProgramsInAFolderOfOver300BytesKeepTheirOwnNamesAndSettings) {
   deep_ = std::make_unique<DeepFolder>(NewFolder().path(), 310);
   ASSERT_TRUE(deep_->made()) << "could not create the deep folder, error " << GetLastError();
   ASSERT_GT(deep_->path().size(), 300u);
+
+  // As for Quillamor.exe in every case's set-up: a copy of that name left running under this
+  // Wine server would make the second start here a second copy.
+  HANDLE other = OpenMutexA(SYNCHRONIZE, FALSE, "別名.exe");
+  if (other) CloseHandle(other);
+  ASSERT_EQ(other, nullptr) << "another 別名.exe runs under this Wine server";
 
   MainWindow* first = StartThere("Quillamor.exe");
   ASSERT_TRUE(first);
@@ -113,14 +98,14 @@ TEST_F(LongPathTest, ProgramsInAFolderOfOver300BytesKeepTheirOwnNamesAndSettings
   // Each wrote its settings beside itself under its own name, and nothing anywhere else.
   for (const char* ini : {"Quillamor.INI", "別名.INI"}) {
     const std::string path = deep_->path() + "\\" + ini;
-    EXPECT_EQ(IniValue(path, "Left"), "10") << path;
-    EXPECT_EQ(IniValue(path, "Top"), "10") << path;
-    EXPECT_EQ(IniValue(path, "Flg"), "0") << path;
+    EXPECT_EQ(SettingsValue(path, "Left"), "10") << path;
+    EXPECT_EQ(SettingsValue(path, "Top"), "10") << path;
+    EXPECT_EQ(SettingsValue(path, "Flg"), "0") << path;
   }
   std::vector<std::string> files;  // below the first level, in the order of the levels
   const std::size_t top = deep_->levels().front().size();
   for (const std::string& level : deep_->levels()) {
-    std::vector<std::string> here = DeepFolder::Files(level);
+    std::vector<std::string> here = FileNames(level);
     std::sort(here.begin(), here.end());
     for (const std::string& file : here) files.push_back(level.substr(top) + "\\" + file);
   }

@@ -24,21 +24,14 @@ class UnpackedZipTest : public QuillamorTest {
   const std::vector<std::string>& Folders() const { return ProgramsUnderTest().unpacked; }
 };
 
-std::string IniValue(const std::string& ini, const char* key) {
-  char value[64] = {};
-  GetPrivateProfileStringA("Main", key, "<none>", value, sizeof value, ini.c_str());
-  return value;
-}
-
 TEST_F(UnpackedZipTest, TheWindowComesUpConvertsAndWritesItsSettingsBesideTheProgram) {
   for (const std::string& folder : Folders()) {
     SCOPED_TRACE(folder + " (" + std::to_string(folder.size()) + " bytes)");
     const std::string ini = folder + "\\Quillamor.INI";
     DeleteFileA(ini.c_str());
-    auto started = Process::Start(folder + "\\Quillamor.exe", folder);
-    ASSERT_TRUE(started) << "CreateProcess failed, error " << GetLastError();
-    processes_.push_back(std::move(started));
-    MainWindow* w = WaitForMainWindow(*processes_.back());
+    Process* started = StartInPlace(folder + "\\Quillamor.exe", folder);
+    ASSERT_TRUE(started);
+    MainWindow* w = WaitForMainWindow(*started);
     ASSERT_TRUE(w);
     EXPECT_EQ(Sjis(WindowText(w->window())), Sjis(kCaption));
 
@@ -49,9 +42,9 @@ TEST_F(UnpackedZipTest, TheWindowComesUpConvertsAndWritesItsSettingsBesideThePro
     ASSERT_TRUE(PostMessageA(w->Button3, BM_CLICK, 0, 0));
     ASSERT_TRUE(w->process().WaitExit(kTimeoutMs)) << "still running after Exit";
     EXPECT_EQ(w->process().ExitCode(), 0u);
-    EXPECT_EQ(IniValue(ini, "Left"), "10");
-    EXPECT_EQ(IniValue(ini, "Top"), "10");
-    EXPECT_EQ(IniValue(ini, "Flg"), "0");
+    EXPECT_EQ(SettingsValue(ini, "Left"), "10");
+    EXPECT_EQ(SettingsValue(ini, "Top"), "10");
+    EXPECT_EQ(SettingsValue(ini, "Flg"), "0");
     windows_.clear();
     processes_.clear();
   }
