@@ -22,6 +22,9 @@ struct Options {
   bool keep_going = false;
   TextChoice text = TextChoice::Default;
   std::vector<std::string> files;  // none: standard input; "-" is standard input too
+  // The engine's kernel: the fastest here, unless QUILLAMOR_KERNEL names another (for comparing
+  // them in tests and benchmarks; no option of the command line).
+  convert::Kernel kernel = convert::BestKernel();
 };
 
 enum class Command { Run, Help, Version, UsageError };

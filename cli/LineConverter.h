@@ -23,8 +23,13 @@ struct LineError {
 
 class LineConverter {
  public:
-  LineConverter(Direction direction, convert::ListSystem system, codepage::TextCodec& codec)
-      : direction_(direction), system_(system), codec_(codec), quick_(QuickTablesFor(direction, codec)) {}
+  LineConverter(Direction direction, convert::ListSystem system, codepage::TextCodec& codec,
+                convert::Kernel kernel = convert::BestKernel())
+      : direction_(direction),
+        system_(system),
+        codec_(codec),
+        quick_(QuickTablesFor(direction, codec)),
+        kernel_(kernel) {}
 
   // True with `out` replaced by the converted line; false with `error`.
   bool Convert(std::string_view line, std::string& out, LineError& error);
@@ -57,6 +62,7 @@ class LineConverter {
   convert::ListSystem system_;
   codepage::TextCodec& codec_;
   const convert::QuickTables* quick_;
+  convert::Kernel kernel_;
   std::string cp932_;
   convert::Conversion conversion_;
 };

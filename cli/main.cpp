@@ -1,5 +1,6 @@
 // quill's entry: arguments, the inputs one after another, standard output and error.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #ifdef _WIN32
@@ -47,9 +48,14 @@ int main(int argc, char** argv) {
       break;
   }
 
+  quill::Options options = parsed.options;
+  if (const char* name = std::getenv("QUILLAMOR_KERNEL"); name && !convert::KernelNamed(name, options.kernel)) {
+    std::fprintf(stderr, "quill: QUILLAMOR_KERNEL=%s: no such kernel on this processor\n", name);
+    return quill::kExitUsage;
+  }
   std::unique_ptr<codepage::TextCodec> codec;
   try {
-    codec = CodecFor(parsed.options.text);
+    codec = CodecFor(options.text);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quill: %s\n", e.what());
     return quill::kExitUsage;
@@ -58,5 +64,5 @@ int main(int argc, char** argv) {
   // would take two system calls instead of one.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   quill::FileOutput out(stdout), err(stderr);
-  return quill::Run(parsed.options, *codec, stdin, out, err);
+  return quill::Run(options, *codec, stdin, out, err);
 }

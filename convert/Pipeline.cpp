@@ -93,7 +93,7 @@ void Decode(std::string_view input, ListSystem system, std::string_view list, st
 
 }  // namespace
 
-void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out) {
+void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out, Kernel kernel) {
   out.trimmed.clear();
   out.list.clear();
   out.text.clear();
@@ -105,9 +105,9 @@ void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out)
   Decode(input, system, system == ListSystem::ShiftJis ? input : std::string_view(out.list), leading, out);
 }
 
-Conversion ConvertCodeList(std::string_view input, ListSystem system) {
+Conversion ConvertCodeList(std::string_view input, ListSystem system, Kernel kernel) {
   Conversion out;
-  ConvertCodeList(input, system, out);
+  ConvertCodeList(input, system, out, kernel);
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "CodeList.h"
+#include "Kernel.h"
 
 namespace convert {
 
@@ -49,11 +50,13 @@ struct Conversion {
 };
 
 // Converts `input`, a list of the code system `system`. Raises nothing: a conversion error is
-// reported in the result.
-Conversion ConvertCodeList(std::string_view input, ListSystem system);
+// reported in the result. A vector `kernel` takes a regular list (tokens of two or four digits,
+// single blanks) in one pass; every other list, and every list with the scalar kernel, goes
+// through the steps above. Both give the same result.
+Conversion ConvertCodeList(std::string_view input, ListSystem system, Kernel kernel = BestKernel());
 
 // The same into `out`, whose buffers are reused (for converting many lists in a row).
-void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out);
+void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out, Kernel kernel = BestKernel());
 
 // The 1-based byte position in `input` of the token whose piece holds byte `offset` (0-based) of
 // the text that the conversion of `input` decoded, or 0 when no piece holds it.

@@ -295,25 +295,29 @@ const unsigned char* Bytes(std::string_view text) { return reinterpret_cast<cons
 
 }  // namespace
 
-std::size_t QuickDecode(std::string_view list, ListSystem system, const QuickTables& t, char* const out) {
+std::size_t QuickDecode(std::string_view list, ListSystem system, const QuickTables& t, char* const out,
+                  Kernel kernel) {
   return ForSystem(system, [&](auto kSystem) {
     return DecodeList<decltype(kSystem)::value>(list.data(), list.data() + list.size(), t, out);
   });
 }
 
-std::size_t QuickEncode(std::string_view text, ListSystem system, const QuickTables& t, char* const out) {
+std::size_t QuickEncode(std::string_view text, ListSystem system, const QuickTables& t, char* const out,
+                  Kernel kernel) {
   return ForSystem(system, [&](auto kSystem) {
     return EncodeText<decltype(kSystem)::value>(Bytes(text), Bytes(text) + text.size(), t, out);
   });
 }
 
-QuickRun QuickDecodeLines(std::string_view text, ListSystem system, const QuickTables& t, char* const out) {
+QuickRun QuickDecodeLines(std::string_view text, ListSystem system, const QuickTables& t, char* const out,
+                  Kernel kernel) {
   return ForSystem(system, [&](auto kSystem) {
     return DecodeLines<decltype(kSystem)::value>(text.data(), text.data() + text.size(), t, out);
   });
 }
 
-QuickRun QuickEncodeLines(std::string_view text, ListSystem system, const QuickTables& t, char* const out) {
+QuickRun QuickEncodeLines(std::string_view text, ListSystem system, const QuickTables& t, char* const out,
+                  Kernel kernel) {
   return ForSystem(system, [&](auto kSystem) {
     return EncodeLines<decltype(kSystem)::value>(Bytes(text), Bytes(text) + text.size(), t, out);
   });

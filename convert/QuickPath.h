@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "Kernel.h"
 #include "Pipeline.h"
 #include "QuickTables.h"
 
@@ -31,8 +32,12 @@ inline constexpr std::size_t kNoQuickPath = static_cast<std::size_t>(-1);
 // Converts one line without its line ending: a code list of `system` (QuickDecode) or a UTF-8
 // text (QuickEncode). Returns the number of bytes written, or kNoQuickPath when the quick path
 // leaves the line (nothing written is then to be kept).
-std::size_t QuickDecode(std::string_view list, ListSystem system, const QuickTables& tables, char* out);
-std::size_t QuickEncode(std::string_view text, ListSystem system, const QuickTables& tables, char* out);
+// Every kernel gives the same result; the vector ones leave what they do not take to the scalar
+// one, which leaves what it does not take to the full conversion.
+std::size_t QuickDecode(std::string_view list, ListSystem system, const QuickTables& tables, char* out,
+                        Kernel kernel = BestKernel());
+std::size_t QuickEncode(std::string_view text, ListSystem system, const QuickTables& tables, char* out,
+                        Kernel kernel = BestKernel());
 
 // What a quick run over many lines did: the lines it converted, the bytes of input they took
 // (their line endings with them), the bytes it wrote, and whether it stopped at a line that it
@@ -48,7 +53,9 @@ struct QuickRun {
 // Converts the whole lines at the start of `text` (each ended by LF, or CR LF) as QuickDecode
 // and QuickEncode convert one, each followed by the line ending it came with, for as long as the
 // quick path takes them. The full conversion carries on at `read`.
-QuickRun QuickDecodeLines(std::string_view text, ListSystem system, const QuickTables& tables, char* out);
-QuickRun QuickEncodeLines(std::string_view text, ListSystem system, const QuickTables& tables, char* out);
+QuickRun QuickDecodeLines(std::string_view text, ListSystem system, const QuickTables& tables, char* out,
+                          Kernel kernel = BestKernel());
+QuickRun QuickEncodeLines(std::string_view text, ListSystem system, const QuickTables& tables, char* out,
+                          Kernel kernel = BestKernel());
 
 }  // namespace convert
