@@ -1,5 +1,7 @@
 #include "Pipeline.h"
 
+#include "QuickVector.h"
+
 namespace convert {
 
 namespace {
@@ -91,6 +93,32 @@ void Decode(std::string_view input, ListSystem system, std::string_view list, st
   }
 }
 
+#if QUILLAMOR_VECTOR_KERNELS
+// A regular list (tokens of two or four digits, single blanks, no zero byte) in one pass of a
+// vector kernel: the same text as the steps give it. False, touching nothing but the buffers,
+// for any other list, which the steps then take.
+bool ConvertInOnePass(std::string_view input, ListSystem system, Conversion& out, Kernel kernel) {
+  std::string_view list = vcl::TrimLeftView(input);
+  if (system == ListSystem::Fanuc) {
+    // A FANUC list keeps its trailing bytes, which then belong to its last token.
+    if (!list.empty() && vcl::IsTrimmable(list.back())) return false;
+  } else {
+    list = vcl::TrimView(list);
+  }
+  if (list.size() < 2) return false;
+  const char* const limit = input.data() + input.size();
+  // Every token and its blank give at most two bytes of text for five of the list.
+  out.text.resize(list.size() + vector::kSpill);
+  char* const text = out.text.data();
+  char* const end = vector::DecodeTokensBytes(kernel, system, list.data(), list.data() + list.size(), limit, text);
+  if (!end) return false;
+  out.text.resize(static_cast<std::size_t>(end - text));
+  if (system != ListSystem::ShiftJis) out.trimmed.assign(list);
+  out.outcome = ConvertOutcome::Decoded;
+  return true;
+}
+#endif
+
 }  // namespace
 
 void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out, Kernel kernel) {
@@ -100,6 +128,12 @@ void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out,
   out.error = ConvertError{};
   // Where the tokens of the decoded list are counted from: the input itself for a Shift-JIS
   // list, the trimmed text for a rewritten one (one entry per token of that text).
+#if QUILLAMOR_VECTOR_KERNELS
+  if (kernel != Kernel::Scalar && ConvertInOnePass(input, system, out, kernel)) return;
+  out.text.clear();
+#else
+  (void)kernel;
+#endif
   const std::size_t leading = LeadingTrimmed(input);
   if (system != ListSystem::ShiftJis && !Rewrite(input, system, leading, out)) return;
   Decode(input, system, system == ListSystem::ShiftJis ? input : std::string_view(out.list), leading, out);

@@ -35,7 +35,8 @@ struct ConvertError {
 struct Conversion {
   ConvertOutcome outcome = ConvertOutcome::NothingToDecode;
   AnsiString trimmed;  // JIS and FANUC: the text as trimmed (the box shows it). Shift-JIS: empty
-  AnsiString list;     // JIS and FANUC: the rewritten Shift-JIS list, as far as it was built
+  AnsiString list;     // JIS and FANUC: the rewritten Shift-JIS list, as far as it was built (empty
+                       // when a vector kernel converted the list in one pass, without one)
   AnsiString text;     // the decoded text, complete or up to the failing token
   ConvertError error;  // set when the outcome is RewriteFailed or DecodeFailed
 

@@ -4,6 +4,7 @@
 
 #include "AnsiString.h"
 #include "Encode.h"
+#include "QuickVector.h"
 #include "SysUtils.h"
 #include "Utf8.h"
 
@@ -123,7 +124,8 @@ std::size_t DecodeTokens(const char* p, const char* const end, const QuickTables
 // The list as the conversion trims it, then its tokens. A FANUC list keeps its trailing bytes,
 // which then belong to its last token: such a list is left to the full conversion.
 template <ListSystem kSystem>
-std::size_t DecodeList(const char* p, const char* end, const QuickTables& t, char* const out) {
+std::size_t DecodeList(const char* p, const char* end, const QuickTables& t, char* const out, Kernel kernel) {
+  const char* const limit = end;
   while (p != end && vcl::IsTrimmable(*p)) ++p;
   if constexpr (kSystem == ListSystem::Fanuc) {
     if (p != end && vcl::IsTrimmable(end[-1])) return kNoQuickPath;
@@ -131,8 +133,30 @@ std::size_t DecodeList(const char* p, const char* end, const QuickTables& t, cha
     while (p != end && vcl::IsTrimmable(end[-1])) --end;
   }
   if (end - p < 2) return kNoQuickPath;
+#if QUILLAMOR_VECTOR_KERNELS
+  if (kernel != Kernel::Scalar) {
+    if (char* o = vector::DecodeTokensText(kernel, kSystem, p, end, limit, t, out)) return static_cast<std::size_t>(o - out);
+  }
+#else
+  (void)kernel;
+  (void)limit;
+#endif
   return DecodeTokens<kSystem>(p, end, t, out);
 }
+
+#if QUILLAMOR_VECTOR_KERNELS
+// The tokens of the line at `p` in a vector kernel, as DecodeLineTokens reads them.
+template <ListSystem kSystem>
+const char* VectorLineTokens(const char* p, const char* const end, const QuickTables& t, Kernel kernel, char*& out) {
+  const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+  if (!lf) return nullptr;
+  const char* const ending = lf != p && lf[-1] == '\r' ? lf - 1 : lf;
+  char* const o = vector::DecodeTokensText(kernel, kSystem, p, ending, end, t, out);
+  if (!o) return nullptr;
+  out = o;
+  return ending;
+}
+#endif
 
 // The tokens of a line that starts with its first token and ends right after its last, up to the
 // line ending (LF, or CR LF) that closes the last token. Returns where the line ending starts, or
@@ -169,18 +193,23 @@ inline char* PutLineEnding(const char* ending, char* o) {
 // The run over many lines, for decoding. Most lines are read token by token up to their ending;
 // any other line is found whole first and trimmed as the conversion trims it.
 template <ListSystem kSystem>
-QuickRun DecodeLines(const char* const start, const char* const end, const QuickTables& t, char* const out) {
+QuickRun DecodeLines(const char* const start, const char* const end, const QuickTables& t, char* const out,
+                     Kernel kernel) {
   QuickRun run;
   const char* p = start;
   char* o = out;
   for (;; ++run.lines) {
     char* line_out = o;
-    const char* ending = DecodeLineTokens<kSystem>(p, end, t, line_out);
+    const char* ending = nullptr;
+#if QUILLAMOR_VECTOR_KERNELS
+    if (kernel != Kernel::Scalar) ending = VectorLineTokens<kSystem>(p, end, t, kernel, line_out);
+#endif
+    if (!ending) ending = DecodeLineTokens<kSystem>(p, end, t, line_out);
     if (!ending) {
       const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
       if (!lf) break;
       const bool crlf = lf != p && lf[-1] == '\r';
-      const std::size_t written = DecodeList<kSystem>(p, lf - crlf, t, o);
+      const std::size_t written = DecodeList<kSystem>(p, lf - crlf, t, o, Kernel::Scalar);
       if (written == kNoQuickPath) {
         run.refused = true;
         break;
@@ -298,7 +327,7 @@ const unsigned char* Bytes(std::string_view text) { return reinterpret_cast<cons
 std::size_t QuickDecode(std::string_view list, ListSystem system, const QuickTables& t, char* const out,
                   Kernel kernel) {
   return ForSystem(system, [&](auto kSystem) {
-    return DecodeList<decltype(kSystem)::value>(list.data(), list.data() + list.size(), t, out);
+    return DecodeList<decltype(kSystem)::value>(list.data(), list.data() + list.size(), t, out, kernel);
   });
 }
 
@@ -312,7 +341,7 @@ std::size_t QuickEncode(std::string_view text, ListSystem system, const QuickTab
 QuickRun QuickDecodeLines(std::string_view text, ListSystem system, const QuickTables& t, char* const out,
                   Kernel kernel) {
   return ForSystem(system, [&](auto kSystem) {
-    return DecodeLines<decltype(kSystem)::value>(text.data(), text.data() + text.size(), t, out);
+    return DecodeLines<decltype(kSystem)::value>(text.data(), text.data() + text.size(), t, out, kernel);
   });
 }
 

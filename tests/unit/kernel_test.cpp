@@ -1,0 +1,329 @@
+// The vector kernels against the scalar one, the reference: on every input the same text, the
+// same positions and the same errors, and never a byte read past the end of the input or written
+// past the room given. Regular lists, which the vector kernels take, and every kind of irregular
+// one, which they must hand on unchanged.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include "Pipeline.h"
+#include "QuickPath.h"
+#include "QuickVector.h"
+#include "TextCodec.h"
+
+using convert::Kernel;
+using convert::ListSystem;
+
+namespace {
+
+constexpr ListSystem kSystems[] = {ListSystem::ShiftJis, ListSystem::Jis, ListSystem::Fanuc};
+
+std::vector<Kernel> VectorKernels() {
+  std::vector<Kernel> kernels;
+  for (const Kernel k : convert::KernelsHere()) {
+    if (k != Kernel::Scalar) kernels.push_back(k);
+  }
+  return kernels;
+}
+
+// Two pages, the second of which faults when touched: a buffer placed to end where the first
+// ends has nothing readable or writable after it.
+class GuardedPage {
+ public:
+  GuardedPage() {
+#ifdef _WIN32
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    size_ = info.dwPageSize;
+    base_ = static_cast<char*>(VirtualAlloc(nullptr, 2 * size_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    DWORD old;
+    if (base_) VirtualProtect(base_ + size_, size_, PAGE_NOACCESS, &old);
+#else
+    size_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* p = mmap(nullptr, 2 * size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    base_ = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+    if (base_) mprotect(base_ + size_, size_, PROT_NONE);
+#endif
+  }
+  ~GuardedPage() {
+#ifdef _WIN32
+    if (base_) VirtualFree(base_, 0, MEM_RELEASE);
+#else
+    if (base_) munmap(base_, 2 * size_);
+#endif
+  }
+  GuardedPage(const GuardedPage&) = delete;
+  GuardedPage& operator=(const GuardedPage&) = delete;
+
+  bool ok() const { return base_ != nullptr; }
+  std::size_t size() const { return size_; }
+  // `bytes` copied to end at the guard; their place.
+  std::string_view Place(std::string_view bytes) {
+    char* at = base_ + size_ - bytes.size();
+    std::memcpy(at, bytes.data(), bytes.size());
+    return {at, bytes.size()};
+  }
+  // Room of `size` bytes that ends at the guard.
+  char* Room(std::size_t size) { return base_ + size_ - size; }
+
+ private:
+  char* base_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// Lists of every shape: mostly regular, with every kind of fault sprinkled in, and lengths that
+// cross the 64-byte chunks in every way.
+class ListMaker {
+ public:
+  explicit ListMaker(std::uint32_t seed) : rng_(seed) {}
+
+  std::string Token() {
+    static const char kDigits[] = "0123456789ABCDEFabcdef";
+    std::string token;
+    const unsigned kind = Below(100);
+    if (kind < 50) {
+      token = Hex(Below(3) == 0 ? Below(256) : 0x81 + Below(0x70)) + Hex(0x21 + Below(0xDE));  // four digits
+    } else if (kind < 80) {
+      token = Hex(Below(256));  // two digits
+    } else if (kind < 85) {
+      token = Below(2) ? "00" : Hex(Below(256)) + "00";  // zero bytes
+    } else if (kind < 92) {
+      const unsigned length = Below(2) ? 1 + 2 * Below(3) : 5 + Below(3);  // odd or long
+      for (unsigned i = 0; i < length; ++i) token += kDigits[Below(sizeof kDigits - 1)];
+    } else {
+      static const char* const kOdd[] = {"G1", "8\t40", "81 ", "0x41", "\xE3\x81", "82\r", "\n", "4?", "\x7F" "1"};
+      token = kOdd[Below(sizeof kOdd / sizeof *kOdd)];
+    }
+    return token;
+  }
+
+  // A list of about `tokens` tokens; `regular` leaves out the faults of the separators and ends.
+  std::string List(unsigned tokens, bool regular, ListSystem system = ListSystem::ShiftJis) {
+    std::string list;
+    if (!regular && Below(4) == 0) list += Below(2) ? " " : "\t \r";
+    for (unsigned i = 0; i < tokens; ++i) {
+      if (i) list += !regular && Below(30) == 0 ? (Below(2) ? "  " : "\t") : " ";
+      list += regular ? RegularToken(system) : Token();
+    }
+    if (!regular && Below(4) == 0) list += Below(2) ? " " : " \x01";
+    return list;
+  }
+
+  // A character of the system: Shift-JIS codes, or JIS codes (with 0x40 more in the first byte
+  // for FANUC), or a single byte.
+  std::string RegularToken(ListSystem system = ListSystem::ShiftJis) {
+    if (Below(4) == 0) return Hex(0x21 + Below(0x5E));
+    if (system == ListSystem::ShiftJis) return Hex(0x81 + Below(0x1F)) + Hex(0x40 + Below(0xBC));
+    return Hex((system == ListSystem::Fanuc ? 0x61 : 0x21) + Below(0x5E)) + Hex(0x21 + Below(0x5E));
+  }
+
+  unsigned Below(unsigned n) { return static_cast<unsigned>(rng_() % n); }
+
+ private:
+  static std::string Hex(unsigned byte) {
+    static const char kHex[] = "0123456789ABCDEF";
+    return {kHex[byte >> 4 & 0xF], kHex[byte & 0xF]};
+  }
+  std::mt19937 rng_;
+};
+
+void ExpectSameConversion(std::string_view input, ListSystem system, Kernel kernel) {
+  const convert::Conversion want = convert::ConvertCodeList(input, system, Kernel::Scalar);
+  const convert::Conversion got = convert::ConvertCodeList(input, system, kernel);
+  SCOPED_TRACE(std::string(convert::KernelName(kernel)) + " system " + std::to_string(static_cast<int>(system)) +
+               " list '" + std::string(input) + "'");
+  EXPECT_EQ(got.outcome, want.outcome);
+  EXPECT_EQ(got.trimmed, want.trimmed);
+  EXPECT_EQ(got.text, want.text);
+  EXPECT_EQ(got.error.message, want.error.message);
+  EXPECT_EQ(got.error.position, want.error.position);
+}
+
+// The tables of the quick decoding that this build has: code page 932 as it stands everywhere,
+// UTF-8 where the build makes its own tables.
+std::vector<std::unique_ptr<codepage::TextCodec>> QuickCodecs() {
+  std::vector<std::unique_ptr<codepage::TextCodec>> codecs;
+  codecs.push_back(codepage::MakeCp932Codec());
+  auto utf8 = codepage::MakeUtf8Codec();
+  if (utf8->Quick()) codecs.push_back(std::move(utf8));
+  return codecs;
+}
+
+struct LinesResult {
+  convert::QuickRun run;
+  std::string out;
+};
+
+LinesResult DecodeLines(std::string_view text, ListSystem system, const convert::QuickTables& t, Kernel kernel,
+                        GuardedPage* guard = nullptr) {
+  const std::size_t room = convert::QuickRoom(convert::Direction::Decode, text.size());
+  std::vector<char> buffer(guard ? 0 : room);
+  char* const out = guard ? guard->Room(room) : buffer.data();
+  LinesResult result;
+  result.run = convert::QuickDecodeLines(text, system, t, out, kernel);
+  result.out.assign(out, result.run.written);
+  return result;
+}
+
+void ExpectSameLines(std::string_view text, ListSystem system, const convert::QuickTables& t, Kernel kernel) {
+  const LinesResult want = DecodeLines(text, system, t, Kernel::Scalar);
+  const LinesResult got = DecodeLines(text, system, t, kernel);
+  SCOPED_TRACE(std::string(convert::KernelName(kernel)) + " lines '" + std::string(text) + "'");
+  EXPECT_EQ(got.run.lines, want.run.lines);
+  EXPECT_EQ(got.run.read, want.run.read);
+  EXPECT_EQ(got.run.written, want.run.written);
+  EXPECT_EQ(got.run.refused, want.run.refused);
+  EXPECT_EQ(got.out, want.out);
+}
+
+std::string Bytes(std::initializer_list<unsigned> bytes) {
+  std::string s;
+  for (unsigned b : bytes) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+// A vector kernel's one pass on its own, for the lists it must take (and the text it gives) and
+// those it must leave. Without it, a kernel that left every list would pass every comparison.
+struct OnePassCase {
+  ListSystem system;
+  const char* list;
+  bool taken;
+  std::string text;
+};
+
+const OnePassCase kOnePass[] = {
+    {ListSystem::ShiftJis, "8140 41 82A0", true, Bytes({0x81, 0x40, 0x41, 0x82, 0xA0})},
+    {ListSystem::ShiftJis, "82a0 4a", true, Bytes({0x82, 0xA0, 0x4A})},
+    {ListSystem::ShiftJis, "82 A0", true, Bytes({0x82, 0xA0})},  // a pair split over two tokens
+    {ListSystem::ShiftJis, "41", true, "A"},
+    {ListSystem::Jis, "2422 2424 41", true, Bytes({0x82, 0xA0, 0x82, 0xA2, 0x41})},
+    {ListSystem::Jis, "3021 7E7E 2160", true, Bytes({0x88, 0x9F, 0xEF, 0xFC, 0x81, 0x80})},
+    {ListSystem::Fanuc, "6422 41", true, Bytes({0x82, 0xA0, 0x41})},
+    {ListSystem::ShiftJis, "8100", false, ""},   // a zero byte, which the conversion drops
+    {ListSystem::ShiftJis, "00 41", false, ""},
+    {ListSystem::ShiftJis, "8140  41", false, ""},  // two blanks
+    {ListSystem::ShiftJis, "81405", false, ""},
+    {ListSystem::ShiftJis, "814 41", false, ""},
+    {ListSystem::ShiftJis, "8G40", false, ""},
+    {ListSystem::ShiftJis, " 8140", false, ""},  // the caller trims
+    {ListSystem::ShiftJis, "8140 ", false, ""},
+};
+
+}  // namespace
+
+TEST(VectorKernel, TakesRegularListsWholeAndLeavesTheRest) {
+  for (const Kernel kernel : VectorKernels()) {
+    for (const OnePassCase& c : kOnePass) {
+      SCOPED_TRACE(std::string(convert::KernelName(kernel)) + " '" + c.list + "'");
+      const std::string_view list = c.list;
+      std::string out(list.size() + convert::vector::kSpill, '\0');
+      char* const end = convert::vector::DecodeTokensBytes(kernel, c.system, list.data(), list.data() + list.size(),
+                                                           list.data() + list.size(), out.data());
+      const bool taken = end != nullptr;
+      EXPECT_EQ(taken, c.taken);
+      if (taken && c.taken) {
+        EXPECT_EQ(std::string(out.data(), end), c.text);
+      }
+    }
+  }
+}
+
+TEST(VectorKernel, TakesALongRegularListInOnePass) {
+  ListMaker maker(17);
+  for (const Kernel kernel : VectorKernels()) {
+    for (const ListSystem system : kSystems) {
+      const std::string list = maker.List(1000, true, system);
+      std::string out(list.size() + convert::vector::kSpill, '\0');
+      EXPECT_NE(convert::vector::DecodeTokensBytes(kernel, system, list.data(), list.data() + list.size(),
+                                                   list.data() + list.size(), out.data()),
+                nullptr);
+    }
+  }
+}
+
+TEST(VectorKernel, ConvertsEveryListAsTheScalarKernel) {
+  ListMaker maker(932);
+  for (const Kernel kernel : VectorKernels()) {
+    for (int round = 0; round < 3000; ++round) {
+      const unsigned tokens = maker.Below(4) == 0 ? maker.Below(60) : maker.Below(12);
+      const std::string list = maker.List(tokens, maker.Below(3) == 0);
+      for (const ListSystem system : kSystems) ExpectSameConversion(list, system, kernel);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+TEST(VectorKernel, DecodesEveryRunOfLinesAsTheScalarKernel) {
+  ListMaker maker(208);
+  const auto codecs = QuickCodecs();
+  for (const Kernel kernel : VectorKernels()) {
+    for (const auto& codec : codecs) {
+      const convert::QuickTables& t = *codec->Quick();
+      for (int round = 0; round < 600; ++round) {
+        std::string text;
+        const unsigned lines = 1 + maker.Below(6);
+        for (unsigned i = 0; i < lines; ++i) {
+          text += maker.List(maker.Below(30), maker.Below(2) == 0);
+          if (i + 1 < lines || maker.Below(2)) text += maker.Below(3) == 0 ? "\r\n" : "\n";
+        }
+        for (const ListSystem system : kSystems) ExpectSameLines(text, system, t, kernel);
+        // One line alone, as the stream hands it over.
+        const std::string line = maker.List(maker.Below(40), maker.Below(2) == 0);
+        for (const ListSystem system : kSystems) {
+          std::string want(convert::QuickRoom(convert::Direction::Decode, line.size()), '\0');
+          std::string got = want;
+          const std::size_t w = convert::QuickDecode(line, system, t, want.data(), Kernel::Scalar);
+          const std::size_t g = convert::QuickDecode(line, system, t, got.data(), kernel);
+          ASSERT_EQ(g, w) << line;
+          if (w != convert::kNoQuickPath) {
+            EXPECT_EQ(got.substr(0, g), want.substr(0, w)) << line;
+          }
+        }
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+// Every length up to a few chunks, ending where the readable memory ends, and the output room
+// ending there too: a kernel that read or wrote one byte too far would fault.
+TEST(VectorKernel, ReadsAndWritesNothingPastItsBuffers) {
+  GuardedPage input_page, output_page;
+  ASSERT_TRUE(input_page.ok() && output_page.ok());
+  ListMaker maker(64);
+  const auto codecs = QuickCodecs();
+  for (const Kernel kernel : convert::KernelsHere()) {
+    for (unsigned length = 0; length < 300; ++length) {
+      std::string list = maker.List(length / 4 + 1, true);
+      list.resize(std::min<std::size_t>(list.size(), length));
+      while (!list.empty() && list.back() == ' ') list.pop_back();
+      const std::string_view placed = input_page.Place(list);
+      for (const ListSystem system : kSystems) {
+        const convert::Conversion c = convert::ConvertCodeList(placed, system, kernel);
+        EXPECT_EQ(c.text, convert::ConvertCodeList(list, system, Kernel::Scalar).text);
+        for (const auto& codec : codecs) {
+          const std::string with_ending = list + "\n";
+          const std::string_view lines = input_page.Place(with_ending);
+          const LinesResult got = DecodeLines(lines, system, *codec->Quick(), kernel, &output_page);
+          const LinesResult want = DecodeLines(with_ending, system, *codec->Quick(), Kernel::Scalar);
+          EXPECT_EQ(got.out, want.out);
+          input_page.Place(list);
+          char* const room = output_page.Room(convert::QuickRoom(convert::Direction::Decode, list.size()));
+          convert::QuickDecode(placed, system, *codec->Quick(), room, kernel);
+        }
+      }
+      if (HasFailure()) return;
+    }
+  }
+}
