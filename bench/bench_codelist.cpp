@@ -19,8 +19,9 @@
 namespace {
 
 // A list of `tokens` entries, three of four double-byte characters (four digits), the rest single
-// bytes (two digits): Shift-JIS codes, or JIS codes for the rewriting.
-std::string MakeList(std::size_t tokens, bool jis) {
+// bytes (two digits): Shift-JIS codes, or JIS codes (FANUC: their first byte 0x40 higher).
+std::string MakeList(std::size_t tokens, convert::ListSystem system) {
+  const bool jis = system != convert::ListSystem::ShiftJis;
   std::mt19937 rng(jis ? 208 : 932);
   std::string list;
   list.reserve(tokens * 5);
@@ -31,16 +32,17 @@ std::string MakeList(std::size_t tokens, bool jis) {
       const auto first = static_cast<std::uint8_t>(0x30 + rng() % 0x40);
       const auto second = static_cast<std::uint8_t>(0x21 + rng() % 94);
       const auto [lead, trail] = jis ? std::pair{first, second} : convert::JisToSjis(first, second);
-      vcl::AppendHex2(list, lead);
+      vcl::AppendHex2(list, system == convert::ListSystem::Fanuc ? convert::JisToFanucFirst(lead) : lead);
       vcl::AppendHex2(list, trail);
     }
     list.push_back(' ');
   }
+  if (!list.empty()) list.pop_back();  // no blank after the last token
   return list;
 }
 
 void BM_Decode(benchmark::State& state) {
-  const std::string list = MakeList(static_cast<std::size_t>(state.range(0)), false);
+  const std::string list = MakeList(static_cast<std::size_t>(state.range(0)), convert::ListSystem::ShiftJis);
   std::string text;
   for (auto _ : state) {
     text.clear();
@@ -51,7 +53,7 @@ void BM_Decode(benchmark::State& state) {
 }
 
 void BM_Rewrite(benchmark::State& state) {
-  const std::string list = convert::TrimCodeList(MakeList(static_cast<std::size_t>(state.range(0)), true),
+  const std::string list = convert::TrimCodeList(MakeList(static_cast<std::size_t>(state.range(0)), convert::ListSystem::Jis),
                                                  convert::CodeSystem::Jis);
   std::string sjis;
   for (auto _ : state) {
@@ -61,29 +63,52 @@ void BM_Rewrite(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
 }
 
-// The whole pipeline, as the window and quill run it: a Shift-JIS list, and a JIS list trimmed,
-// rewritten and decoded.
-void BM_Convert(benchmark::State& state, convert::ListSystem system) {
-  const bool jis = system == convert::ListSystem::Jis;
-  const std::string list = MakeList(static_cast<std::size_t>(state.range(0)), jis);
+// The whole conversion, as the window and quill run it, in each kernel: a Shift-JIS list
+// decoded, a JIS or FANUC list trimmed, rewritten and decoded.
+void BM_Convert(benchmark::State& state, convert::ListSystem system, convert::Kernel kernel) {
+  const std::string list = MakeList(static_cast<std::size_t>(state.range(0)), system);
   convert::Conversion conversion;
   for (auto _ : state) {
-    convert::ConvertCodeList(list, system, conversion);
+    convert::ConvertCodeList(list, system, conversion, kernel);
     benchmark::DoNotOptimize(conversion.text.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
 }
 
+// The machine's limit on the same list: copying it to a buffer.
+void BM_Memcpy(benchmark::State& state) {
+  const std::string list = MakeList(static_cast<std::size_t>(state.range(0)), convert::ListSystem::ShiftJis);
+  std::string copy(list.size(), '\0');
+  for (auto _ : state) {
+    std::memcpy(copy.data(), list.data(), list.size());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
+}
+
 BENCHMARK(BM_Decode)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, sjis, convert::ListSystem::ShiftJis)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, jis, convert::ListSystem::Jis)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rewrite)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void RegisterConversions() {
+  constexpr std::pair<const char*, convert::ListSystem> kSystems[] = {
+      {"sjis", convert::ListSystem::ShiftJis}, {"jis", convert::ListSystem::Jis}, {"fanuc", convert::ListSystem::Fanuc}};
+  for (const auto& [name, system] : kSystems) {
+    for (const convert::Kernel kernel : convert::KernelsHere()) {
+      const std::string label = std::string("BM_Convert/") + name + "/" + convert::KernelName(kernel);
+      benchmark::RegisterBenchmark(label.c_str(), BM_Convert, system, kernel)
+          ->Arg(1'000'000)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--write-list") == 0) {
-    const std::string list = MakeList(std::strtoul(argv[3], nullptr, 10), false);
+    const std::string list = MakeList(std::strtoul(argv[3], nullptr, 10), convert::ListSystem::ShiftJis);
     std::FILE* f = std::fopen(argv[2], "wb");
     if (!f || std::fwrite(list.data(), 1, list.size(), f) != list.size() || std::fclose(f) != 0) {
       std::perror(argv[2]);
@@ -91,6 +116,7 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  RegisterConversions();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -51,13 +51,11 @@ inline bool FindTokens(std::uint64_t blanks, std::uint64_t digits, unsigned n, b
   return true;
 }
 
-// The bytes of every token start of a chunk, side by side: `first` is the byte of its first two
-// digits (for a four-digit token of JIS or FANUC, already rewritten into Shift-JIS), `second` the
-// byte of its last two digits, rewritten; `plain` the first two digits as they are, the byte of a
-// two-digit token.
+// The bytes of every token start of a chunk, side by side: `lead` is the byte of a two-digit token,
+// or the first byte of a four-digit one (JIS and FANUC pairs already rewritten into Shift-JIS);
+// `second` is the second byte of a four-digit token.
 struct Pairs {
-  alignas(64) unsigned char plain[64];
-  alignas(64) unsigned char first[64];
+  alignas(64) unsigned char lead[64];
   alignas(64) unsigned char second[64];
 };
 
@@ -122,6 +120,41 @@ inline void RewritePairs(__m128i plain, __m128i last, __m128i& first, __m128i& s
   }
 }
 
+// Bit i of a 16-bit mask as byte i of a vector: all ones or zero.
+inline __m128i MaskBytes(unsigned mask16) {
+  __m128i x = _mm_cvtsi32_si128(static_cast<int>(mask16));
+  x = _mm_unpacklo_epi8(x, x);     // each byte twice
+  x = _mm_unpacklo_epi16(x, x);    // four times
+  x = _mm_shuffle_epi32(x, 0x50);  // the low byte in bytes 0-7, the high one in bytes 8-15
+  const __m128i bits = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+  return _mm_cmpeq_epi8(_mm_and_si128(x, bits), bits);
+}
+
+inline unsigned Bits16(std::uint64_t mask, unsigned block) { return static_cast<unsigned>(mask >> (16 * block)) & 0xFFFF; }
+
+// The lead bytes of the four blocks of a chunk, once its tokens are known, and whether one of the
+// bytes its tokens give is a zero.
+inline bool LeadBytes(const Tokens& tokens, const __m128i plain[4], const __m128i first[4], const __m128i second[4],
+                      __m128i lead[4]) {
+  unsigned zeros = 0;
+  for (unsigned block = 0; block < 4; ++block) {
+    const unsigned fours = Bits16(tokens.fours, block);
+    const __m128i four = MaskBytes(fours);
+    lead[block] = _mm_or_si128(_mm_and_si128(four, first[block]), _mm_andnot_si128(four, plain[block]));
+    const __m128i zero = _mm_setzero_si128();
+    zeros |= (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lead[block], zero))) & Bits16(tokens.starts, block)) |
+             (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(second[block], zero))) & fours);
+  }
+  return zeros != 0;
+}
+
+inline void StorePairs(const __m128i lead[4], const __m128i second[4], Pairs& pairs) {
+  for (unsigned block = 0; block < 4; ++block) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(pairs.lead + 16 * block), lead[block]);
+    _mm_store_si128(reinterpret_cast<__m128i*>(pairs.second + 16 * block), second[block]);
+  }
+}
+
 // SSE2: 16 bytes at a time -------------------------------------------------------------------
 
 // The values of hexadecimal digits (anything in the other bytes), and which bytes are digits.
@@ -145,26 +178,33 @@ inline __m128i PairValues(__m128i high, __m128i low) { return _mm_or_si128(_mm_s
 
 inline std::uint64_t ValidBits(unsigned n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
 
-// The masks and pairs of a chunk, 16 bytes at a time.
+// Bytes k on of the 32 bytes `low` then `high` (k from 1 to 15).
+template <int k>
+inline __m128i BytesFrom(__m128i low, __m128i high) {
+  return _mm_or_si128(_mm_srli_si128(low, k), _mm_slli_si128(high, 16 - k));
+}
+
+// The masks and pairs of a chunk, 16 bytes at a time; the digits of each block, then those of the
+// next, give the pairs that start in it.
 template <ListSystem kSystem>
-inline bool ReadChunkSse2(const char* at, unsigned n, bool ends, Tokens& tokens, Pairs& pairs) {
+inline bool ReadChunkSse2(const char* at, unsigned n, bool ends, Tokens& tokens, __m128i plain[4], __m128i first[4],
+                          __m128i second[4]) {
   std::uint64_t blanks = 0, digits = 0;
+  __m128i is_digit;
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  __m128i nibbles = Nibbles(bytes, is_digit);
   for (unsigned block = 0; block < 4; ++block) {
-    const char* const b = at + 16 * block;
-    __m128i is_digit;
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-    const __m128i n0 = Nibbles(bytes, is_digit);
     blanks |= static_cast<std::uint64_t>(static_cast<unsigned>(
                   _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))))
               << (16 * block);
     digits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(is_digit))) << (16 * block);
-    const __m128i plain = PairValues(n0, Nibbles(b + 1));
-    const __m128i last = PairValues(Nibbles(b + 2), Nibbles(b + 3));
-    __m128i first, second;
-    RewritePairs<kSystem>(plain, last, first, second);
-    _mm_store_si128(reinterpret_cast<__m128i*>(pairs.plain + 16 * block), plain);
-    _mm_store_si128(reinterpret_cast<__m128i*>(pairs.first + 16 * block), first);
-    _mm_store_si128(reinterpret_cast<__m128i*>(pairs.second + 16 * block), second);
+    const __m128i next_bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * (block + 1)));
+    const __m128i next = Nibbles(next_bytes, is_digit);
+    plain[block] = PairValues(nibbles, BytesFrom<1>(nibbles, next));
+    const __m128i last = PairValues(BytesFrom<2>(nibbles, next), BytesFrom<3>(nibbles, next));
+    RewritePairs<kSystem>(plain[block], last, first[block], second[block]);
+    bytes = next_bytes;
+    nibbles = next;
   }
   const std::uint64_t valid = ValidBits(n);
   return FindTokens(blanks & valid, digits & valid, n, ends, tokens);
@@ -172,39 +212,35 @@ inline bool ReadChunkSse2(const char* at, unsigned n, bool ends, Tokens& tokens,
 
 // Writing, token by token ------------------------------------------------------------------
 
-// The bytes of every token, without a branch on its length; `zero` is set when one is a zero.
-inline char* PutTokenBytes(const Tokens& tokens, const Pairs& pairs, char* o, bool& zero) {
-  unsigned zeros = 0;
+// The bytes of every token, without a branch on its length.
+inline char* PutTokenBytes(const Tokens& tokens, const Pairs& pairs, char* o) {
   for (std::uint64_t starts = tokens.starts; starts; starts &= starts - 1) {
     const unsigned at = static_cast<unsigned>(__builtin_ctzll(starts));
-    const unsigned four = static_cast<unsigned>(tokens.fours >> at) & 1;
-    const unsigned char a = four ? pairs.first[at] : pairs.plain[at];
-    const unsigned char b = pairs.second[at];
-    o[0] = static_cast<char>(a);
-    o[1] = static_cast<char>(b);
-    o += 1 + four;
-    zeros |= (a == 0) | (four & (b == 0));
+    o[0] = static_cast<char>(pairs.lead[at]);
+    o[1] = static_cast<char>(pairs.second[at]);
+    o += 1 + (static_cast<unsigned>(tokens.fours >> at) & 1);
   }
-  zero = zeros != 0;
   return o;
 }
 
-// The text of every token through the tables; null at the first that has none there.
+// The text of every token through the tables; null at the first that has none there. A
+// two-digit token's byte indexes `singles`, a four-digit token's pair `pair_entries` (or the row
+// of its first byte), chosen without a branch.
 template <bool kPairTable>
 inline char* PutTokenTexts(const Tokens& tokens, const Pairs& pairs, const QuickTables& t, char* o) {
+  const std::uint32_t* const by_length[2] = {t.singles, t.pair_entries};
   for (std::uint64_t starts = tokens.starts; starts; starts &= starts - 1) {
     const unsigned at = static_cast<unsigned>(__builtin_ctzll(starts));
+    const unsigned four = static_cast<unsigned>(tokens.fours >> at) & 1;
+    const unsigned lead = pairs.lead[at], second = pairs.second[at];
     std::uint32_t entry;
-    if ((tokens.fours >> at) & 1) {
-      const unsigned first = pairs.first[at], second = pairs.second[at];
-      if constexpr (kPairTable) {
-        entry = t.pair_entries[first << 8 | second];
-      } else {
-        const std::uint32_t row = t.rows[first];
-        entry = PackedRow::Mask(row) ? t.entries[PackedRow::Start(row) + second] : 0;
-      }
+    if constexpr (kPairTable) {
+      entry = by_length[four][lead << (8 * four) | (second & (0u - four))];
+    } else if (four) {
+      const std::uint32_t row = t.rows[lead];
+      entry = PackedRow::Mask(row) ? t.entries[PackedRow::Start(row) + second] : 0;
     } else {
-      entry = t.singles[pairs.plain[at]];
+      entry = t.singles[lead];
     }
     // No entry: a character the tables do not have, a lead byte alone, or a four-digit token of
     // two single bytes, which the scalar code reads.
@@ -218,8 +254,11 @@ template <ListSystem kSystem>
 struct TextChunkSse2 {
   template <bool kPairTable>
   static char* Run(const char* at, unsigned n, bool ends, Tokens& tokens, char* o, const QuickTables& t) {
+    __m128i plain[4], first[4], second[4], lead[4];
+    if (!ReadChunkSse2<kSystem>(at, n, ends, tokens, plain, first, second)) return nullptr;
+    LeadBytes(tokens, plain, first, second, lead);
     Pairs pairs;
-    if (!ReadChunkSse2<kSystem>(at, n, ends, tokens, pairs)) return nullptr;
+    StorePairs(lead, second, pairs);
     return PutTokenTexts<kPairTable>(tokens, pairs, t, o);
   }
   static char* Run(const char* at, unsigned n, bool ends, Tokens& tokens, char* o, const QuickTables& t) {
@@ -230,11 +269,12 @@ struct TextChunkSse2 {
 template <ListSystem kSystem>
 struct BytesChunkSse2 {
   static char* Run(const char* at, unsigned n, bool ends, Tokens& tokens, char* o) {
+    __m128i plain[4], first[4], second[4], lead[4];
+    if (!ReadChunkSse2<kSystem>(at, n, ends, tokens, plain, first, second)) return nullptr;
+    if (LeadBytes(tokens, plain, first, second, lead)) return nullptr;
     Pairs pairs;
-    if (!ReadChunkSse2<kSystem>(at, n, ends, tokens, pairs)) return nullptr;
-    bool zero;
-    o = PutTokenBytes(tokens, pairs, o, zero);
-    return zero ? nullptr : o;
+    StorePairs(lead, second, pairs);
+    return PutTokenBytes(tokens, pairs, o);
   }
 };
 
@@ -271,28 +311,37 @@ QUILLAMOR_AVX2 inline __m256i PairValues256(__m256i high, __m256i low) {
   return _mm256_or_si256(_mm256_slli_epi16(high, 4), low);
 }
 
-// The chunk's masks and its pairs, as two halves of 32 bytes each in `plain`, `first`, `second`.
+// Bytes k on of the 64 bytes `low` then `high` (k from 1 to 15).
+template <int k>
+QUILLAMOR_AVX2 inline __m256i BytesFrom256(__m256i low, __m256i high) {
+  return _mm256_alignr_epi8(_mm256_permute2x128_si256(low, high, 0x21), low, k);
+}
+
+// The chunk's masks and its pairs, as four blocks of 16 in `plain`, `first`, `second`.
 template <ListSystem kSystem>
 QUILLAMOR_AVX2 inline bool ReadChunkAvx2(const char* at, unsigned n, bool ends, Tokens& tokens, __m128i plain[4],
                                          __m128i first[4], __m128i second[4]) {
   std::uint64_t blanks = 0, digits = 0;
+  __m256i is_digit;
+  __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  __m256i nibbles = Nibbles256(bytes, is_digit);
   for (unsigned half = 0; half < 2; ++half) {
-    const char* const b = at + 32 * half;
-    __m256i is_digit;
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
-    const __m256i n0 = Nibbles256(bytes, is_digit);
     blanks |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
                   _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')))))
               << (32 * half);
     digits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(is_digit))) << (32 * half);
-    const __m256i p256 = PairValues256(n0, Nibbles256(b + 1));
-    const __m256i l256 = PairValues256(Nibbles256(b + 2), Nibbles256(b + 3));
+    const __m256i next_bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * (half + 1)));
+    const __m256i next = Nibbles256(next_bytes, is_digit);
+    const __m256i p256 = PairValues256(nibbles, BytesFrom256<1>(nibbles, next));
+    const __m256i l256 = PairValues256(BytesFrom256<2>(nibbles, next), BytesFrom256<3>(nibbles, next));
     for (unsigned lane = 0; lane < 2; ++lane) {
       const __m128i p = lane ? _mm256_extracti128_si256(p256, 1) : _mm256_castsi256_si128(p256);
       const __m128i l = lane ? _mm256_extracti128_si256(l256, 1) : _mm256_castsi256_si128(l256);
       plain[2 * half + lane] = p;
       RewritePairs<kSystem>(p, l, first[2 * half + lane], second[2 * half + lane]);
     }
+    bytes = next_bytes;
+    nibbles = next;
   }
   const std::uint64_t valid = ValidBits(n);
   return FindTokens(blanks & valid, digits & valid, n, ends, tokens);
@@ -323,14 +372,6 @@ struct KeepTable {
 };
 constexpr KeepTable kKeep{};
 
-// Bit i of a 16-bit mask as byte i of a vector: all ones or zero.
-QUILLAMOR_AVX2 inline __m128i MaskBytes(unsigned mask16) {
-  const __m128i repeated = _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(mask16)),
-                                            _mm_set_epi8(1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0));
-  const __m128i bits = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
-  return _mm_cmpeq_epi8(_mm_and_si128(repeated, bits), bits);
-}
-
 // Keeps the bytes `keep` marks (16 bits, one per byte) of `pairs` (eight positions, two bytes each)
 // at `o`.
 QUILLAMOR_AVX2 inline char* Keep(__m128i pairs, unsigned keep, char* o) {
@@ -347,25 +388,18 @@ QUILLAMOR_AVX2 inline char* Keep(__m128i pairs, unsigned keep, char* o) {
 template <ListSystem kSystem>
 struct BytesChunkAvx2 {
   QUILLAMOR_AVX2 static char* Run(const char* at, unsigned n, bool ends, Tokens& tokens, char* o) {
-    __m128i plain[4], first[4], second[4];
+    __m128i plain[4], first[4], second[4], lead[4];
     if (!ReadChunkAvx2<kSystem>(at, n, ends, tokens, plain, first, second)) return nullptr;
-    unsigned zeros = 0;
+    if (LeadBytes(tokens, plain, first, second, lead)) return nullptr;
     for (unsigned block = 0; block < 4; ++block) {
-      const unsigned starts = static_cast<unsigned>(tokens.starts >> (16 * block)) & 0xFFFF;
-      const unsigned fours = static_cast<unsigned>(tokens.fours >> (16 * block)) & 0xFFFF;
-      // The first byte of a two-digit token is its plain byte, of a four-digit one the rewritten
-      // first byte; the second byte is kept for four-digit tokens only.
-      const __m128i four = MaskBytes(fours);
-      const __m128i lead = _mm_or_si128(_mm_and_si128(four, first[block]), _mm_andnot_si128(four, plain[block]));
-      const __m128i zero = _mm_setzero_si128();
-      zeros |= (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lead, zero))) & starts) |
-               (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(second[block], zero))) & fours);
+      // Each position's lead byte, then its second byte, kept for four-digit tokens only.
+      const unsigned starts = Bits16(tokens.starts, block), fours = Bits16(tokens.fours, block);
       const unsigned keep_low = kKeep.spread[starts & 0xFF] | kKeep.spread[fours & 0xFF] << 1;
       const unsigned keep_high = kKeep.spread[starts >> 8] | kKeep.spread[fours >> 8] << 1;
-      o = Keep(_mm_unpacklo_epi8(lead, second[block]), keep_low, o);
-      o = Keep(_mm_unpackhi_epi8(lead, second[block]), keep_high, o);
+      o = Keep(_mm_unpacklo_epi8(lead[block], second[block]), keep_low, o);
+      o = Keep(_mm_unpackhi_epi8(lead[block], second[block]), keep_high, o);
     }
-    return zeros ? nullptr : o;
+    return o;
   }
 };
 
@@ -374,14 +408,11 @@ struct TextChunkAvx2 {
   template <bool kPairTable>
   QUILLAMOR_AVX2 static char* Run(const char* at, unsigned n, bool ends, Tokens& tokens, char* o,
                                   const QuickTables& t) {
-    __m128i plain[4], first[4], second[4];
+    __m128i plain[4], first[4], second[4], lead[4];
     if (!ReadChunkAvx2<kSystem>(at, n, ends, tokens, plain, first, second)) return nullptr;
+    LeadBytes(tokens, plain, first, second, lead);
     Pairs pairs;
-    for (unsigned block = 0; block < 4; ++block) {
-      _mm_store_si128(reinterpret_cast<__m128i*>(pairs.plain + 16 * block), plain[block]);
-      _mm_store_si128(reinterpret_cast<__m128i*>(pairs.first + 16 * block), first[block]);
-      _mm_store_si128(reinterpret_cast<__m128i*>(pairs.second + 16 * block), second[block]);
-    }
+    StorePairs(lead, second, pairs);
     return PutTokenTexts<kPairTable>(tokens, pairs, t, o);
   }
   QUILLAMOR_AVX2 static char* Run(const char* at, unsigned n, bool ends, Tokens& tokens, char* o,
