@@ -168,11 +168,6 @@ inline __m128i Nibbles(__m128i bytes, __m128i& is_digit) {
                       _mm_and_si128(is_letter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
 }
 
-inline __m128i Nibbles(const char* p) {
-  __m128i ignored;
-  return Nibbles(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), ignored);
-}
-
 // The byte of the two digits at every position (digits of at most 15 shift within their byte).
 inline __m128i PairValues(__m128i high, __m128i low) { return _mm_or_si128(_mm_slli_epi16(high, 4), low); }
 
@@ -300,11 +295,6 @@ QUILLAMOR_AVX2 inline __m256i Nibbles256(__m256i bytes, __m256i& is_digit) {
   is_digit = _mm256_or_si256(is_decimal, is_letter);
   return _mm256_or_si256(_mm256_and_si256(is_decimal, decimal),
                          _mm256_and_si256(is_letter, _mm256_add_epi8(letter, _mm256_set1_epi8(10))));
-}
-
-QUILLAMOR_AVX2 inline __m256i Nibbles256(const char* p) {
-  __m256i ignored;
-  return Nibbles256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), ignored);
 }
 
 QUILLAMOR_AVX2 inline __m256i PairValues256(__m256i high, __m256i low) {
