@@ -18,15 +18,27 @@ cd "$work" || exit 1
 
 failures=0
 runs=0
+# The engine's kernels that quill.exe runs here (it refuses one the processor lacks); the Linux
+# build runs its scalar one, the reference.
+kernels=""
+for kernel in scalar sse2 avx2; do
+  if QUILLAMOR_KERNEL=$kernel wine "$exe" decode </dev/null >/dev/null 2>&1; then kernels="$kernels $kernel"; fi
+done
+echo "quill.exe kernels:$kernels"
+exe_kernel=""  # the kernel of the comparisons below; none: quill.exe's own choice
 # compare NAME "NATIVE ARGS" "WINDOWS ARGS" [STDIN_FILE] [MIN_OUTPUT_LINES]
 compare() {
   local name=$1 native_args=$2 exe_args=$3 input=${4:-/dev/null} min_lines=${5:-0}
   runs=$((runs + 1))
   # shellcheck disable=SC2086
-  "$native" $native_args <"$input" >"$name.linux.out" 2>"$name.linux.err"
+  QUILLAMOR_KERNEL=scalar "$native" $native_args <"$input" >"$name.linux.out" 2>"$name.linux.err"
   local native_status=$?
   # shellcheck disable=SC2086
-  wine "$exe" $exe_args <"$input" >"$name.windows.out" 2>"$name.windows.err"
+  if [ -n "$exe_kernel" ]; then
+    QUILLAMOR_KERNEL=$exe_kernel wine "$exe" $exe_args <"$input" >"$name.windows.out" 2>"$name.windows.err"
+  else
+    wine "$exe" $exe_args <"$input" >"$name.windows.out" 2>"$name.windows.err"
+  fi
   local exe_status=$?
   local ok=1
   if [ "$native_status" != "$exe_status" ]; then
@@ -53,19 +65,24 @@ compare() {
   fi
 }
 
-for text in cp932 utf8; do
-  if [ $text = cp932 ]; then n_args="--cp932" w_args=""; else n_args="--utf8" w_args="--utf8"; fi
-  compare "decode-sjis-$text" "decode -k $n_args sjis.txt" "decode -k $w_args sjis.txt" /dev/null 7000
-  compare "decode-jis-$text" "decode -k -f jis $n_args jis.txt" "decode -k -f jis $w_args jis.txt" /dev/null 40
-  compare "decode-fanuc-$text" "decode -k -f fanuc $n_args fanuc.txt" "decode -k -f fanuc $w_args fanuc.txt" \
-    /dev/null 40
+# Every kernel of quill.exe, and its own choice, on the large inputs.
+for exe_kernel in "" $kernels; do
+  suffix=${exe_kernel:+-$exe_kernel}
+  for text in cp932 utf8; do
+    if [ $text = cp932 ]; then n_args="--cp932" w_args=""; else n_args="--utf8" w_args="--utf8"; fi
+    compare "decode-sjis-$text$suffix" "decode -k $n_args sjis.txt" "decode -k $w_args sjis.txt" /dev/null 7000
+    compare "decode-jis-$text$suffix" "decode -k -f jis $n_args jis.txt" "decode -k -f jis $w_args jis.txt" /dev/null 40
+    compare "decode-fanuc-$text$suffix" "decode -k -f fanuc $n_args fanuc.txt" "decode -k -f fanuc $w_args fanuc.txt" \
+      /dev/null 40
+  done
+  for system in sjis jis fanuc; do
+    compare "encode-$system-cp932$suffix" "encode -k -t $system --cp932 cp932.txt" "encode -k -t $system cp932.txt" \
+      /dev/null 6800
+    compare "encode-$system-utf8$suffix" "encode -k -t $system --utf8 utf8.txt" "encode -k -t $system --utf8 utf8.txt" \
+      /dev/null 6800
+  done
 done
-for system in sjis jis fanuc; do
-  compare "encode-$system-cp932" "encode -k -t $system --cp932 cp932.txt" "encode -k -t $system cp932.txt" \
-    /dev/null 6800
-  compare "encode-$system-utf8" "encode -k -t $system --utf8 utf8.txt" "encode -k -t $system --utf8 utf8.txt" \
-    /dev/null 6800
-done
+exe_kernel=""
 compare "encode-stdin" "encode -k --cp932 -" "encode -k --cp932" cp932.txt 7000
 compare "decode-stdin-stops" "decode --cp932" "decode" stop.txt 2
 compare "decode-two-files" "decode -k --cp932 stop.txt - stop.txt" "decode -k stop.txt - stop.txt" stop.txt 6

@@ -20,15 +20,27 @@ if LC_ALL=C readelf -l "$shipped" | grep -q 'INTERP'; then
   echo "FAIL $shipped asks for a dynamic loader"
   failures=$((failures + 1))
 fi
+# The engine's kernels the shipped quill runs here; the sanitizer build runs the scalar one, the
+# reference.
+kernels=""
+for kernel in scalar sse2 avx2; do
+  if QUILLAMOR_KERNEL=$kernel "$shipped" decode </dev/null >/dev/null 2>&1; then kernels="$kernels $kernel"; fi
+done
+echo "kernels:$kernels"
+shipped_kernel=""  # none: the shipped quill's own choice
 # same NAME ARGS [STDIN_FILE]
 same() {
   local name=$1 args=$2 input=${3:-/dev/null}
   runs=$((runs + 1))
   # shellcheck disable=SC2086
-  "$sanitized" $args <"$input" >"$name.sanitized.out" 2>"$name.sanitized.err"
+  QUILLAMOR_KERNEL=scalar "$sanitized" $args <"$input" >"$name.sanitized.out" 2>"$name.sanitized.err"
   local expected=$?
   # shellcheck disable=SC2086
-  "$shipped" $args <"$input" >"$name.shipped.out" 2>"$name.shipped.err"
+  if [ -n "$shipped_kernel" ]; then
+    QUILLAMOR_KERNEL=$shipped_kernel "$shipped" $args <"$input" >"$name.shipped.out" 2>"$name.shipped.err"
+  else
+    "$shipped" $args <"$input" >"$name.shipped.out" 2>"$name.shipped.err"
+  fi
   local status=$?
   if [ "$expected" != "$status" ] || ! cmp -s "$name.sanitized.out" "$name.shipped.out" ||
      ! cmp -s "$name.sanitized.err" "$name.shipped.err"; then
@@ -38,16 +50,20 @@ same() {
     echo "ok   $name (status $status, $(wc -l <"$name.shipped.out") lines, $(wc -l <"$name.shipped.err") messages)"
   fi
 }
-for text in cp932 utf8; do
-  same "decode-sjis-$text" "decode -k --$text sjis.txt"
-  same "decode-jis-$text" "decode -k -f jis --$text jis.txt"
-  same "decode-fanuc-$text" "decode -k -f fanuc --$text fanuc.txt"
+for shipped_kernel in "" $kernels; do
+  suffix=${shipped_kernel:+-$shipped_kernel}
+  for text in cp932 utf8; do
+    same "decode-sjis-$text$suffix" "decode -k --$text sjis.txt"
+    same "decode-jis-$text$suffix" "decode -k -f jis --$text jis.txt"
+    same "decode-fanuc-$text$suffix" "decode -k -f fanuc --$text fanuc.txt"
+  done
+  for system in sjis jis fanuc; do
+    same "encode-$system-cp932$suffix" "encode -k -t $system --cp932 cp932.txt"
+    same "encode-$system-utf8$suffix" "encode -k -t $system utf8.txt"
+    same "encode-bom-$system$suffix" "encode -k -t $system bom-text.txt"
+  done
 done
-for system in sjis jis fanuc; do
-  same "encode-$system-cp932" "encode -k -t $system --cp932 cp932.txt"
-  same "encode-$system-utf8" "encode -k -t $system utf8.txt"
-  same "encode-bom-$system" "encode -k -t $system bom-text.txt"
-done
+shipped_kernel=""
 same "decode-bom-stdin" "decode -k" bom-list.txt
 same "decode-stops" "decode stop.txt - stop.txt" stop.txt
 same "usage-error" "decode --from=euc"
