@@ -107,8 +107,9 @@ bool ConvertInOnePass(std::string_view input, ListSystem system, Conversion& out
   }
   if (list.size() < 2) return false;
   const char* const limit = input.data() + input.size();
-  // Every token and its blank give at most two bytes of text for five of the list.
-  out.text.resize(list.size() + vector::kSpill);
+  // A token of four digits and its blank give two bytes for five of the list, one of two digits
+  // one byte for three: the text takes at most two fifths of the list and its closing blank.
+  out.text.resize(2 * (list.size() + 1) / 5 + 1 + vector::kSpill);
   char* const text = out.text.data();
   char* const end = vector::DecodeTokensBytes(kernel, system, list.data(), list.data() + list.size(), limit, text);
   if (!end) return false;

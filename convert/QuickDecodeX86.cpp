@@ -4,6 +4,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -13,79 +14,27 @@ namespace convert::vector {
 
 namespace {
 
-// Chunks ----------------------------------------------------------------------------------------
+// A list is read in blocks of 64 bytes from its start. The blanks and the digits of a block are
+// bit masks (bit i for byte i); a token starts at the list's start and after every blank, and
+// the masks of the next block, read one block ahead, tell how far the tokens near the end of
+// this one reach. No block waits for the one before it: the tokens' bytes of one block are
+// worked out while the next block is read.
 
-// A chunk is the 64 bytes from a token's start; its loads reach this far (the digits after the
-// last byte of a pair, in whole vectors). A chunk nearer than this to the end of what may be read
-// is copied into a buffer of this size first.
-constexpr std::ptrdiff_t kReach = 96;
-
-// The tokens of one chunk, as bit masks over its bytes (bit i for byte i).
+// The tokens of one block.
 struct Tokens {
-  std::uint64_t starts = 0;  // the first digit of every token that the chunk holds whole
+  std::uint64_t starts = 0;  // the first digit of every token that starts in the block
   std::uint64_t fours = 0;   // of those, the tokens of four digits
-  unsigned next = 0;         // where the next chunk starts: after the blank that closes the last
 };
 
-// Finds the tokens in a chunk of `n` bytes (n <= 64) from their blanks and hexadecimal digits
-// (no bit at or beyond n). With `ends`, byte n is where the list ends, and closes its last token.
-// False when the bytes are no regular list: a byte that is neither, a blank first, two blanks in
-// a row, or a run of digits other than two or four.
-inline bool FindTokens(std::uint64_t blanks, std::uint64_t digits, unsigned n, bool ends, Tokens& tokens) {
-  std::uint64_t closers = blanks;
-  if (ends) closers |= std::uint64_t{1} << n;  // n < 64 then
-  closers &= ~(std::uint64_t{1} << 63);         // room for the mask of starts below
-  if (closers == 0) return false;
-  const unsigned last = 63 - static_cast<unsigned>(__builtin_clzll(closers));
-  const std::uint64_t before = (std::uint64_t{1} << last) - 1;
-  if (((digits | blanks) & before) != before) return false;
-  // A token starts at the chunk's first byte and after every blank; its run of digits is two
-  // long when the next start is three bytes on, four long when it is five on.
-  const std::uint64_t start = closers << 1 | 1;
-  if (start & (start >> 1 | start >> 2 | start >> 4)) return false;
-  const std::uint64_t starts = start & ~(std::uint64_t{1} << (last + 1));
-  if (starts & ~(start >> 3) & ~(start >> 5)) return false;
-  tokens.starts = starts;
-  tokens.fours = starts & (start >> 5);
-  tokens.next = last + 1;
-  return true;
-}
-
-// The bytes of every token start of a chunk, side by side: `lead` is the byte of a two-digit token,
-// or the first byte of a four-digit one (JIS and FANUC pairs already rewritten into Shift-JIS);
-// `second` is the second byte of a four-digit token.
+// The bytes of every token start of a block, side by side: `lead` is the byte of a two-digit
+// token, or the first byte of a four-digit one (JIS and FANUC pairs already rewritten into
+// Shift-JIS); `second` is the second byte of a four-digit token.
 struct Pairs {
   alignas(64) unsigned char lead[64];
   alignas(64) unsigned char second[64];
 };
 
-// One list, chunk by chunk. `Chunk::Run(at, n, ends, tokens, out, extra...)` reads the chunk at
-// `at` (where kReach bytes may be read), finds its tokens, writes what they give and returns the
-// end of the output, or null when it leaves the list. Inlined into each kernel, so that it takes
-// the kernel's instructions.
-template <class Chunk, class... Extra>
-__attribute__((always_inline)) inline char* Chunks(const char* p, const char* const end, const char* const limit,
-                                                   char* out, const Extra&... extra) {
-  alignas(64) char tail[kReach];
-  for (;;) {
-    const std::ptrdiff_t left = end - p;
-    const char* at = p;
-    if (limit - p < kReach) {
-      // The end of what may be read is near: the rest of the list goes through the buffer (the
-      // bytes after it are never looked at, but are read, so they are set).
-      std::memset(tail, 0, sizeof tail);
-      std::memcpy(tail, p, static_cast<std::size_t>(left));
-      at = tail;
-    }
-    const bool ends = left < 64;
-    const unsigned n = ends ? static_cast<unsigned>(left) : 64;
-    Tokens tokens;
-    out = Chunk::Run(at, n, ends, tokens, out, extra...);
-    if (!out) return nullptr;
-    p += tokens.next;
-    if (ends && tokens.next == n + 1) return out;
-  }
-}
+inline std::uint64_t ValidBits(std::size_t n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
 
 // The rewriting of a JIS pair into a Shift-JIS pair, in every byte at once: `first` and `second`
 // are the first and second bytes of each pair, in wrapping byte arithmetic (see JisToSjis).
@@ -132,8 +81,8 @@ inline __m128i MaskBytes(unsigned mask16) {
 
 inline unsigned Bits16(std::uint64_t mask, unsigned block) { return static_cast<unsigned>(mask >> (16 * block)) & 0xFFFF; }
 
-// The lead bytes of the four blocks of a chunk, once its tokens are known, and whether one of the
-// bytes its tokens give is a zero.
+// The lead bytes of the four quarters of a block, once its tokens are known, and whether one of
+// the bytes its tokens give is a zero.
 inline bool LeadBytes(const Tokens& tokens, const __m128i plain[4], const __m128i first[4], const __m128i second[4],
                       __m128i lead[4]) {
   unsigned zeros = 0;
@@ -155,6 +104,64 @@ inline void StorePairs(const __m128i lead[4], const __m128i second[4], Pairs& pa
   }
 }
 
+// The bytes of block k of the list [p, p + n), or, near the end of what may be read, a copy in
+// `tail` (64 bytes) of those it has.
+inline const char* BlockBytes(const char* p, std::size_t n, std::size_t readable, std::size_t k, char* tail) {
+  const std::size_t at = 64 * k;
+  if (at + 64 <= readable) return p + at;
+  std::memset(tail, 0, 64);
+  if (at < n) std::memcpy(tail, p + at, std::min<std::size_t>(64, n - at));
+  return tail;
+}
+
+// Keeps the masks of block k to the list's bytes, and puts a blank where the list ends, which
+// closes its last token.
+template <class Block>
+inline void MaskBlock(std::size_t n, std::size_t k, Block& block) {
+  const std::size_t at = 64 * k;
+  const std::uint64_t valid = at < n ? ValidBits(n - at) : 0;
+  block.blanks &= valid;
+  block.digits &= valid;
+  if (at <= n && n < at + 64) block.blanks |= std::uint64_t{1} << (n - at);
+}
+
+// The blocks of the list [p, p + n), where `limit` ends what may be read. `Isa` reads a block's
+// masks and digit values (`Isa::Block`); `Emit::Run(tokens, block, next, out, extra...)` writes
+// what the tokens of a block give, and returns the end of the output, or null when it leaves the
+// list. Inlined into each kernel, so that it takes the kernel's instructions.
+template <class Isa, class Emit, class... Extra>
+__attribute__((always_inline)) inline char* Blocks(const char* const p, const std::size_t n, const char* const limit,
+                                                   char* out, const Extra&... extra) {
+  // A list too short, or ending in a blank, is left: the blank would pass for its end.
+  if (n < 2 || p[n - 1] == ' ') return nullptr;
+  alignas(64) char tail[64];
+  const std::size_t readable = static_cast<std::size_t>(limit - p);
+  typename Isa::Block block, next;
+  Isa::Read(BlockBytes(p, n, readable, 0, tail), block);
+  MaskBlock(n, 0, block);
+  std::uint64_t after_blank = 1;  // the list starts as after a blank
+  for (std::size_t k = 0; 64 * k < n; ++k) {
+    Isa::Read(BlockBytes(p, n, readable, k + 1, tail), next);
+    MaskBlock(n, k + 1, next);
+    const std::uint64_t start = block.blanks << 1 | after_blank;
+    const std::uint64_t start_next = next.blanks << 1 | block.blanks >> 63;
+    // The starts s bytes on, into the next block.
+    const auto ahead = [&](unsigned s) { return start >> s | start_next << (64 - s); };
+    const std::uint64_t valid = ValidBits(n - 64 * k);
+    const std::uint64_t starts = start & valid;
+    // A regular list: only blanks and digits, and the next start three or five bytes after
+    // each start (so no blank first, no two blanks in a row, and runs of two or four digits).
+    const std::uint64_t irregular = (valid & ~(block.blanks | block.digits)) |
+                                    (start & (ahead(1) | ahead(2) | ahead(4))) | (starts & ~ahead(3) & ~ahead(5));
+    if (irregular) return nullptr;
+    out = Emit::Run(Tokens{starts, starts & ahead(5)}, block, next, out, extra...);
+    if (!out) return nullptr;
+    after_blank = block.blanks >> 63;
+    block = next;
+  }
+  return out;
+}
+
 // SSE2: 16 bytes at a time -------------------------------------------------------------------
 
 // The values of hexadecimal digits (anything in the other bytes), and which bytes are digits.
@@ -171,41 +178,45 @@ inline __m128i Nibbles(__m128i bytes, __m128i& is_digit) {
 // The byte of the two digits at every position (digits of at most 15 shift within their byte).
 inline __m128i PairValues(__m128i high, __m128i low) { return _mm_or_si128(_mm_slli_epi16(high, 4), low); }
 
-inline std::uint64_t ValidBits(unsigned n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
-
 // Bytes k on of the 32 bytes `low` then `high` (k from 1 to 15).
 template <int k>
 inline __m128i BytesFrom(__m128i low, __m128i high) {
   return _mm_or_si128(_mm_srli_si128(low, k), _mm_slli_si128(high, 16 - k));
 }
 
-// The masks and pairs of a chunk, 16 bytes at a time; the digits of each block, then those of the
-// next, give the pairs that start in it.
-template <ListSystem kSystem>
-inline bool ReadChunkSse2(const char* at, unsigned n, bool ends, Tokens& tokens, __m128i plain[4], __m128i first[4],
-                          __m128i second[4]) {
-  std::uint64_t blanks = 0, digits = 0;
-  __m128i is_digit;
-  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  __m128i nibbles = Nibbles(bytes, is_digit);
-  for (unsigned block = 0; block < 4; ++block) {
-    blanks |= static_cast<std::uint64_t>(static_cast<unsigned>(
-                  _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))))
-              << (16 * block);
-    digits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(is_digit))) << (16 * block);
-    const __m128i next_bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * (block + 1)));
-    const __m128i next = Nibbles(next_bytes, is_digit);
-    plain[block] = PairValues(nibbles, BytesFrom<1>(nibbles, next));
-    const __m128i last = PairValues(BytesFrom<2>(nibbles, next), BytesFrom<3>(nibbles, next));
-    RewritePairs<kSystem>(plain[block], last, first[block], second[block]);
-    bytes = next_bytes;
-    nibbles = next;
+struct Sse2 {
+  struct Block {
+    std::uint64_t blanks, digits;
+    __m128i nibbles[4];
+  };
+  static void Read(const char* at, Block& block) {
+    block.blanks = block.digits = 0;
+    for (unsigned quarter = 0; quarter < 4; ++quarter) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * quarter));
+      __m128i is_digit;
+      block.nibbles[quarter] = Nibbles(bytes, is_digit);
+      block.blanks |= static_cast<std::uint64_t>(static_cast<unsigned>(
+                          _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))))
+                      << (16 * quarter);
+      block.digits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(is_digit))) << (16 * quarter);
+    }
   }
-  const std::uint64_t valid = ValidBits(n);
-  return FindTokens(blanks & valid, digits & valid, n, ends, tokens);
-}
+  // The pairs of the digits at every position of the block: its first two, rewritten into
+  // Shift-JIS as a four-digit token's first byte (`first`) and as they are (`plain`), and its
+  // last two (`second`).
+  template <ListSystem kSystem>
+  static void Pairs(const Block& block, const Block& next, __m128i plain[4], __m128i first[4], __m128i second[4]) {
+    for (unsigned quarter = 0; quarter < 4; ++quarter) {
+      const __m128i low = block.nibbles[quarter];
+      const __m128i high = quarter < 3 ? block.nibbles[quarter + 1] : next.nibbles[0];
+      plain[quarter] = PairValues(low, BytesFrom<1>(low, high));
+      const __m128i last = PairValues(BytesFrom<2>(low, high), BytesFrom<3>(low, high));
+      RewritePairs<kSystem>(plain[quarter], last, first[quarter], second[quarter]);
+    }
+  }
+};
 
-// Writing, token by token ------------------------------------------------------------------
+// Writing, token by token ----------------------------------------------------------------------
 
 // The bytes of every token, without a branch on its length.
 inline char* PutTokenBytes(const Tokens& tokens, const Pairs& pairs, char* o) {
@@ -246,42 +257,34 @@ inline char* PutTokenTexts(const Tokens& tokens, const Pairs& pairs, const Quick
 }
 
 template <ListSystem kSystem>
-struct TextChunkSse2 {
+struct TextSse2 {
   template <bool kPairTable>
-  static char* Run(const char* at, unsigned n, bool ends, Tokens& tokens, char* o, const QuickTables& t) {
+  static char* Put(const Tokens& tokens, const Sse2::Block& block, const Sse2::Block& next, char* o,
+                   const QuickTables& t) {
     __m128i plain[4], first[4], second[4], lead[4];
-    if (!ReadChunkSse2<kSystem>(at, n, ends, tokens, plain, first, second)) return nullptr;
+    Sse2::Pairs<kSystem>(block, next, plain, first, second);
     LeadBytes(tokens, plain, first, second, lead);
     Pairs pairs;
     StorePairs(lead, second, pairs);
     return PutTokenTexts<kPairTable>(tokens, pairs, t, o);
   }
-  static char* Run(const char* at, unsigned n, bool ends, Tokens& tokens, char* o, const QuickTables& t) {
-    return t.pair_entries ? Run<true>(at, n, ends, tokens, o, t) : Run<false>(at, n, ends, tokens, o, t);
+  static char* Run(const Tokens& tokens, const Sse2::Block& block, const Sse2::Block& next, char* o,
+                   const QuickTables& t) {
+    return t.pair_entries ? Put<true>(tokens, block, next, o, t) : Put<false>(tokens, block, next, o, t);
   }
 };
 
 template <ListSystem kSystem>
-struct BytesChunkSse2 {
-  static char* Run(const char* at, unsigned n, bool ends, Tokens& tokens, char* o) {
+struct BytesSse2 {
+  static char* Run(const Tokens& tokens, const Sse2::Block& block, const Sse2::Block& next, char* o) {
     __m128i plain[4], first[4], second[4], lead[4];
-    if (!ReadChunkSse2<kSystem>(at, n, ends, tokens, plain, first, second)) return nullptr;
+    Sse2::Pairs<kSystem>(block, next, plain, first, second);
     if (LeadBytes(tokens, plain, first, second, lead)) return nullptr;
     Pairs pairs;
     StorePairs(lead, second, pairs);
     return PutTokenBytes(tokens, pairs, o);
   }
 };
-
-template <ListSystem kSystem>
-char* TextSse2(const char* p, const char* end, const char* limit, const QuickTables& t, char* out) {
-  return Chunks<TextChunkSse2<kSystem>>(p, end, limit, out, t);
-}
-
-template <ListSystem kSystem>
-char* BytesSse2(const char* p, const char* end, const char* limit, char* out) {
-  return Chunks<BytesChunkSse2<kSystem>>(p, end, limit, out);
-}
 
 // AVX2: 32 bytes at a time, and the bytes kept by shuffles ----------------------------------------
 
@@ -307,35 +310,42 @@ QUILLAMOR_AVX2 inline __m256i BytesFrom256(__m256i low, __m256i high) {
   return _mm256_alignr_epi8(_mm256_permute2x128_si256(low, high, 0x21), low, k);
 }
 
-// The chunk's masks and its pairs, as four blocks of 16 in `plain`, `first`, `second`.
-template <ListSystem kSystem>
-QUILLAMOR_AVX2 inline bool ReadChunkAvx2(const char* at, unsigned n, bool ends, Tokens& tokens, __m128i plain[4],
-                                         __m128i first[4], __m128i second[4]) {
-  std::uint64_t blanks = 0, digits = 0;
-  __m256i is_digit;
-  __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-  __m256i nibbles = Nibbles256(bytes, is_digit);
-  for (unsigned half = 0; half < 2; ++half) {
-    blanks |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
-                  _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')))))
-              << (32 * half);
-    digits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(is_digit))) << (32 * half);
-    const __m256i next_bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * (half + 1)));
-    const __m256i next = Nibbles256(next_bytes, is_digit);
-    const __m256i p256 = PairValues256(nibbles, BytesFrom256<1>(nibbles, next));
-    const __m256i l256 = PairValues256(BytesFrom256<2>(nibbles, next), BytesFrom256<3>(nibbles, next));
-    for (unsigned lane = 0; lane < 2; ++lane) {
-      const __m128i p = lane ? _mm256_extracti128_si256(p256, 1) : _mm256_castsi256_si128(p256);
-      const __m128i l = lane ? _mm256_extracti128_si256(l256, 1) : _mm256_castsi256_si128(l256);
-      plain[2 * half + lane] = p;
-      RewritePairs<kSystem>(p, l, first[2 * half + lane], second[2 * half + lane]);
+struct Avx2 {
+  struct Block {
+    std::uint64_t blanks, digits;
+    __m256i nibbles[2];
+  };
+  QUILLAMOR_AVX2 static void Read(const char* at, Block& block) {
+    block.blanks = block.digits = 0;
+    for (unsigned half = 0; half < 2; ++half) {
+      const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * half));
+      __m256i is_digit;
+      block.nibbles[half] = Nibbles256(bytes, is_digit);
+      block.blanks |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                          _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')))))
+                      << (32 * half);
+      block.digits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(is_digit)))
+                      << (32 * half);
     }
-    bytes = next_bytes;
-    nibbles = next;
   }
-  const std::uint64_t valid = ValidBits(n);
-  return FindTokens(blanks & valid, digits & valid, n, ends, tokens);
-}
+  // As Sse2::Pairs, 32 positions at a time.
+  template <ListSystem kSystem>
+  QUILLAMOR_AVX2 static void Pairs(const Block& block, const Block& next, __m128i plain[4], __m128i first[4],
+                                   __m128i second[4]) {
+    for (unsigned half = 0; half < 2; ++half) {
+      const __m256i low = block.nibbles[half];
+      const __m256i high = half == 0 ? block.nibbles[1] : next.nibbles[0];
+      const __m256i p = PairValues256(low, BytesFrom256<1>(low, high));
+      const __m256i l = PairValues256(BytesFrom256<2>(low, high), BytesFrom256<3>(low, high));
+      for (unsigned lane = 0; lane < 2; ++lane) {
+        const unsigned quarter = 2 * half + lane;
+        plain[quarter] = lane ? _mm256_extracti128_si256(p, 1) : _mm256_castsi256_si128(p);
+        const __m128i last = lane ? _mm256_extracti128_si256(l, 1) : _mm256_castsi256_si128(l);
+        RewritePairs<kSystem>(plain[quarter], last, first[quarter], second[quarter]);
+      }
+    }
+  }
+};
 
 // For every mask of the eight bytes of four positions (a position's first byte, then its
 // second), the shuffle that moves the kept bytes to the front, and their number.
@@ -376,66 +386,80 @@ QUILLAMOR_AVX2 inline char* Keep(__m128i pairs, unsigned keep, char* o) {
 }
 
 template <ListSystem kSystem>
-struct BytesChunkAvx2 {
-  QUILLAMOR_AVX2 static char* Run(const char* at, unsigned n, bool ends, Tokens& tokens, char* o) {
+struct BytesAvx2 {
+  QUILLAMOR_AVX2 static char* Run(const Tokens& tokens, const Avx2::Block& block, const Avx2::Block& next, char* o) {
     __m128i plain[4], first[4], second[4], lead[4];
-    if (!ReadChunkAvx2<kSystem>(at, n, ends, tokens, plain, first, second)) return nullptr;
+    Avx2::Pairs<kSystem>(block, next, plain, first, second);
     if (LeadBytes(tokens, plain, first, second, lead)) return nullptr;
-    for (unsigned block = 0; block < 4; ++block) {
+    for (unsigned quarter = 0; quarter < 4; ++quarter) {
       // Each position's lead byte, then its second byte, kept for four-digit tokens only.
-      const unsigned starts = Bits16(tokens.starts, block), fours = Bits16(tokens.fours, block);
+      const unsigned starts = Bits16(tokens.starts, quarter), fours = Bits16(tokens.fours, quarter);
       const unsigned keep_low = kKeep.spread[starts & 0xFF] | kKeep.spread[fours & 0xFF] << 1;
       const unsigned keep_high = kKeep.spread[starts >> 8] | kKeep.spread[fours >> 8] << 1;
-      o = Keep(_mm_unpacklo_epi8(lead[block], second[block]), keep_low, o);
-      o = Keep(_mm_unpackhi_epi8(lead[block], second[block]), keep_high, o);
+      o = Keep(_mm_unpacklo_epi8(lead[quarter], second[quarter]), keep_low, o);
+      o = Keep(_mm_unpackhi_epi8(lead[quarter], second[quarter]), keep_high, o);
     }
     return o;
   }
 };
 
 template <ListSystem kSystem>
-struct TextChunkAvx2 {
+struct TextAvx2 {
   template <bool kPairTable>
-  QUILLAMOR_AVX2 static char* Run(const char* at, unsigned n, bool ends, Tokens& tokens, char* o,
+  QUILLAMOR_AVX2 static char* Put(const Tokens& tokens, const Avx2::Block& block, const Avx2::Block& next, char* o,
                                   const QuickTables& t) {
     __m128i plain[4], first[4], second[4], lead[4];
-    if (!ReadChunkAvx2<kSystem>(at, n, ends, tokens, plain, first, second)) return nullptr;
+    Avx2::Pairs<kSystem>(block, next, plain, first, second);
     LeadBytes(tokens, plain, first, second, lead);
     Pairs pairs;
     StorePairs(lead, second, pairs);
     return PutTokenTexts<kPairTable>(tokens, pairs, t, o);
   }
-  QUILLAMOR_AVX2 static char* Run(const char* at, unsigned n, bool ends, Tokens& tokens, char* o,
+  QUILLAMOR_AVX2 static char* Run(const Tokens& tokens, const Avx2::Block& block, const Avx2::Block& next, char* o,
                                   const QuickTables& t) {
-    return t.pair_entries ? Run<true>(at, n, ends, tokens, o, t) : Run<false>(at, n, ends, tokens, o, t);
+    return t.pair_entries ? Put<true>(tokens, block, next, o, t) : Put<false>(tokens, block, next, o, t);
   }
 };
 
+// The kernels' entries, each compiled for its instructions.
 template <ListSystem kSystem>
-QUILLAMOR_AVX2 char* BytesAvx2(const char* p, const char* end, const char* limit, char* out) {
-  return Chunks<BytesChunkAvx2<kSystem>>(p, end, limit, out);
+char* TextSse2Kernel(const char* p, std::size_t n, const char* limit, const QuickTables& t, char* out) {
+  return Blocks<Sse2, TextSse2<kSystem>>(p, n, limit, out, t);
 }
 
 template <ListSystem kSystem>
-QUILLAMOR_AVX2 char* TextAvx2(const char* p, const char* end, const char* limit, const QuickTables& t, char* out) {
-  return Chunks<TextChunkAvx2<kSystem>>(p, end, limit, out, t);
+char* BytesSse2Kernel(const char* p, std::size_t n, const char* limit, char* out) {
+  return Blocks<Sse2, BytesSse2<kSystem>>(p, n, limit, out);
+}
+
+template <ListSystem kSystem>
+QUILLAMOR_AVX2 char* TextAvx2Kernel(const char* p, std::size_t n, const char* limit, const QuickTables& t, char* out) {
+  return Blocks<Avx2, TextAvx2<kSystem>>(p, n, limit, out, t);
+}
+
+template <ListSystem kSystem>
+QUILLAMOR_AVX2 char* BytesAvx2Kernel(const char* p, std::size_t n, const char* limit, char* out) {
+  return Blocks<Avx2, BytesAvx2<kSystem>>(p, n, limit, out);
 }
 
 }  // namespace
 
 char* DecodeTokensText(Kernel kernel, ListSystem system, const char* p, const char* end, const char* limit,
                        const QuickTables& tables, char* out) {
+  const auto n = static_cast<std::size_t>(end - p);
   return ForSystem(system, [&](auto kSystem) {
     constexpr ListSystem s = decltype(kSystem)::value;
-    return kernel == Kernel::Avx2 ? TextAvx2<s>(p, end, limit, tables, out) : TextSse2<s>(p, end, limit, tables, out);
+    return kernel == Kernel::Avx2 ? TextAvx2Kernel<s>(p, n, limit, tables, out)
+                                  : TextSse2Kernel<s>(p, n, limit, tables, out);
   });
 }
 
 char* DecodeTokensBytes(Kernel kernel, ListSystem system, const char* p, const char* end, const char* limit,
                         char* out) {
+  const auto n = static_cast<std::size_t>(end - p);
   return ForSystem(system, [&](auto kSystem) {
     constexpr ListSystem s = decltype(kSystem)::value;
-    return kernel == Kernel::Avx2 ? BytesAvx2<s>(p, end, limit, out) : BytesSse2<s>(p, end, limit, out);
+    return kernel == Kernel::Avx2 ? BytesAvx2Kernel<s>(p, n, limit, out) : BytesSse2Kernel<s>(p, n, limit, out);
   });
 }
 
