@@ -15,6 +15,8 @@
 
 #include "CodeList.h"
 #include "Pipeline.h"
+#include "QuickPath.h"
+#include "TextCodec.h"
 
 namespace {
 
@@ -87,11 +89,48 @@ void BM_Memcpy(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
 }
 
+// quill's quick decoding of whole lines (20 tokens to a line) into UTF-8, in each kernel: the
+// list's characters as above, each one that code page 932 lacks replaced by the next that it has.
+void BM_QuickLines(benchmark::State& state, convert::Kernel kernel) {
+  static const auto codec = codepage::MakeUtf8Codec();
+  const convert::QuickTables* tables = codec->Quick();
+  if (!tables) {
+    state.SkipWithError("no quick tables");
+    return;
+  }
+  std::mt19937 rng(932);
+  std::string text;
+  for (std::int64_t i = 0; i < state.range(0); ++i) {
+    if (rng() % 4 == 0) {
+      vcl::AppendHex2(text, static_cast<unsigned char>(0x21 + rng() % 94));
+    } else {
+      auto [lead, trail] = convert::JisToSjis(static_cast<std::uint8_t>(0x30 + rng() % 0x40),
+                                              static_cast<std::uint8_t>(0x21 + rng() % 94));
+      while (tables->pair_entries[lead << 8 | trail] == 0) lead = static_cast<std::uint8_t>(lead == 0x9F ? 0x88 : lead + 1);
+      vcl::AppendHex2(text, lead);
+      vcl::AppendHex2(text, trail);
+    }
+    text.push_back((i + 1) % 20 == 0 ? '\n' : ' ');
+  }
+  text.back() = '\n';
+  std::string out(convert::QuickRoom(convert::Direction::Decode, text.size()), '\0');
+  for (auto _ : state) {
+    const convert::QuickRun run = convert::QuickDecodeLines(text, convert::ListSystem::ShiftJis, *tables, out.data(), kernel);
+    if (run.read != text.size()) state.SkipWithError("a line left the quick path");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 BENCHMARK(BM_Decode)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rewrite)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void RegisterConversions() {
+  for (const convert::Kernel kernel : convert::KernelsHere()) {
+    const std::string label = std::string("BM_QuickLines/") + convert::KernelName(kernel);
+    benchmark::RegisterBenchmark(label.c_str(), BM_QuickLines, kernel)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+  }
   constexpr std::pair<const char*, convert::ListSystem> kSystems[] = {
       {"sjis", convert::ListSystem::ShiftJis}, {"jis", convert::ListSystem::Jis}, {"fanuc", convert::ListSystem::Fanuc}};
   for (const auto& [name, system] : kSystems) {

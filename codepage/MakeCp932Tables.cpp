@@ -124,9 +124,10 @@ struct Tables {
   // bytes, indexed by the byte itself, then the single bytes once more for the quick paths, less
   // the zero byte and the line breaks.
   std::vector<std::uint32_t> entries = std::vector<std::uint32_t>((kLeads + 2) * 256, 0);
-  // For the quick paths, one look-up less per character: the entry of every pair of bytes that
-  // starts with a lead byte, indexed by the pair itself, and the Shift-JIS token of every code
-  // point from U+0800 on (three bytes of UTF-8). Only the pages a run touches are read in.
+  // For the quick paths, one look-up less per character: the entry of every token by its key
+  // (convert/QuickTables.h: a pair of bytes that starts with a lead byte, or in the row of 0x00 a
+  // single byte), and the Shift-JIS token of every code point from U+0800 on (three bytes of
+  // UTF-8). Only the pages a run touches are read in.
   std::vector<std::uint32_t> pair_entries = std::vector<std::uint32_t>(0x10000, 0);
   std::vector<std::uint32_t> sjis_tokens = std::vector<std::uint32_t>(0x10000, 0);
 };
@@ -148,6 +149,8 @@ void BuildRows(const Mapping& m, Tables& t) {
 }
 
 void BuildQuickTables(const Mapping& m, Tables& t) {
+  // 0x00 is no lead byte (the mapping reads ASCII as ASCII): its row holds the single bytes.
+  std::copy_n(t.entries.data() + (kLeads + 1) * 256, 256, t.pair_entries.data());
   for (unsigned pair = 0; pair < 0x10000; ++pair) {
     const unsigned l = m.LeadIndex()[pair >> 8];
     if (l != kNoIndex) t.pair_entries[pair] = t.entries[l * 256 + (pair & 0xFF)];

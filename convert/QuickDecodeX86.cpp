@@ -34,6 +34,12 @@ struct Pairs {
   alignas(64) unsigned char second[64];
 };
 
+// The key of every token start of a block in the tables (QuickTables::pair_entries): its pair
+// for four digits, its byte for two; 0, which has no text, for four digits from the byte 0x00.
+struct Keys {
+  alignas(64) std::uint16_t key[64];
+};
+
 inline std::uint64_t ValidBits(std::size_t n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
 
 // The rewriting of a JIS pair into a Shift-JIS pair, in every byte at once: `first` and `second`
@@ -95,6 +101,21 @@ inline bool LeadBytes(const Tokens& tokens, const __m128i plain[4], const __m128
              (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(second[block], zero))) & fours);
   }
   return zeros != 0;
+}
+
+inline void StoreKeys(const Tokens& tokens, const __m128i plain[4], const __m128i first[4], const __m128i second[4],
+                      Keys& keys) {
+  const __m128i zero = _mm_setzero_si128();
+  for (unsigned block = 0; block < 4; ++block) {
+    const __m128i four = MaskBytes(Bits16(tokens.fours, block));
+    // Low byte: a four-digit token's second byte (none from the byte 0x00), or the plain byte.
+    const __m128i from_zero = _mm_and_si128(four, _mm_cmpeq_epi8(first[block], zero));
+    const __m128i low = _mm_andnot_si128(
+        from_zero, _mm_or_si128(_mm_and_si128(four, second[block]), _mm_andnot_si128(four, plain[block])));
+    const __m128i high = _mm_and_si128(four, first[block]);
+    _mm_store_si128(reinterpret_cast<__m128i*>(keys.key + 16 * block), _mm_unpacklo_epi8(low, high));
+    _mm_store_si128(reinterpret_cast<__m128i*>(keys.key + 16 * block + 8), _mm_unpackhi_epi8(low, high));
+  }
 }
 
 inline void StorePairs(const __m128i lead[4], const __m128i second[4], Pairs& pairs) {
@@ -229,48 +250,59 @@ inline char* PutTokenBytes(const Tokens& tokens, const Pairs& pairs, char* o) {
   return o;
 }
 
-// The text of every token through the tables; null at the first that has none there. A
-// two-digit token's byte indexes `singles`, a four-digit token's pair `pair_entries` (or the row
-// of its first byte), chosen without a branch.
-template <bool kPairTable>
-inline char* PutTokenTexts(const Tokens& tokens, const Pairs& pairs, const QuickTables& t, char* o) {
-  const std::uint32_t* const by_length[2] = {t.singles, t.pair_entries};
+// The text of every token through the tables by its key; null at the first that has none there:
+// a character the tables do not have, a lead byte alone, or a four-digit token of two single
+// bytes (or from the byte 0x00), which the scalar code reads.
+inline char* PutKeyedTexts(const Tokens& tokens, const Keys& keys, const QuickTables& t, char* o) {
+  const std::uint32_t* const entries = t.pair_entries;
   for (std::uint64_t starts = tokens.starts; starts; starts &= starts - 1) {
-    const unsigned at = static_cast<unsigned>(__builtin_ctzll(starts));
-    const unsigned four = static_cast<unsigned>(tokens.fours >> at) & 1;
-    const unsigned lead = pairs.lead[at], second = pairs.second[at];
-    std::uint32_t entry;
-    if constexpr (kPairTable) {
-      entry = by_length[four][lead << (8 * four) | (second & (0u - four))];
-    } else if (four) {
-      const std::uint32_t row = t.rows[lead];
-      entry = PackedRow::Mask(row) ? t.entries[PackedRow::Start(row) + second] : 0;
-    } else {
-      entry = t.singles[lead];
-    }
-    // No entry: a character the tables do not have, a lead byte alone, or a four-digit token of
-    // two single bytes, which the scalar code reads.
+    const std::uint32_t entry = entries[keys.key[__builtin_ctzll(starts)]];
     if (entry == 0) return nullptr;
     o = PutPacked(o, entry);
   }
   return o;
 }
 
+// The same through the rows of the lead bytes, for tables without keys.
+inline char* PutRowTexts(const Tokens& tokens, const Pairs& pairs, const QuickTables& t, char* o) {
+  for (std::uint64_t starts = tokens.starts; starts; starts &= starts - 1) {
+    const unsigned at = static_cast<unsigned>(__builtin_ctzll(starts));
+    const unsigned lead = pairs.lead[at];
+    std::uint32_t entry;
+    if ((tokens.fours >> at) & 1) {
+      const std::uint32_t row = t.rows[lead];
+      entry = PackedRow::Mask(row) ? t.entries[PackedRow::Start(row) + pairs.second[at]] : 0;
+    } else {
+      entry = t.singles[lead];
+    }
+    if (entry == 0) return nullptr;
+    o = PutPacked(o, entry);
+  }
+  return o;
+}
+
+// The text of a block's tokens, by their keys or through the rows.
+inline char* PutTexts(const Tokens& tokens, const __m128i plain[4], const __m128i first[4], const __m128i second[4],
+                      const QuickTables& t, char* o) {
+  if (t.pair_entries) {
+    Keys keys;
+    StoreKeys(tokens, plain, first, second, keys);
+    return PutKeyedTexts(tokens, keys, t, o);
+  }
+  __m128i lead[4];
+  LeadBytes(tokens, plain, first, second, lead);
+  Pairs pairs;
+  StorePairs(lead, second, pairs);
+  return PutRowTexts(tokens, pairs, t, o);
+}
+
 template <ListSystem kSystem>
 struct TextSse2 {
-  template <bool kPairTable>
-  static char* Put(const Tokens& tokens, const Sse2::Block& block, const Sse2::Block& next, char* o,
-                   const QuickTables& t) {
-    __m128i plain[4], first[4], second[4], lead[4];
-    Sse2::Pairs<kSystem>(block, next, plain, first, second);
-    LeadBytes(tokens, plain, first, second, lead);
-    Pairs pairs;
-    StorePairs(lead, second, pairs);
-    return PutTokenTexts<kPairTable>(tokens, pairs, t, o);
-  }
   static char* Run(const Tokens& tokens, const Sse2::Block& block, const Sse2::Block& next, char* o,
                    const QuickTables& t) {
-    return t.pair_entries ? Put<true>(tokens, block, next, o, t) : Put<false>(tokens, block, next, o, t);
+    __m128i plain[4], first[4], second[4];
+    Sse2::Pairs<kSystem>(block, next, plain, first, second);
+    return PutTexts(tokens, plain, first, second, t, o);
   }
 };
 
@@ -405,19 +437,11 @@ struct BytesAvx2 {
 
 template <ListSystem kSystem>
 struct TextAvx2 {
-  template <bool kPairTable>
-  QUILLAMOR_AVX2 static char* Put(const Tokens& tokens, const Avx2::Block& block, const Avx2::Block& next, char* o,
-                                  const QuickTables& t) {
-    __m128i plain[4], first[4], second[4], lead[4];
-    Avx2::Pairs<kSystem>(block, next, plain, first, second);
-    LeadBytes(tokens, plain, first, second, lead);
-    Pairs pairs;
-    StorePairs(lead, second, pairs);
-    return PutTokenTexts<kPairTable>(tokens, pairs, t, o);
-  }
   QUILLAMOR_AVX2 static char* Run(const Tokens& tokens, const Avx2::Block& block, const Avx2::Block& next, char* o,
                                   const QuickTables& t) {
-    return t.pair_entries ? Put<true>(tokens, block, next, o, t) : Put<false>(tokens, block, next, o, t);
+    __m128i plain[4], first[4], second[4];
+    Avx2::Pairs<kSystem>(block, next, plain, first, second);
+    return PutTexts(tokens, plain, first, second, t, o);
   }
 };
 

@@ -67,7 +67,7 @@ inline char* FourDigits(const char* d, const QuickTables& t, char* o) {
   if ((high | low) < 0) return nullptr;
   unsigned first = static_cast<unsigned>(high), second = static_cast<unsigned>(low);
   Rewrite<kSystem>(first, second);
-  if (t.pair_entries) {
+  if (t.pair_entries && first != 0) {
     const std::uint32_t entry = t.pair_entries[first << 8 | second];
     if (entry != 0) return PutPacked(o, entry);
   }

@@ -50,8 +50,10 @@ struct QuickTables {
   // bytes, the zero byte, which decodes to nothing, and the line breaks, which cannot be written
   // into a line. The lead rows give 0 for the line breaks too.
   const std::uint32_t* singles = nullptr;
-  // The text of every pair of bytes whose first is a lead byte, indexed by the pair (first byte
-  // high); 0 for the other pairs. Null to look the pairs up through `rows`.
+  // The text of a token by its key: for four digits the pair of bytes (first byte high), with a
+  // text where the first is a lead byte, 0 for the other pairs; for two digits its byte, in the
+  // row of the first byte 0x00, which is no lead byte: there `singles` once more. A four-digit
+  // token whose first byte is 0x00 has no key. Null to look the pairs up through `rows`.
   const std::uint32_t* pair_entries = nullptr;
   // The code page 932 code of every code point up to U+FFFF: a single byte, or a double-byte
   // code; 0 for none. Every ASCII character has its own byte. Null when the text is not UTF-8
