@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Scaling.h"
+#include "StartupPhases.h"
 #include "WinText.h"
 
 namespace vcl {
@@ -76,11 +77,15 @@ void TForm::CreateFromDescription() {
   dpi_ = ScreenDpi();
   CreateFormWindow();
   TrimSystemMenu();
+  phases::Mark("form window");
   int id = kFirstControlId;
   for (const ComponentEntry& entry : d.components) CreateComponent(entry, id++);
+  phases::Mark("controls and menu items");
   AttachMenu();
+  phases::Mark("menu bar");
   SetClientSize(ScaleByDpi(d.clientWidth, dpi_, d.pixelsPerInch), ScaleByDpi(d.clientHeight, dpi_, d.pixelsPerInch));
   BindFormEvents();
+  phases::Mark("client size");
 }
 
 // The form's window, hidden, at the description's position and with no size yet (the size
@@ -192,10 +197,17 @@ void TForm::PlaceControl(TControl& control, const ComponentEntry& entry, int id)
   const RECT bounds{left, top, left + ScaleByDpi(entry.width, dpi_, ppi), top + ScaleByDpi(entry.height, dpi_, ppi)};
   control.tabOrder_ = entry.tabOrder;
   control.fontColor_ = (entry.font ? *entry.font : description_.font).color;
-  control.CreateFromEntry(handle_, entry, bounds, id, dpi_);
+  {
+    const phases::Span span("control windows");
+    control.CreateFromEntry(handle_, entry, bounds, id, dpi_);
+  }
   controls_.push_back(&control);
   const HFONT font = FontFor(entry.font);
-  SendMessageA(control.handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  {
+    const phases::Span span("WM_SETFONT");
+    SendMessageA(control.handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  const phases::Span span("label extents");
   control.FontChanged(font);
 }
 
@@ -203,6 +215,7 @@ HFONT TForm::FontFor(const TFontEntry* entry) {
   if (!entry) entry = &description_.font;
   for (auto& [known, font] : fonts_)
     if (known == entry) return font.get();
+  const phases::Span span("fonts");
   ScopedFont font(CreateFontA(-ScaleByDpi(entry->height, dpi_, description_.pixelsPerInch), 0, 0, 0,
                               entry->bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, entry->charset, OUT_DEFAULT_PRECIS,
                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, entry->name));
@@ -250,8 +263,11 @@ void TForm::Show() {
     shown_ = true;
     if (OnShow) OnShow(this);
   }
+  phases::Mark("OnShow");
   ShowWindow(handle_, SW_SHOWNORMAL);
+  phases::Mark("ShowWindow");
   UpdateWindow(handle_);
+  phases::Mark("UpdateWindow");
 }
 
 bool TForm::CloseQuery() {
