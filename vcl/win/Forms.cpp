@@ -94,8 +94,14 @@ void TForm::CreateFromDescription() {
 void TForm::CreateFormWindow() {
   const FormEntry& d = description_;
   const HINSTANCE instance = GetModuleHandleA(nullptr);
-  RegisterWindowClass(d.className, &TForm::WindowProc,
-                      Application->Icon() ? Application->Icon() : LoadIconA(instance, "MAINICON"), CS_DBLCLKS);
+  if (Application->Icon()) {
+    // The application's icon, and the small icon the system made from it for the application's
+    // class: making it once more would give the same pixels and take time at every start.
+    const auto smallIcon = reinterpret_cast<HICON>(GetClassLongPtrA(Application->Handle(), GCLP_HICONSM));
+    RegisterWindowClass(d.className, &TForm::WindowProc, Application->Icon(), CS_DBLCLKS, smallIcon);
+  } else {
+    RegisterWindowClass(d.className, &TForm::WindowProc, LoadIconA(instance, "MAINICON"), CS_DBLCLKS);
+  }
   SetBackground(d.color);
   fontColor_ = d.font.color;
   left_ = d.left;

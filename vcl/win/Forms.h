@@ -42,11 +42,11 @@ class TForm : public TComponent {
   void SetCaption(std::string_view caption);
 
   // The outer window's top-left corner in screen pixels (while minimised: where it was before,
-  // or where SetLeft and SetTop have put it since). Setting one coordinate keeps the other.
+  // or where SetTopLeft has put it since).
   int Left() const { return Position().x; }
-  void SetLeft(int left) { MoveTo({left, Top()}); }
   int Top() const { return Position().y; }
-  void SetTop(int top) { MoveTo({Left(), top}); }
+  // Moves the window's top-left corner there, in one move.
+  void SetTopLeft(int left, int top) { MoveTo({left, top}); }
 
   // Runs OnShow the first time, then makes the window visible.
   void Show();
@@ -131,7 +131,7 @@ class TForm : public TComponent {
   HWND savedFocus_ = nullptr;
   bool shown_ = false;
   // What Left and Top report while the window is minimised: its last position while it was not,
-  // or where SetLeft and SetTop have put it since.
+  // or where SetTopLeft has put it since.
   int left_ = 0, top_ = 0;
 
   static constexpr int kDefaultDpi = 96;
