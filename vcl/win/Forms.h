@@ -65,15 +65,17 @@ class TForm : public TComponent {
  private:
   friend class TApplication;
 
-  // Construction from the description, in this order: the window (hidden, no size yet), its
-  // system menu, the components in the order of the table, the menu bar, the client size, the
-  // form's own events.
+  // Construction from the description, in this order: the menus and their items in the order of
+  // the table, the window (hidden, with its menu bar and its size), its system menu, the other
+  // components in the order of the table, the client size checked, the form's own events.
   void CreateFromDescription();
-  void CreateFormWindow();
+  void CreateComponents(bool menus);
+  void CreateFormWindow(int width, int height);
   void SetBackground(TColor color);
   void TrimSystemMenu();
-  void AttachMenu();
-  void SetClientSize(int width, int height);
+  void FindMenu();
+  // The outer size corrected when the client area is not `width` by `height`.
+  void MendClientSize(int width, int height);
   void BindFormEvents();
   // One component of the table: made, named, placed (a control) or hung into its menu (a menu
   // item), its OnClick bound, then stored in its field of the form.
