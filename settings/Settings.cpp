@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "IniFiles.h"
+#include "StartupPhases.h"
 
 namespace settings {
 
@@ -9,6 +10,7 @@ constexpr char kSection[] = "Main";
 }
 
 WindowSettings Read(std::string_view path) {
+  const vcl::phases::Span span("settings file");
   const vcl::TIniFile ini(path);
   WindowSettings values;
   values.left = ini.ReadInteger(kSection, "Left", 10);

@@ -23,10 +23,13 @@ struct ShellApi {
   int(WINAPI* ShellAboutA)(HWND owner, LPCSTR application, LPCSTR otherText, HICON icon);
 };
 
-// The table bound to Windows' own functions.
+// The table bound to Windows' own functions. The first call loads ole32 and shell32 from the
+// system folder; a function that cannot be had is replaced by one that fails as its caller
+// expects (E_FAIL, FALSE, SE_ERR_DLLNOTFOUND, or nothing done).
 const ShellApi& WindowsShellApi();
 
-// The table the commands use: Windows' own functions unless a test has put others in.
+// The table the commands use: Windows' own functions unless a test has put others in. Nothing
+// is loaded before its first call.
 ShellApi& Api();
 
 }  // namespace shell

@@ -92,8 +92,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner, Description()) { VerStr = ""; }
 // range check, no test against the screen.
 void TForm1::FormCreate(TObject* /*Sender*/) {
   const settings::WindowSettings values = settings::Read(settings::SettingsPath(Application->ExeName()));
-  SetLeft(values.left);
-  SetTop(values.top);
+  SetTopLeft(values.left, values.top);
   ClipFlg = values.flg;
 }
 

@@ -416,3 +416,29 @@ TEST_F(ShellCallsTest, VersionTextFollowsTheCurrentVersion) {
 }
 
 }  // namespace
+
+// The table the program uses holds, entry by entry, the system's own function of that name: the
+// very function this test program imports under the name.
+TEST(WindowsShellApiTest, EveryEntryIsTheSystemFunctionOfItsName) {
+  const shell::ShellApi& api = shell::WindowsShellApi();
+  const auto address = [](auto function) { return reinterpret_cast<const void*>(function); };
+  const struct {
+    const char* name;
+    const void* inTable;
+    const void* imported;
+  } kEntries[] = {
+      {"CoInitialize", address(api.CoInitialize), address(&::CoInitialize)},
+      {"CoUninitialize", address(api.CoUninitialize), address(&::CoUninitialize)},
+      {"CoCreateInstance", address(api.CoCreateInstance), address(&::CoCreateInstance)},
+      {"SHGetSpecialFolderLocation", address(api.SHGetSpecialFolderLocation), address(&::SHGetSpecialFolderLocation)},
+      {"SHGetPathFromIDListA", address(api.SHGetPathFromIDListA), address(&::SHGetPathFromIDListA)},
+      {"CoTaskMemFree", address(api.CoTaskMemFree), address(&::CoTaskMemFree)},
+      {"MultiByteToWideChar", address(api.MultiByteToWideChar), address(&::MultiByteToWideChar)},
+      {"ShellExecuteA", address(api.ShellExecuteA), address(&::ShellExecuteA)},
+      {"ShellAboutA", address(api.ShellAboutA), address(&::ShellAboutA)},
+  };
+  for (const auto& entry : kEntries) {
+    EXPECT_NE(entry.inTable, nullptr) << entry.name;
+    EXPECT_EQ(entry.inTable, entry.imported) << entry.name;
+  }
+}

@@ -3,6 +3,7 @@
 #include "ErrorText.h"
 #include "Forms.h"
 #include "PathText.h"
+#include "StartupPhases.h"
 #include "WinText.h"
 
 namespace vcl {
@@ -74,6 +75,7 @@ void TApplication::SetTitle(std::string_view title) {
 void TApplication::FinishFormCreation(TForm* form) {
   form->CreateFromDescription();
   if (form->OnCreate) form->OnCreate(form);
+  phases::Mark("OnCreate");
   if (!mainForm_) mainForm_ = form;
 }
 
@@ -81,6 +83,8 @@ void TApplication::Run() {
   if (!mainForm_) return;
   mainForm_->Show();  // an exception here leaves Run
   ShowWindow(handle_, SW_SHOWNOACTIVATE);  // the taskbar button
+  phases::Mark("taskbar button");
+  phases::Report();
   MSG message{};
   while (!terminated_) {
     const BOOL got = GetMessageA(&message, nullptr, 0, 0);

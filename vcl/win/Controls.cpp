@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include "Scaling.h"
+#include "StartupPhases.h"
 #include "WinText.h"
 
 namespace vcl {
@@ -178,6 +179,7 @@ void TRadioButton::Notify(int code) {
 void TImage::CreateFromEntry(HWND parent, const ComponentEntry& entry, const RECT& bounds, int id, int dpi) {
   CreateWnd(parent, "Static", SS_OWNERDRAW, 0, "", bounds, id);
   if (entry.picture && *entry.picture) {
+    const phases::Span span("icon of the image");
     // An icon's natural size is the system's icon size, 32 by 32 at the design resolution.
     iconWidth_ = ScaleByDpi(32, dpi);
     iconHeight_ = ScaleByDpi(32, dpi);

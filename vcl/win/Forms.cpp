@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Scaling.h"
+#include "StartupPhases.h"
 #include "WinText.h"
 
 namespace vcl {
@@ -74,30 +75,58 @@ void TForm::CreateFromDescription() {
   const FormEntry& d = description_;
   SetName(d.name);
   dpi_ = ScreenDpi();
-  CreateFormWindow();
+  // The menus first, so that the window is created with its menu bar and its size at once
+  // rather than changing its frame twice afterwards.
+  CreateComponents(true);
+  FindMenu();
+  phases::Mark("menus");
+  const int width = ScaleByDpi(d.clientWidth, dpi_, d.pixelsPerInch);
+  const int height = ScaleByDpi(d.clientHeight, dpi_, d.pixelsPerInch);
+  CreateFormWindow(width, height);
   TrimSystemMenu();
-  int id = kFirstControlId;
-  for (const ComponentEntry& entry : d.components) CreateComponent(entry, id++);
-  AttachMenu();
-  SetClientSize(ScaleByDpi(d.clientWidth, dpi_, d.pixelsPerInch), ScaleByDpi(d.clientHeight, dpi_, d.pixelsPerInch));
+  phases::Mark("form window");
+  CreateComponents(false);
+  phases::Mark("controls");
+  MendClientSize(width, height);
   BindFormEvents();
+  phases::Mark("client size");
 }
 
-// The form's window, hidden, at the description's position and with no size yet (the size
-// follows once the menu is in place); owned by the application's window, which has the taskbar
-// button.
-void TForm::CreateFormWindow() {
+// The menus and their items (`menus`) or all other components, in the order of the table; each
+// one has the identifier of its place in the table.
+void TForm::CreateComponents(bool menus) {
+  int id = kFirstControlId;
+  for (const ComponentEntry& entry : description_.components) {
+    const bool isMenu = entry.kind == ComponentKind::MainMenu || entry.kind == ComponentKind::MenuItem;
+    if (isMenu == menus) CreateComponent(entry, id);
+    ++id;
+  }
+}
+
+// The form's window, hidden, at the description's position, with the menu bar and the outer
+// size that gives it a client area of `width` by `height`; owned by the application's window,
+// which has the taskbar button.
+void TForm::CreateFormWindow(int width, int height) {
   const FormEntry& d = description_;
   const HINSTANCE instance = GetModuleHandleA(nullptr);
-  RegisterWindowClass(d.className, &TForm::WindowProc,
-                      Application->Icon() ? Application->Icon() : LoadIconA(instance, "MAINICON"), CS_DBLCLKS);
+  if (Application->Icon()) {
+    // The application's icon, and the small icon the system made from it for the application's
+    // class: making it once more would give the same pixels and take time at every start.
+    const auto smallIcon = reinterpret_cast<HICON>(GetClassLongPtrA(Application->Handle(), GCLP_HICONSM));
+    RegisterWindowClass(d.className, &TForm::WindowProc, Application->Icon(), CS_DBLCLKS, smallIcon);
+  } else {
+    RegisterWindowClass(d.className, &TForm::WindowProc, LoadIconA(instance, "MAINICON"), CS_DBLCLKS);
+  }
   SetBackground(d.color);
   fontColor_ = d.font.color;
   left_ = d.left;
   top_ = d.top;
+  RECT outer{0, 0, width, height};
+  AdjustWindowRectEx(&outer, FormStyle(d), menu_ != nullptr, 0);
   formBeingCreated = this;
-  const HWND window = CreateWindowExA(0, d.className, d.caption, FormStyle(d), d.left, d.top, 0, 0,
-                                      Application->Handle(), nullptr, instance, nullptr);
+  const HWND window = CreateWindowExA(0, d.className, d.caption, FormStyle(d), d.left, d.top, outer.right - outer.left,
+                                      outer.bottom - outer.top, Application->Handle(),
+                                      menu_ ? menu_->Handle() : nullptr, instance, nullptr);
   formBeingCreated = nullptr;
   if (!window) throw Exception(AnsiString("Cannot create the window of ") + d.name);
 }
@@ -123,12 +152,11 @@ void TForm::TrimSystemMenu() {
 }
 
 // The menu bar: the description's TMainMenu, which must be one of the form's components.
-void TForm::AttachMenu() {
+void TForm::FindMenu() {
   const char* name = description_.menu;
   if (!name) return;
   menu_ = dynamic_cast<TMainMenu*>(FindComponent(name));
   if (!menu_) throw Exception(AnsiString("The form's menu ") + name + " is not in its description");
-  SetMenu(handle_, menu_->Handle());
 }
 
 void TForm::BindFormEvents() {
@@ -192,10 +220,17 @@ void TForm::PlaceControl(TControl& control, const ComponentEntry& entry, int id)
   const RECT bounds{left, top, left + ScaleByDpi(entry.width, dpi_, ppi), top + ScaleByDpi(entry.height, dpi_, ppi)};
   control.tabOrder_ = entry.tabOrder;
   control.fontColor_ = (entry.font ? *entry.font : description_.font).color;
-  control.CreateFromEntry(handle_, entry, bounds, id, dpi_);
+  {
+    const phases::Span span("control windows");
+    control.CreateFromEntry(handle_, entry, bounds, id, dpi_);
+  }
   controls_.push_back(&control);
   const HFONT font = FontFor(entry.font);
-  SendMessageA(control.handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  {
+    const phases::Span span("WM_SETFONT");
+    SendMessageA(control.handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  const phases::Span span("label extents");
   control.FontChanged(font);
 }
 
@@ -203,6 +238,7 @@ HFONT TForm::FontFor(const TFontEntry* entry) {
   if (!entry) entry = &description_.font;
   for (auto& [known, font] : fonts_)
     if (known == entry) return font.get();
+  const phases::Span span("fonts");
   ScopedFont font(CreateFontA(-ScaleByDpi(entry->height, dpi_, description_.pixelsPerInch), 0, 0, 0,
                               entry->bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, entry->charset, OUT_DEFAULT_PRECIS,
                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, entry->name));
@@ -211,12 +247,7 @@ HFONT TForm::FontFor(const TFontEntry* entry) {
   return fonts_.back().second.get();
 }
 
-void TForm::SetClientSize(int width, int height) {
-  const DWORD style = static_cast<DWORD>(GetWindowLongA(handle_, GWL_STYLE));
-  const DWORD exStyle = static_cast<DWORD>(GetWindowLongA(handle_, GWL_EXSTYLE));
-  RECT r{0, 0, width, height};
-  AdjustWindowRectEx(&r, style, GetMenu(handle_) != nullptr, exStyle);
-  SetWindowPos(handle_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+void TForm::MendClientSize(int width, int height) {
   // A menu bar that wraps onto a second line is not in AdjustWindowRectEx's sum: measure and mend.
   RECT client{}, outer{};
   if (!GetClientRect(handle_, &client) || (client.right == width && client.bottom == height)) return;
@@ -250,8 +281,11 @@ void TForm::Show() {
     shown_ = true;
     if (OnShow) OnShow(this);
   }
+  phases::Mark("OnShow");
   ShowWindow(handle_, SW_SHOWNORMAL);
+  phases::Mark("ShowWindow");
   UpdateWindow(handle_);
+  phases::Mark("UpdateWindow");
 }
 
 bool TForm::CloseQuery() {

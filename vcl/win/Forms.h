@@ -42,11 +42,11 @@ class TForm : public TComponent {
   void SetCaption(std::string_view caption);
 
   // The outer window's top-left corner in screen pixels (while minimised: where it was before,
-  // or where SetLeft and SetTop have put it since). Setting one coordinate keeps the other.
+  // or where SetTopLeft has put it since).
   int Left() const { return Position().x; }
-  void SetLeft(int left) { MoveTo({left, Top()}); }
   int Top() const { return Position().y; }
-  void SetTop(int top) { MoveTo({Left(), top}); }
+  // Moves the window's top-left corner there, in one move.
+  void SetTopLeft(int left, int top) { MoveTo({left, top}); }
 
   // Runs OnShow the first time, then makes the window visible.
   void Show();
@@ -65,15 +65,17 @@ class TForm : public TComponent {
  private:
   friend class TApplication;
 
-  // Construction from the description, in this order: the window (hidden, no size yet), its
-  // system menu, the components in the order of the table, the menu bar, the client size, the
-  // form's own events.
+  // Construction from the description, in this order: the menus and their items in the order of
+  // the table, the window (hidden, with its menu bar and its size), its system menu, the other
+  // components in the order of the table, the client size checked, the form's own events.
   void CreateFromDescription();
-  void CreateFormWindow();
+  void CreateComponents(bool menus);
+  void CreateFormWindow(int width, int height);
   void SetBackground(TColor color);
   void TrimSystemMenu();
-  void AttachMenu();
-  void SetClientSize(int width, int height);
+  void FindMenu();
+  // The outer size corrected when the client area is not `width` by `height`.
+  void MendClientSize(int width, int height);
   void BindFormEvents();
   // One component of the table: made, named, placed (a control) or hung into its menu (a menu
   // item), its OnClick bound, then stored in its field of the form.
@@ -131,7 +133,7 @@ class TForm : public TComponent {
   HWND savedFocus_ = nullptr;
   bool shown_ = false;
   // What Left and Top report while the window is minimised: its last position while it was not,
-  // or where SetLeft and SetTop have put it since.
+  // or where SetTopLeft has put it since.
   int left_ = 0, top_ = 0;
 
   static constexpr int kDefaultDpi = 96;

@@ -13,7 +13,7 @@ class TIniFile {
  public:
   // Nothing is read, created or checked yet.
   explicit TIniFile(std::string_view fileName);
-  // Flushes the system's cached copy of the file to disk.
+  // Flushes the system's cached copy of the file to disk, when a write has been tried.
   ~TIniFile();
   TIniFile(const TIniFile&) = delete;
   TIniFile& operator=(const TIniFile&) = delete;
@@ -29,6 +29,7 @@ class TIniFile {
 
  private:
   AnsiString fileName_;
+  bool written_ = false;  // a write has been tried; reading alone leaves nothing to flush
 };
 
 }  // namespace vcl

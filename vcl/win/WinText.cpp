@@ -36,7 +36,7 @@ bool IsShownAsItIs(std::string_view text) {
 
 bool IsVisibleAndEnabled(HWND window) { return IsWindowVisible(window) && IsWindowEnabled(window); }
 
-void RegisterWindowClass(const char* name, WNDPROC procedure, HICON icon, UINT style) {
+void RegisterWindowClass(const char* name, WNDPROC procedure, HICON icon, UINT style, HICON smallIcon) {
   const HINSTANCE instance = GetModuleHandleA(nullptr);
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
@@ -47,6 +47,7 @@ void RegisterWindowClass(const char* name, WNDPROC procedure, HICON icon, UINT s
   wc.lpfnWndProc = procedure;
   wc.hInstance = instance;
   wc.hIcon = icon;
+  wc.hIconSm = smallIcon;
   wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   wc.lpszClassName = name;
   if (!RegisterClassExA(&wc)) throw Exception(AnsiString("Cannot register the window class ") + name);

@@ -27,7 +27,8 @@ bool IsShownAsItIs(std::string_view text);
 bool IsVisibleAndEnabled(HWND window);
 
 // Registers a window class of this module unless a class of that name is registered already;
-// throws when the registration fails.
-void RegisterWindowClass(const char* name, WNDPROC procedure, HICON icon, UINT style = 0);
+// throws when the registration fails. Without `smallIcon` the system makes the class's small
+// icon from `icon`.
+void RegisterWindowClass(const char* name, WNDPROC procedure, HICON icon, UINT style = 0, HICON smallIcon = nullptr);
 
 }  // namespace vcl
