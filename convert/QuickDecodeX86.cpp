@@ -208,18 +208,26 @@ inline __m128i BytesFrom(__m128i low, __m128i high) {
 struct Sse2 {
   struct Block {
     std::uint64_t blanks, digits;
+    std::uint64_t lfs, crs;  // with kLines only
     __m128i nibbles[4];
   };
+  // The masks and digit values of a block; with kLines, its LF and CR bytes too.
+  template <bool kLines = false>
   static void Read(const char* at, Block& block) {
-    block.blanks = block.digits = 0;
+    block.blanks = block.digits = block.lfs = block.crs = 0;
     for (unsigned quarter = 0; quarter < 4; ++quarter) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * quarter));
       __m128i is_digit;
       block.nibbles[quarter] = Nibbles(bytes, is_digit);
-      block.blanks |= static_cast<std::uint64_t>(static_cast<unsigned>(
-                          _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))))
-                      << (16 * quarter);
-      block.digits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(is_digit))) << (16 * quarter);
+      const auto bits = [&](__m128i is) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(is))) << (16 * quarter);
+      };
+      block.blanks |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')));
+      block.digits |= bits(is_digit);
+      if constexpr (kLines) {
+        block.lfs |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+        block.crs |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+      }
     }
   }
   // The pairs of the digits at every position of the block: its first two, rewritten into
@@ -345,19 +353,25 @@ QUILLAMOR_AVX2 inline __m256i BytesFrom256(__m256i low, __m256i high) {
 struct Avx2 {
   struct Block {
     std::uint64_t blanks, digits;
+    std::uint64_t lfs, crs;  // with kLines only
     __m256i nibbles[2];
   };
+  template <bool kLines = false>
   QUILLAMOR_AVX2 static void Read(const char* at, Block& block) {
-    block.blanks = block.digits = 0;
+    block.blanks = block.digits = block.lfs = block.crs = 0;
     for (unsigned half = 0; half < 2; ++half) {
       const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * half));
       __m256i is_digit;
       block.nibbles[half] = Nibbles256(bytes, is_digit);
-      block.blanks |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
-                          _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')))))
-                      << (32 * half);
-      block.digits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(is_digit)))
-                      << (32 * half);
+      const auto bits = [&](__m256i is) QUILLAMOR_AVX2 {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(is))) << (32 * half);
+      };
+      block.blanks |= bits(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')));
+      block.digits |= bits(is_digit);
+      if constexpr (kLines) {
+        block.lfs |= bits(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n')));
+        block.crs |= bits(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r')));
+      }
     }
   }
   // As Sse2::Pairs, 32 positions at a time.
@@ -466,7 +480,153 @@ QUILLAMOR_AVX2 char* BytesAvx2Kernel(const char* p, std::size_t n, const char* l
   return Blocks<Avx2, BytesAvx2<kSystem>>(p, n, limit, out);
 }
 
+
+// Whole lines -----------------------------------------------------------------------------------
+
+// A run of whole lines, each ended by LF or CR LF, read in blocks as above: a line ending closes
+// a token as a blank does, and goes into the output after the token's text. The run stops at
+// the start of the first line it cannot take, which the scalar code then reads.
+struct LineRun {
+  char* o;                 // the end of the output
+  char* line_out;          // the end of the output of the last whole line
+  std::size_t lines = 0;   // whole lines written
+  std::size_t line_read = 0;  // where the line after them starts
+};
+
+// The tokens of a block that end their line, by the ending they have.
+struct LineEnds {
+  std::uint64_t lf = 0;    // followed by LF
+  std::uint64_t crlf = 0;  // followed by CR LF
+};
+
+// The text of every token of a block, with the line endings; false at a token that has none
+// there (the run then ends with the line before).
+template <bool kKeys>
+inline bool PutLineTexts(const Tokens& tokens, const LineEnds& ends, const Keys& keys, const Pairs& pairs,
+                         const QuickTables& t, std::size_t at_block, LineRun& run) {
+  char* o = run.o;
+  for (std::uint64_t starts = tokens.starts; starts; starts &= starts - 1) {
+    const unsigned at = static_cast<unsigned>(__builtin_ctzll(starts));
+    std::uint32_t entry;
+    if constexpr (kKeys) {
+      entry = t.pair_entries[keys.key[at]];
+    } else if ((tokens.fours >> at) & 1) {
+      const std::uint32_t row = t.rows[pairs.lead[at]];
+      entry = PackedRow::Mask(row) ? t.entries[PackedRow::Start(row) + pairs.second[at]] : 0;
+    } else {
+      entry = t.singles[pairs.lead[at]];
+    }
+    if (entry == 0) return false;
+    o = PutPacked(o, entry);
+    const unsigned lf = static_cast<unsigned>(ends.lf >> at) & 1, crlf = static_cast<unsigned>(ends.crlf >> at) & 1;
+    if (lf | crlf) {
+      o[0] = crlf ? '\r' : '\n';
+      o[1] = '\n';
+      o += 1 + crlf;
+      ++run.lines;
+      run.line_out = o;
+      run.line_read = at_block + at + (((tokens.fours >> at) & 1) ? 4 : 2) + 1 + crlf;
+    }
+  }
+  run.o = o;
+  return true;
+}
+
+// Keeps the masks of block k to the bytes of the lines [0, n).
+template <class Block>
+inline void MaskLineBlock(std::size_t n, std::size_t k, Block& block) {
+  const std::size_t at = 64 * k;
+  const std::uint64_t valid = at < n ? ValidBits(n - at) : 0;
+  block.blanks &= valid;
+  block.digits &= valid;
+  block.lfs &= valid;
+  block.crs &= valid;
+}
+
+// The masks `low` then `high` s bits on.
+inline std::uint64_t Ahead(std::uint64_t low, std::uint64_t high, unsigned s) { return low >> s | high << (64 - s); }
+
+template <class Isa, ListSystem kSystem, bool kKeys>
+__attribute__((always_inline)) inline LineRun LineBlocks(const char* const p, const char* const end,
+                                                         const QuickTables& t, char* const out) {
+  LineRun run{out, out};
+  // The whole lines: up to the last LF.
+  std::size_t n = static_cast<std::size_t>(end - p);
+  while (n != 0 && p[n - 1] != '\n') --n;
+  if (n == 0) return run;
+  alignas(64) char tail[64];
+  const std::size_t readable = static_cast<std::size_t>(end - p);
+  typename Isa::Block block, next;
+  Isa::template Read<true>(BlockBytes(p, n, readable, 0, tail), block);
+  MaskLineBlock(n, 0, block);
+  std::uint64_t after_break = 1;  // the first line starts the run
+  std::uint64_t cr_before = 0;    // a CR of CR LF ends the block before
+  for (std::size_t k = 0; 64 * k < n; ++k) {
+    Isa::template Read<true>(BlockBytes(p, n, readable, k + 1, tail), next);
+    MaskLineBlock(n, k + 1, next);
+    // The CRs of CR LF, and the LFs without a CR before them.
+    const std::uint64_t crs = block.crs & Ahead(block.lfs, next.lfs, 1);
+    const std::uint64_t crs_next = next.crs & (next.lfs >> 1);
+    const std::uint64_t lfs = block.lfs & ~(crs << 1 | cr_before);
+    const std::uint64_t lfs_next = next.lfs & ~(crs_next << 1 | crs >> 63);
+    // Where a token may end: a blank, an LF alone, the CR of CR LF.
+    const std::uint64_t closers = block.blanks | lfs | crs;
+    const std::uint64_t closers_next = next.blanks | lfs_next | crs_next;
+    const std::uint64_t digits = block.digits, digits_next = next.digits;
+    const std::uint64_t breaks = block.blanks | block.lfs;
+    const std::uint64_t starts = (breaks << 1 | after_break) & ValidBits(n - 64 * k);
+    const std::uint64_t d1 = Ahead(digits, digits_next, 1), d2 = Ahead(digits, digits_next, 2),
+                        d3 = Ahead(digits, digits_next, 3);
+    const std::uint64_t twos = starts & digits & d1 & Ahead(closers, closers_next, 2);
+    const std::uint64_t fours = starts & digits & d1 & d2 & d3 & Ahead(closers, closers_next, 4);
+    const std::uint64_t valid = ValidBits(n - 64 * k);
+    if ((valid & ~(digits | block.blanks | block.lfs | crs)) | (starts & ~(twos | fours))) break;
+    const Tokens tokens{starts, fours};
+    const LineEnds ends{(twos & Ahead(lfs, lfs_next, 2)) | (fours & Ahead(lfs, lfs_next, 4)),
+                        (twos & Ahead(crs, crs_next, 2)) | (fours & Ahead(crs, crs_next, 4))};
+    __m128i plain[4], first[4], second[4];
+    Isa::template Pairs<kSystem>(block, next, plain, first, second);
+    Keys keys;
+    Pairs pairs;
+    if constexpr (kKeys) {
+      StoreKeys(tokens, plain, first, second, keys);
+    } else {
+      __m128i lead[4];
+      LeadBytes(tokens, plain, first, second, lead);
+      StorePairs(lead, second, pairs);
+    }
+    if (!PutLineTexts<kKeys>(tokens, ends, keys, pairs, t, 64 * k, run)) break;
+    after_break = breaks >> 63;
+    cr_before = crs >> 63;
+    block = next;
+  }
+  return run;
+}
+
+template <ListSystem kSystem>
+LineRun LinesSse2Kernel(const char* p, const char* end, const QuickTables& t, char* out) {
+  return t.pair_entries ? LineBlocks<Sse2, kSystem, true>(p, end, t, out) : LineBlocks<Sse2, kSystem, false>(p, end, t, out);
+}
+
+template <ListSystem kSystem>
+QUILLAMOR_AVX2 LineRun LinesAvx2Kernel(const char* p, const char* end, const QuickTables& t, char* out) {
+  return t.pair_entries ? LineBlocks<Avx2, kSystem, true>(p, end, t, out) : LineBlocks<Avx2, kSystem, false>(p, end, t, out);
+}
+
 }  // namespace
+
+QuickRun DecodeLinesText(Kernel kernel, ListSystem system, const char* p, const char* end, const QuickTables& tables,
+                         char* out) {
+  const LineRun run = ForSystem(system, [&](auto kSystem) {
+    constexpr ListSystem s = decltype(kSystem)::value;
+    return kernel == Kernel::Avx2 ? LinesAvx2Kernel<s>(p, end, tables, out) : LinesSse2Kernel<s>(p, end, tables, out);
+  });
+  QuickRun result;
+  result.lines = run.lines;
+  result.read = run.line_read;
+  result.written = static_cast<std::size_t>(run.line_out - out);
+  return result;
+}
 
 char* DecodeTokensText(Kernel kernel, ListSystem system, const char* p, const char* end, const char* limit,
                        const QuickTables& tables, char* out) {

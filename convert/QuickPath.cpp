@@ -144,20 +144,6 @@ std::size_t DecodeList(const char* p, const char* end, const QuickTables& t, cha
   return DecodeTokens<kSystem>(p, end, t, out);
 }
 
-#if QUILLAMOR_VECTOR_KERNELS
-// The tokens of the line at `p` in a vector kernel, as DecodeLineTokens reads them.
-template <ListSystem kSystem>
-const char* VectorLineTokens(const char* p, const char* const end, const QuickTables& t, Kernel kernel, char*& out) {
-  const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-  if (!lf) return nullptr;
-  const char* const ending = lf != p && lf[-1] == '\r' ? lf - 1 : lf;
-  char* const o = vector::DecodeTokensText(kernel, kSystem, p, ending, end, t, out);
-  if (!o) return nullptr;
-  out = o;
-  return ending;
-}
-#endif
-
 // The tokens of a line that starts with its first token and ends right after its last, up to the
 // line ending (LF, or CR LF) that closes the last token. Returns where the line ending starts, or
 // null for any other line, and for one too near `end` to tell.
@@ -199,12 +185,19 @@ QuickRun DecodeLines(const char* const start, const char* const end, const Quick
   const char* p = start;
   char* o = out;
   for (;; ++run.lines) {
-    char* line_out = o;
-    const char* ending = nullptr;
 #if QUILLAMOR_VECTOR_KERNELS
-    if (kernel != Kernel::Scalar) ending = VectorLineTokens<kSystem>(p, end, t, kernel, line_out);
+    // A vector kernel takes the lines it can; the next line, if any, goes the scalar way.
+    if (kernel != Kernel::Scalar) {
+      const QuickRun taken = vector::DecodeLinesText(kernel, kSystem, p, end, t, o);
+      run.lines += taken.lines;
+      p += taken.read;
+      o += taken.written;
+    }
+#else
+    (void)kernel;
 #endif
-    if (!ending) ending = DecodeLineTokens<kSystem>(p, end, t, line_out);
+    char* line_out = o;
+    const char* ending = DecodeLineTokens<kSystem>(p, end, t, line_out);
     if (!ending) {
       const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
       if (!lf) break;

@@ -8,6 +8,7 @@
 
 #include "Kernel.h"
 #include "Pipeline.h"
+#include "QuickPath.h"
 #include "QuickTables.h"
 
 #if QUILLAMOR_VECTOR_KERNELS
@@ -25,6 +26,13 @@ inline constexpr std::size_t kSpill = 16;
 // this processor runs.
 char* DecodeTokensText(Kernel kernel, ListSystem system, const char* p, const char* end, const char* limit,
                        const QuickTables& tables, char* out);
+
+// The whole lines at the start of [p, end), each ended by LF or CR LF, as QuickDecodeLines decodes
+// them, up to the first line that is not a regular list whose tokens all have a text there:
+// the lines taken, the bytes they took and the bytes written (never `refused`: the scalar code
+// reads the line it stopped at). Reads nothing at or beyond `end`.
+QuickRun DecodeLinesText(Kernel kernel, ListSystem system, const char* p, const char* end, const QuickTables& tables,
+                         char* out);
 
 // The same as the conversion decodes a list into code page 932 bytes: the byte of every two-digit
 // token, the pair of every four-digit one (rewritten from JIS or FANUC). Leaves every list that

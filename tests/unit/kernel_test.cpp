@@ -252,6 +252,34 @@ TEST(VectorKernel, TakesALongRegularListInOnePass) {
   }
 }
 
+// Without it, a kernel that stopped at every line would pass every comparison: the scalar code
+// would take the rest.
+TEST(VectorKernel, TakesManyRegularLinesInOneRun) {
+  ListMaker maker(20);
+  const auto codecs = QuickCodecs();
+  for (const auto& codec : codecs) {
+    const convert::QuickTables& t = *codec->Quick();
+    // 300 regular lines whose characters the tables all have (as the scalar kernel finds).
+    std::string text;
+    for (int lines = 0; lines < 300;) {
+      const std::string line = maker.List(1 + maker.Below(30), true) + (lines % 3 ? "\n" : "\r\n");
+      if (DecodeLines(line, ListSystem::ShiftJis, t, Kernel::Scalar).run.lines != 1) continue;
+      text += line;
+      ++lines;
+    }
+    const std::string_view rest = "8140 82";  // a line not ended yet, which the run leaves
+    text += rest;
+    for (const Kernel kernel : VectorKernels()) {
+      std::string out(convert::QuickRoom(convert::Direction::Decode, text.size()), '\0');
+      const convert::QuickRun run = convert::vector::DecodeLinesText(kernel, ListSystem::ShiftJis, text.data(),
+                                                                      text.data() + text.size(), t, out.data());
+      EXPECT_EQ(run.lines, 300u);
+      EXPECT_EQ(run.read, text.size() - rest.size());
+      EXPECT_EQ(std::string(out.data(), run.written), DecodeLines(text, ListSystem::ShiftJis, t, Kernel::Scalar).out);
+    }
+  }
+}
+
 TEST(VectorKernel, ConvertsEveryListAsTheScalarKernel) {
   ListMaker maker(932);
   for (const Kernel kernel : VectorKernels()) {
