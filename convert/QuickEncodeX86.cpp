@@ -1,0 +1,179 @@
+// The quick encoding's vector kernels for x86-64 (QuickEncodeVector.h). Each block of 16 (SSE2)
+// or 32 (AVX2) bytes is classified with byte compares into bit masks, one bit a byte: ASCII,
+// leads of three-byte characters (E0-EF), continuation bytes (80-BF), the bytes that stop the
+// block (the zero byte, LF, CR, the other leads, a continuation without its lead, a lead without
+// its two). The characters before the first stop are then written one after another in a loop
+// over the set bits of their starts, each through one table look-up chosen without a branch, so
+// that a text mixing kanji, kana and ASCII costs no mispredicted branch per character.
+#include "QuickEncodeVector.h"
+
+#if QUILLAMOR_VECTOR_KERNELS
+
+#include <immintrin.h>
+
+#include <cstring>
+
+namespace convert {
+
+namespace {
+
+// The token of every ASCII byte as it lies in memory: two upper-case digits, a blank, and 0 in
+// the fourth byte, which tells a token of two digits from one of four, as in sjis_tokens.
+struct AsciiTokens {
+  std::uint32_t token[128];
+  constexpr AsciiTokens() : token() {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    for (unsigned b = 0; b < 128; ++b) {
+      token[b] = static_cast<unsigned char>(kDigits[b >> 4]) | static_cast<unsigned char>(kDigits[b & 15]) << 8 |
+                 static_cast<std::uint32_t>(' ') << 16;
+    }
+  }
+};
+constexpr AsciiTokens kAsciiTokens{};
+
+inline std::uint32_t Load4(const unsigned char* p) {
+  std::uint32_t w;
+  std::memcpy(&w, p, 4);
+  return w;
+}
+
+// The masks of one block of 32 bytes, bit i for byte i; `cont` also has bits 32 and 33, for the
+// two bytes after the block.
+struct BlockMasks {
+  std::uint64_t ascii;   // 00-7F
+  std::uint64_t cont;    // 80-BF
+  std::uint64_t lead3;   // E0-EF
+  std::uint64_t breaks;  // the zero byte, LF and CR
+};
+
+inline constexpr unsigned kBlock = 32;
+inline constexpr std::uint64_t kBlockBits = (std::uint64_t{1} << kBlock) - 1;
+
+// Writes the token of the character starting at `p` (ASCII, or three bytes with a whole form)
+// and a blank at `q`, and moves `q` past them when `valid`; sets `missing` when the character has
+// no token. Invalid, it reads and writes alike but moves nothing: a group is always whole.
+__attribute__((always_inline)) inline void PutCharacter(const unsigned char* p, bool valid, const std::uint32_t* tokens,
+                                                        char*& q, std::uint32_t& missing) {
+  const std::uint32_t w = Load4(p);
+  const std::uint32_t b = w & 0xFF;
+  // The code point of a three-byte character, 0 (which has no token) for ASCII, so that the
+  // look-up of an ASCII byte reads the same word every time. Selected with masks rather than
+  // branches: the kinds of the characters of a text cannot be foreseen.
+  const std::uint32_t three_bytes = 0u - (b >> 7);
+  const std::uint32_t point = ((w & 0x0Fu) << 12 | (w >> 2 & 0xFC0u) | (w >> 16 & 0x3Fu)) & three_bytes;
+  const std::uint32_t token = (tokens[point] & three_bytes) | (kAsciiTokens.token[b & 0x7F] & ~three_bytes);
+  missing |= static_cast<std::uint32_t>(token == 0) & valid;
+  std::memcpy(q, &token, 4);
+  q[4] = ' ';
+  // Three bytes on for two digits (no fourth byte), five for four: the fourth byte is 0 or a
+  // digit, 0x30-0x46, which bit 7 of itself plus 0x7F tells apart.
+  q += (3 + 2 * (((token >> 24) + 0x7F) >> 7)) & (0u - valid);
+}
+
+// The characters written in one go, without a branch on each one.
+inline constexpr unsigned kGroup = 8;
+
+// The block of 32 bytes at `p`, whose first bytes may be the continuations (`carry`, bits 0-1)
+// of a character that the block before took. Writes its characters at `o`, a group at a time,
+// and returns true when the whole block is taken, with `carry` set for the next one. Otherwise
+// returns false with `p` where the scalar code is to go on: at the first byte that stops the
+// block, with `o` past the characters before it; or, when the block holds a character without a
+// token, at its first character, with `o` as it was.
+__attribute__((always_inline)) inline bool EncodeBlock(const unsigned char*& p, const BlockMasks& m,
+                                                       std::uint64_t& carry, const std::uint32_t* tokens, char*& o) {
+  // A lead whose two continuations follow it (in the two bytes after the block, for a lead in its
+  // last two), and the continuations that the leads take.
+  const std::uint64_t whole = m.lead3 & (m.cont >> 1) & (m.cont >> 2);
+  const std::uint64_t taken = whole << 1 | whole << 2 | carry;
+  const std::uint64_t stops = m.breaks | (~(m.ascii | m.cont | m.lead3) & kBlockBits)  // other leads
+                              | (m.lead3 & ~whole)                                    // a lead cut short
+                              | (m.cont & ~taken & kBlockBits);                       // a stray continuation
+  const unsigned limit = static_cast<unsigned>(__builtin_ctzll(stops | std::uint64_t{1} << kBlock));
+  std::uint64_t starts = (m.ascii | whole) & ((std::uint64_t{1} << limit) - 1);
+  char* q = o;
+  std::uint32_t missing = 0;
+  const int count = __builtin_popcountll(starts);
+  for (int done = 0; done < count; done += kGroup) {
+    for (unsigned k = 0; k < kGroup; ++k) {
+      // Past the last start, the byte after the block, read and not taken.
+      const bool valid = starts != 0;
+      const unsigned i = static_cast<unsigned>(__builtin_ctzll(starts | std::uint64_t{1} << kBlock));
+      starts &= starts - 1;
+      PutCharacter(p + i, valid, tokens, q, missing);
+    }
+  }
+  if (missing) {
+    p += __builtin_popcountll(carry);
+    return false;
+  }
+  o = q;
+  if (limit < kBlock) {
+    p += limit;
+    return false;
+  }
+  carry = taken >> kBlock;
+  p += kBlock;
+  return true;
+}
+
+// The continuation bytes among the two after the block, as bits 32 and 33.
+__attribute__((always_inline)) inline std::uint64_t ContinuationsAfter(const unsigned char* p) {
+  return static_cast<std::uint64_t>((p[kBlock] & 0xC0) == 0x80) << kBlock |
+         static_cast<std::uint64_t>((p[kBlock + 1] & 0xC0) == 0x80) << (kBlock + 1);
+}
+
+// The bit masks of the bytes' high bits.
+__attribute__((target("sse2"), always_inline)) inline std::uint64_t Mask(__m128i x) {
+  return static_cast<unsigned>(_mm_movemask_epi8(x));
+}
+__attribute__((target("avx2"), always_inline)) inline std::uint64_t Mask(__m256i x) {
+  return static_cast<unsigned>(_mm256_movemask_epi8(x));
+}
+
+}  // namespace
+
+__attribute__((target("sse2"))) const unsigned char* EncodeBlocksSse2(const unsigned char* p,
+                                                                      const unsigned char* const end,
+                                                                      const std::uint32_t* const tokens, char*& out) {
+  std::uint64_t carry = 0;
+  while (end - p >= kEncodeBlockReach<Kernel::Sse2>) {
+    // Two halves of 16 bytes, their masks joined into those of one block.
+    BlockMasks m{0, ContinuationsAfter(p), 0, 0};
+    for (unsigned half = 0; half < kBlock; half += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + half));
+      m.ascii |= (~Mask(v) & 0xFFFF) << half;
+      // Signed, 80-BF are the bytes below C0 among the negative ones.
+      m.cont |= Mask(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)))) << half;
+      m.lead3 |= Mask(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))),
+                                     _mm_set1_epi8(static_cast<char>(0xE0)))) << half;
+      m.breaks |= Mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()),
+                                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                    _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))) << half;
+    }
+    if (!EncodeBlock(p, m, carry, tokens, out)) return p;
+  }
+  return p + __builtin_popcountll(carry);
+}
+
+__attribute__((target("avx2"))) const unsigned char* EncodeBlocksAvx2(const unsigned char* p,
+                                                                      const unsigned char* const end,
+                                                                      const std::uint32_t* const tokens, char*& out) {
+  std::uint64_t carry = 0;
+  while (end - p >= kEncodeBlockReach<Kernel::Avx2>) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    BlockMasks m;
+    m.ascii = ~Mask(v) & kBlockBits;
+    m.cont = Mask(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), v)) | ContinuationsAfter(p);
+    m.lead3 = Mask(_mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xF0))),
+                                     _mm256_set1_epi8(static_cast<char>(0xE0))));
+    m.breaks = Mask(_mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()),
+                                                    _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))),
+                                    _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))));
+    if (!EncodeBlock(p, m, carry, tokens, out)) return p;
+  }
+  return p + __builtin_popcountll(carry);
+}
+
+}  // namespace convert
+
+#endif
