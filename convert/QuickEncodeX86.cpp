@@ -18,9 +18,10 @@ namespace convert {
 namespace {
 
 // The token of every ASCII byte as it lies in memory: two upper-case digits, a blank, and 0 in
-// the fourth byte, which tells a token of two digits from one of four, as in sjis_tokens.
+// the fourth byte, which tells a token of two digits from one of four, as in sjis_tokens; 0 for
+// the bytes above ASCII.
 struct AsciiTokens {
-  std::uint32_t token[128];
+  std::uint32_t token[256];
   constexpr AsciiTokens() : token() {
     constexpr char kDigits[] = "0123456789ABCDEF";
     for (unsigned b = 0; b < 128; ++b) {
@@ -37,37 +38,34 @@ inline std::uint32_t Load4(const unsigned char* p) {
   return w;
 }
 
-// The masks of one block of 32 bytes, bit i for byte i; `cont` also has bits 32 and 33, for the
-// two bytes after the block.
-struct BlockMasks {
+// One block of 32 bytes: the masks of its bytes, bit i for byte i (`cont` also has bits 32 and
+// 33, for the two bytes after the block), and the code point of the three-byte character that
+// starts at each byte, 0 where none starts.
+struct Block {
   std::uint64_t ascii;   // 00-7F
   std::uint64_t cont;    // 80-BF
   std::uint64_t lead3;   // E0-EF
   std::uint64_t breaks;  // the zero byte, LF and CR
+  alignas(32) std::uint16_t points[32];
 };
 
 inline constexpr unsigned kBlock = 32;
 inline constexpr std::uint64_t kBlockBits = (std::uint64_t{1} << kBlock) - 1;
 
-// Writes the token of the character starting at `p` (ASCII, or three bytes with a whole form)
-// and a blank at `q`, and moves `q` past them when `valid`; sets `missing` when the character has
-// no token. Invalid, it reads and writes alike but moves nothing: a group is always whole.
-__attribute__((always_inline)) inline void PutCharacter(const unsigned char* p, bool valid, const std::uint32_t* tokens,
-                                                        char*& q, std::uint32_t& missing) {
-  const std::uint32_t w = Load4(p);
-  const std::uint32_t b = w & 0xFF;
-  // The code point of a three-byte character, 0 (which has no token) for ASCII, so that the
-  // look-up of an ASCII byte reads the same word every time. Selected with masks rather than
-  // branches: the kinds of the characters of a text cannot be foreseen.
-  const std::uint32_t three_bytes = 0u - (b >> 7);
-  const std::uint32_t point = ((w & 0x0Fu) << 12 | (w >> 2 & 0xFC0u) | (w >> 16 & 0x3Fu)) & three_bytes;
-  const std::uint32_t token = (tokens[point] & three_bytes) | (kAsciiTokens.token[b & 0x7F] & ~three_bytes);
+// Writes the token of the character at byte `i` of the block at `p` (ASCII, or three bytes with
+// a whole form) and a blank at `q`, and moves `q` past them when `valid`; sets `missing` when the
+// character has no token. Invalid, it reads and writes alike but moves nothing: a group is always
+// whole. One of the two look-ups gives 0 (sjis_tokens has none below U+0800, the ASCII tokens
+// none above ASCII), so the token is their union, without a branch on the character's kind.
+__attribute__((always_inline)) inline void PutCharacter(const unsigned char* p, const Block& block, unsigned i,
+                                                        bool valid, const std::uint32_t* tokens, char*& q,
+                                                        std::uint32_t& missing) {
+  const std::uint32_t token = tokens[block.points[i]] | kAsciiTokens.token[p[i]];
   missing |= static_cast<std::uint32_t>(token == 0) & valid;
   std::memcpy(q, &token, 4);
   q[4] = ' ';
-  // Three bytes on for two digits (no fourth byte), five for four: the fourth byte is 0 or a
-  // digit, 0x30-0x46, which bit 7 of itself plus 0x7F tells apart.
-  q += (3 + 2 * (((token >> 24) + 0x7F) >> 7)) & (0u - valid);
+  // Three bytes on for two digits (no fourth byte), five for four.
+  q += (3 + 2 * static_cast<unsigned>(token > 0xFFFFFF)) & (0u - valid);
 }
 
 // The characters written in one go, without a branch on each one.
@@ -79,7 +77,7 @@ inline constexpr unsigned kGroup = 8;
 // returns false with `p` where the scalar code is to go on: at the first byte that stops the
 // block, with `o` past the characters before it; or, when the block holds a character without a
 // token, at its first character, with `o` as it was.
-__attribute__((always_inline)) inline bool EncodeBlock(const unsigned char*& p, const BlockMasks& m,
+__attribute__((always_inline)) inline bool EncodeBlock(const unsigned char*& p, const Block& m,
                                                        std::uint64_t& carry, const std::uint32_t* tokens, char*& o) {
   // A lead whose two continuations follow it (in the two bytes after the block, for a lead in its
   // last two), and the continuations that the leads take.
@@ -99,7 +97,7 @@ __attribute__((always_inline)) inline bool EncodeBlock(const unsigned char*& p, 
       const bool valid = starts != 0;
       const unsigned i = static_cast<unsigned>(__builtin_ctzll(starts | std::uint64_t{1} << kBlock));
       starts &= starts - 1;
-      PutCharacter(p + i, valid, tokens, q, missing);
+      PutCharacter(p, m, i, valid, tokens, q, missing);
     }
   }
   if (missing) {
@@ -130,6 +128,24 @@ __attribute__((target("avx2"), always_inline)) inline std::uint64_t Mask(__m256i
   return static_cast<unsigned>(_mm256_movemask_epi8(x));
 }
 
+// The code points of the three-byte characters at each 16-bit lane, from the lane's byte and the
+// two after it; 0 where `leads` is 0.
+__attribute__((target("sse2"), always_inline)) inline __m128i CodePoints(__m128i b0, __m128i b1, __m128i b2,
+                                                                        __m128i leads) {
+  const __m128i low6 = _mm_set1_epi16(0x3F);
+  const __m128i point = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(b0, 12), _mm_slli_epi16(_mm_and_si128(b1, low6), 6)),
+                                     _mm_and_si128(b2, low6));
+  return _mm_and_si128(point, leads);
+}
+__attribute__((target("avx2"), always_inline)) inline __m256i CodePoints(__m256i b0, __m256i b1, __m256i b2,
+                                                                        __m256i leads) {
+  const __m256i low6 = _mm256_set1_epi16(0x3F);
+  const __m256i point = _mm256_or_si256(
+      _mm256_or_si256(_mm256_slli_epi16(b0, 12), _mm256_slli_epi16(_mm256_and_si256(b1, low6), 6)),
+      _mm256_and_si256(b2, low6));
+  return _mm256_and_si256(point, leads);
+}
+
 }  // namespace
 
 __attribute__((target("sse2"))) const unsigned char* EncodeBlocksSse2(const unsigned char* p,
@@ -138,17 +154,29 @@ __attribute__((target("sse2"))) const unsigned char* EncodeBlocksSse2(const unsi
   std::uint64_t carry = 0;
   while (end - p >= kEncodeBlockReach<Kernel::Sse2>) {
     // Two halves of 16 bytes, their masks joined into those of one block.
-    BlockMasks m{0, ContinuationsAfter(p), 0, 0};
+    Block m;
+    m.ascii = m.lead3 = m.breaks = 0;
+    m.cont = ContinuationsAfter(p);
     for (unsigned half = 0; half < kBlock; half += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + half));
       m.ascii |= (~Mask(v) & 0xFFFF) << half;
       // Signed, 80-BF are the bytes below C0 among the negative ones.
       m.cont |= Mask(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)))) << half;
-      m.lead3 |= Mask(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))),
-                                     _mm_set1_epi8(static_cast<char>(0xE0)))) << half;
+      const __m128i lead3 = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))),
+                                           _mm_set1_epi8(static_cast<char>(0xE0)));
+      m.lead3 |= Mask(lead3) << half;
       m.breaks |= Mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()),
                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
                                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))) << half;
+      const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + half + 1));
+      const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + half + 2));
+      const __m128i zero = _mm_setzero_si128();
+      _mm_store_si128(reinterpret_cast<__m128i*>(m.points + half),
+                      CodePoints(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(v1, zero), _mm_unpacklo_epi8(v2, zero),
+                                 _mm_unpacklo_epi8(lead3, lead3)));
+      _mm_store_si128(reinterpret_cast<__m128i*>(m.points + half + 8),
+                      CodePoints(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(v1, zero), _mm_unpackhi_epi8(v2, zero),
+                                 _mm_unpackhi_epi8(lead3, lead3)));
     }
     if (!EncodeBlock(p, m, carry, tokens, out)) return p;
   }
@@ -161,14 +189,23 @@ __attribute__((target("avx2"))) const unsigned char* EncodeBlocksAvx2(const unsi
   std::uint64_t carry = 0;
   while (end - p >= kEncodeBlockReach<Kernel::Avx2>) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    BlockMasks m;
+    Block m;
     m.ascii = ~Mask(v) & kBlockBits;
     m.cont = Mask(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), v)) | ContinuationsAfter(p);
-    m.lead3 = Mask(_mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xF0))),
-                                     _mm256_set1_epi8(static_cast<char>(0xE0))));
+    const __m256i lead3 = _mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xF0))),
+                                            _mm256_set1_epi8(static_cast<char>(0xE0)));
+    m.lead3 = Mask(lead3);
     m.breaks = Mask(_mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()),
                                                     _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))),
                                     _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))));
+    for (unsigned half = 0; half < kBlock; half += 16) {
+      const auto bytes = [p, half](unsigned at) __attribute__((target("avx2"))) {
+        return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + half + at)));
+      };
+      const __m128i leads = half == 0 ? _mm256_castsi256_si128(lead3) : _mm256_extracti128_si256(lead3, 1);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(m.points + half),
+                         CodePoints(bytes(0), bytes(1), bytes(2), _mm256_cvtepi8_epi16(leads)));
+    }
     if (!EncodeBlock(p, m, carry, tokens, out)) return p;
   }
   return p + __builtin_popcountll(carry);
