@@ -1,10 +1,14 @@
-// The quick encoding's vector kernels for x86-64 (QuickEncodeVector.h). Each block of 16 (SSE2)
-// or 32 (AVX2) bytes is classified with byte compares into bit masks, one bit a byte: ASCII,
-// leads of three-byte characters (E0-EF), continuation bytes (80-BF), the bytes that stop the
-// block (the zero byte, LF, CR, the other leads, a continuation without its lead, a lead without
-// its two). The characters before the first stop are then written one after another in a loop
-// over the set bits of their starts, each through one table look-up chosen without a branch, so
-// that a text mixing kanji, kana and ASCII costs no mispredicted branch per character.
+// The quick encoding's vector kernels for x86-64 (QuickEncodeVector.h). Each block of 32 bytes
+// (one AVX2 register, or two SSE2 ones) is classified with byte compares into bit masks, one bit
+// a byte: ASCII, leads of three-byte characters (E0-EF), continuation bytes (80-BF), and the bytes
+// that stop the block (the zero byte, LF, CR, the other leads, a continuation without its lead, a
+// lead without its two). The code points of the three-byte characters are worked out for every
+// byte with vector shifts. The characters before the first stop are then written in a loop over
+// the set bits of their starts, each through one table look-up without a branch on its kind, and
+// each token's place known before the look-up (the lengths of the tokens foretold, and checked
+// after), so that a text mixing kanji, kana and ASCII costs no mispredicted branch per
+// character. Blocks follow one another 32 bytes apart; a character that ends in the next block
+// is written with the block it starts in.
 #include "QuickEncodeVector.h"
 
 #if QUILLAMOR_VECTOR_KERNELS
@@ -32,12 +36,6 @@ struct AsciiTokens {
 };
 constexpr AsciiTokens kAsciiTokens{};
 
-inline std::uint32_t Load4(const unsigned char* p) {
-  std::uint32_t w;
-  std::memcpy(&w, p, 4);
-  return w;
-}
-
 // One block of 32 bytes: the masks of its bytes, bit i for byte i (`cont` also has bits 32 and
 // 33, for the two bytes after the block), and the code point of the three-byte character that
 // starts at each byte, 0 where none starts.
@@ -46,6 +44,9 @@ struct Block {
   std::uint64_t cont;    // 80-BF
   std::uint64_t lead3;   // E0-EF
   std::uint64_t breaks;  // the zero byte, LF and CR
+  // The leads whose characters are foretold to have tokens of four digits: all but the
+  // half-width katakana, U+FF61-U+FF9F, the single bytes A1-DF.
+  std::uint64_t four_digits;
   alignas(32) std::uint16_t points[32];
 };
 
@@ -53,30 +54,28 @@ inline constexpr unsigned kBlock = 32;
 inline constexpr std::uint64_t kBlockBits = (std::uint64_t{1} << kBlock) - 1;
 
 // Writes the token of the character at byte `i` of the block at `p` (ASCII, or three bytes with
-// a whole form) and a blank at `q`, and moves `q` past them when `valid`; sets `missing` when the
-// character has no token. Invalid, it reads and writes alike but moves nothing: a group is always
-// whole. One of the two look-ups gives 0 (sjis_tokens has none below U+0800, the ASCII tokens
-// none above ASCII), so the token is their union, without a branch on the character's kind.
+// a whole form) and a blank at `q`, and moves `q` past them: three bytes on for two digits, five
+// for four, as `four_digits` foretells, so that no character's place waits for the look-up
+// before it. Sets `wrong` when the character has no token, or one of another length. One of the
+// two look-ups gives 0 (sjis_tokens has none below U+0800, the ASCII tokens none above ASCII), so
+// the token is their union, without a branch on the character's kind.
 __attribute__((always_inline)) inline void PutCharacter(const unsigned char* p, const Block& block, unsigned i,
-                                                        bool valid, const std::uint32_t* tokens, char*& q,
-                                                        std::uint32_t& missing) {
+                                                        const std::uint32_t* tokens, char*& q,
+                                                        std::uint32_t& wrong) {
   const std::uint32_t token = tokens[block.points[i]] | kAsciiTokens.token[p[i]];
-  missing |= static_cast<std::uint32_t>(token == 0) & valid;
+  const auto four_digits = static_cast<std::uint32_t>(block.four_digits >> i & 1);
+  wrong |= (static_cast<std::uint32_t>(token > 0xFFFFFF) ^ four_digits) | static_cast<std::uint32_t>(token == 0);
   std::memcpy(q, &token, 4);
   q[4] = ' ';
-  // Three bytes on for two digits (no fourth byte), five for four.
-  q += (3 + 2 * static_cast<unsigned>(token > 0xFFFFFF)) & (0u - valid);
+  q += 3 + 2 * four_digits;
 }
 
-// The characters written in one go, without a branch on each one.
-inline constexpr unsigned kGroup = 8;
-
 // The block of 32 bytes at `p`, whose first bytes may be the continuations (`carry`, bits 0-1)
-// of a character that the block before took. Writes its characters at `o`, a group at a time,
-// and returns true when the whole block is taken, with `carry` set for the next one. Otherwise
-// returns false with `p` where the scalar code is to go on: at the first byte that stops the
-// block, with `o` past the characters before it; or, when the block holds a character without a
-// token, at its first character, with `o` as it was.
+// of a character that the block before took. Writes its characters at `o` and returns true
+// when the whole block is taken, with `carry` set for the next one. Otherwise returns false with
+// `p` where the scalar code is to go on: at the first byte that stops the block, with `o` past the
+// characters before it; or, when the block holds a character without a token (or with a token of
+// a length not foretold), at its first character, with `o` as it was.
 __attribute__((always_inline)) inline bool EncodeBlock(const unsigned char*& p, const Block& m,
                                                        std::uint64_t& carry, const std::uint32_t* tokens, char*& o) {
   // A lead whose two continuations follow it (in the two bytes after the block, for a lead in its
@@ -89,18 +88,13 @@ __attribute__((always_inline)) inline bool EncodeBlock(const unsigned char*& p, 
   const unsigned limit = static_cast<unsigned>(__builtin_ctzll(stops | std::uint64_t{1} << kBlock));
   std::uint64_t starts = (m.ascii | whole) & ((std::uint64_t{1} << limit) - 1);
   char* q = o;
-  std::uint32_t missing = 0;
-  const int count = __builtin_popcountll(starts);
-  for (int done = 0; done < count; done += kGroup) {
-    for (unsigned k = 0; k < kGroup; ++k) {
-      // Past the last start, the byte after the block, read and not taken.
-      const bool valid = starts != 0;
-      const unsigned i = static_cast<unsigned>(__builtin_ctzll(starts | std::uint64_t{1} << kBlock));
-      starts &= starts - 1;
-      PutCharacter(p, m, i, valid, tokens, q, missing);
-    }
+  std::uint32_t wrong = 0;
+  while (starts) {
+    const unsigned i = static_cast<unsigned>(__builtin_ctzll(starts));
+    starts &= starts - 1;
+    PutCharacter(p, m, i, tokens, q, wrong);
   }
-  if (missing) {
+  if (wrong) {
     p += __builtin_popcountll(carry);
     return false;
   }
@@ -146,6 +140,15 @@ __attribute__((target("avx2"), always_inline)) inline __m256i CodePoints(__m256i
   return _mm256_and_si256(point, leads);
 }
 
+// The half-width katakana among the code points of 16 lanes, as a bit mask.
+__attribute__((target("sse2"), always_inline)) inline std::uint64_t HalfWidth(__m128i low, __m128i high) {
+  const auto in_range = [](__m128i points) __attribute__((always_inline)) {
+    const __m128i from_first = _mm_sub_epi16(points, _mm_set1_epi16(static_cast<short>(0xFF61)));
+    return _mm_cmpeq_epi16(_mm_subs_epu16(from_first, _mm_set1_epi16(0xFF9F - 0xFF61)), _mm_setzero_si128());
+  };
+  return Mask(_mm_packs_epi16(in_range(low), in_range(high)));
+}
+
 }  // namespace
 
 __attribute__((target("sse2"))) const unsigned char* EncodeBlocksSse2(const unsigned char* p,
@@ -155,7 +158,7 @@ __attribute__((target("sse2"))) const unsigned char* EncodeBlocksSse2(const unsi
   while (end - p >= kEncodeBlockReach<Kernel::Sse2>) {
     // Two halves of 16 bytes, their masks joined into those of one block.
     Block m;
-    m.ascii = m.lead3 = m.breaks = 0;
+    m.ascii = m.lead3 = m.breaks = m.four_digits = 0;
     m.cont = ContinuationsAfter(p);
     for (unsigned half = 0; half < kBlock; half += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + half));
@@ -177,7 +180,11 @@ __attribute__((target("sse2"))) const unsigned char* EncodeBlocksSse2(const unsi
       _mm_store_si128(reinterpret_cast<__m128i*>(m.points + half + 8),
                       CodePoints(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(v1, zero), _mm_unpackhi_epi8(v2, zero),
                                  _mm_unpackhi_epi8(lead3, lead3)));
+      m.four_digits |= HalfWidth(_mm_load_si128(reinterpret_cast<const __m128i*>(m.points + half)),
+                                 _mm_load_si128(reinterpret_cast<const __m128i*>(m.points + half + 8)))
+                       << half;
     }
+    m.four_digits = m.lead3 & ~m.four_digits;
     if (!EncodeBlock(p, m, carry, tokens, out)) return p;
   }
   return p + __builtin_popcountll(carry);
@@ -198,14 +205,17 @@ __attribute__((target("avx2"))) const unsigned char* EncodeBlocksAvx2(const unsi
     m.breaks = Mask(_mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()),
                                                     _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))),
                                     _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))));
+    std::uint64_t half_width = 0;
     for (unsigned half = 0; half < kBlock; half += 16) {
       const auto bytes = [p, half](unsigned at) __attribute__((target("avx2"))) {
         return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + half + at)));
       };
       const __m128i leads = half == 0 ? _mm256_castsi256_si128(lead3) : _mm256_extracti128_si256(lead3, 1);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(m.points + half),
-                         CodePoints(bytes(0), bytes(1), bytes(2), _mm256_cvtepi8_epi16(leads)));
+      const __m256i points = CodePoints(bytes(0), bytes(1), bytes(2), _mm256_cvtepi8_epi16(leads));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(m.points + half), points);
+      half_width |= HalfWidth(_mm256_castsi256_si128(points), _mm256_extracti128_si256(points, 1)) << half;
     }
+    m.four_digits = m.lead3 & ~half_width;
     if (!EncodeBlock(p, m, carry, tokens, out)) return p;
   }
   return p + __builtin_popcountll(carry);
