@@ -239,7 +239,10 @@ const unsigned char* EncodeLine(const unsigned char* p, const unsigned char* con
   const std::uint16_t* const codes = t.codes;
   char* o = out;
   while (p != end) {
-    if constexpr (kKernel != Kernel::Scalar) p = EncodeBlocks<kKernel>(p, end, tokens, o);
+    if constexpr (kKernel != Kernel::Scalar) {
+      p = EncodeBlocks<kKernel>(p, end, tokens, o);
+      if (p == end) break;  // the last character ended in the bytes after the last block
+    }
     const unsigned b = *p;
     if (b < 0x80) {
       if (b <= '\r') {
