@@ -47,7 +47,7 @@ struct Block {
   // The leads whose characters are foretold to have tokens of four digits: all but the
   // half-width katakana, U+FF61-U+FF9F, the single bytes A1-DF.
   std::uint64_t four_digits;
-  alignas(32) std::uint16_t points[32];
+  std::uint16_t points[32];
 };
 
 inline constexpr unsigned kBlock = 32;
@@ -158,8 +158,9 @@ __attribute__((target("sse2"))) const unsigned char* EncodeBlocksSse2(const unsi
   while (end - p >= kEncodeBlockReach<Kernel::Sse2>) {
     // Two halves of 16 bytes, their masks joined into those of one block.
     Block m;
-    m.ascii = m.lead3 = m.breaks = m.four_digits = 0;
+    m.ascii = m.lead3 = m.breaks = 0;
     m.cont = ContinuationsAfter(p);
+    std::uint64_t half_width = 0;
     for (unsigned half = 0; half < kBlock; half += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + half));
       m.ascii |= (~Mask(v) & 0xFFFF) << half;
@@ -174,17 +175,15 @@ __attribute__((target("sse2"))) const unsigned char* EncodeBlocksSse2(const unsi
       const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + half + 1));
       const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + half + 2));
       const __m128i zero = _mm_setzero_si128();
-      _mm_store_si128(reinterpret_cast<__m128i*>(m.points + half),
-                      CodePoints(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(v1, zero), _mm_unpacklo_epi8(v2, zero),
-                                 _mm_unpacklo_epi8(lead3, lead3)));
-      _mm_store_si128(reinterpret_cast<__m128i*>(m.points + half + 8),
-                      CodePoints(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(v1, zero), _mm_unpackhi_epi8(v2, zero),
-                                 _mm_unpackhi_epi8(lead3, lead3)));
-      m.four_digits |= HalfWidth(_mm_load_si128(reinterpret_cast<const __m128i*>(m.points + half)),
-                                 _mm_load_si128(reinterpret_cast<const __m128i*>(m.points + half + 8)))
-                       << half;
+      const __m128i low = CodePoints(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(v1, zero),
+                                     _mm_unpacklo_epi8(v2, zero), _mm_unpacklo_epi8(lead3, lead3));
+      const __m128i high = CodePoints(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(v1, zero),
+                                      _mm_unpackhi_epi8(v2, zero), _mm_unpackhi_epi8(lead3, lead3));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(m.points + half), low);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(m.points + half + 8), high);
+      half_width |= HalfWidth(low, high) << half;
     }
-    m.four_digits = m.lead3 & ~m.four_digits;
+    m.four_digits = m.lead3 & ~half_width;
     if (!EncodeBlock(p, m, carry, tokens, out)) return p;
   }
   return p + __builtin_popcountll(carry);
@@ -212,7 +211,7 @@ __attribute__((target("avx2"))) const unsigned char* EncodeBlocksAvx2(const unsi
       };
       const __m128i leads = half == 0 ? _mm256_castsi256_si128(lead3) : _mm256_extracti128_si256(lead3, 1);
       const __m256i points = CodePoints(bytes(0), bytes(1), bytes(2), _mm256_cvtepi8_epi16(leads));
-      _mm256_store_si256(reinterpret_cast<__m256i*>(m.points + half), points);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.points + half), points);
       half_width |= HalfWidth(_mm256_castsi256_si128(points), _mm256_extracti128_si256(points, 1)) << half;
     }
     m.four_digits = m.lead3 & ~half_width;
