@@ -15,6 +15,7 @@
 
 #include <immintrin.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace convert {
@@ -37,37 +38,57 @@ struct AsciiTokens {
 constexpr AsciiTokens kAsciiTokens{};
 
 // One block of 32 bytes: the masks of its bytes, bit i for byte i (`cont` also has bits 32 and
-// 33, for the two bytes after the block), and the code point of the three-byte character that
-// starts at each byte, 0 where none starts.
+// 33, for the two bytes after the block); the code point of the three-byte character that starts
+// at each byte, 0 where none starts; and the step from each character's token to the next one's,
+// foretold from its bytes: five for the three-byte characters (four digits and a blank) but the
+// half-width katakana, U+FF61-U+FF9F, whose tokens are single bytes, three for those and ASCII.
 struct Block {
   std::uint64_t ascii;   // 00-7F
   std::uint64_t cont;    // 80-BF
   std::uint64_t lead3;   // E0-EF
   std::uint64_t breaks;  // the zero byte, LF and CR
-  // The leads whose characters are foretold to have tokens of four digits: all but the
-  // half-width katakana, U+FF61-U+FF9F, the single bytes A1-DF.
-  std::uint64_t four_digits;
   std::uint16_t points[32];
+  std::uint8_t steps[32];
 };
 
 inline constexpr unsigned kBlock = 32;
 inline constexpr std::uint64_t kBlockBits = (std::uint64_t{1} << kBlock) - 1;
 
 // Writes the token of the character at byte `i` of the block at `p` (ASCII, or three bytes with
-// a whole form) and a blank at `q`, and moves `q` past them: three bytes on for two digits, five
-// for four, as `four_digits` foretells, so that no character's place waits for the look-up
-// before it. Sets `wrong` when the character has no token, or one of another length. One of the
-// two look-ups gives 0 (sjis_tokens has none below U+0800, the ASCII tokens none above ASCII), so
-// the token is their union, without a branch on the character's kind.
+// a whole form) and a blank at `q`, and moves `q` on by the step foretold, so that no character's
+// place waits for the look-up before it. One of the two look-ups gives 0 (sjis_tokens has none
+// below U+0800, the ASCII tokens none above ASCII), so the token is their union, without a branch
+// on the character's kind. A character without a token (0), or with one shorter than foretold,
+// leaves a zero byte in what it writes before the next token.
 __attribute__((always_inline)) inline void PutCharacter(const unsigned char* p, const Block& block, unsigned i,
-                                                        const std::uint32_t* tokens, char*& q,
-                                                        std::uint32_t& wrong) {
+                                                        const std::uint32_t* tokens, char*& q) {
   const std::uint32_t token = tokens[block.points[i]] | kAsciiTokens.token[p[i]];
-  const auto four_digits = static_cast<std::uint32_t>(block.four_digits >> i & 1);
-  wrong |= (static_cast<std::uint32_t>(token > 0xFFFFFF) ^ four_digits) | static_cast<std::uint32_t>(token == 0);
   std::memcpy(q, &token, 4);
   q[4] = ' ';
-  q += 3 + 2 * four_digits;
+  q += block.steps[i];
+}
+
+// True when a byte of [from, to) is 0. Reads in steps of 16 bytes: up to 15 bytes past `to`.
+__attribute__((always_inline)) inline bool HasZeroByte(const char* from, const char* const to) {
+  for (; from < to; from += 16) {
+    auto zeros = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), _mm_setzero_si128())));
+    if (to - from < 16) zeros &= (1u << (to - from)) - 1;
+    if (zeros) return true;
+  }
+  return false;
+}
+
+// The steps are foretold only for tables whose half-width katakana have single-byte tokens (a
+// longer one would leave no zero byte behind): found once for each table, the last one kept.
+bool HalfWidthTokensAreSingleBytes(const std::uint32_t* tokens) {
+  static std::atomic<const std::uint32_t*> checked{nullptr};
+  if (checked.load(std::memory_order_relaxed) == tokens) return true;
+  for (unsigned cp = 0xFF61; cp <= 0xFF9F; ++cp) {
+    if (tokens[cp] >> 24 != 0) return false;
+  }
+  checked.store(tokens, std::memory_order_relaxed);
+  return true;
 }
 
 // The block of 32 bytes at `p`, whose first bytes may be the continuations (`carry`, bits 0-1)
@@ -88,13 +109,12 @@ __attribute__((always_inline)) inline bool EncodeBlock(const unsigned char*& p, 
   const unsigned limit = static_cast<unsigned>(__builtin_ctzll(stops | std::uint64_t{1} << kBlock));
   std::uint64_t starts = (m.ascii | whole) & ((std::uint64_t{1} << limit) - 1);
   char* q = o;
-  std::uint32_t wrong = 0;
   while (starts) {
     const unsigned i = static_cast<unsigned>(__builtin_ctzll(starts));
     starts &= starts - 1;
-    PutCharacter(p, m, i, tokens, q, wrong);
+    PutCharacter(p, m, i, tokens, q);
   }
-  if (wrong) {
+  if (HasZeroByte(o, q)) {
     p += __builtin_popcountll(carry);
     return false;
   }
@@ -140,13 +160,15 @@ __attribute__((target("avx2"), always_inline)) inline __m256i CodePoints(__m256i
   return _mm256_and_si256(point, leads);
 }
 
-// The half-width katakana among the code points of 16 lanes, as a bit mask.
-__attribute__((target("sse2"), always_inline)) inline std::uint64_t HalfWidth(__m128i low, __m128i high) {
-  const auto in_range = [](__m128i points) __attribute__((always_inline)) {
+// The steps of 16 bytes (Block::steps) from their leads (0xFF for a lead of three bytes) and
+// the code points of the characters they start, eight in each of `low` and `high`.
+__attribute__((target("sse2"), always_inline)) inline __m128i Steps(__m128i leads, __m128i low, __m128i high) {
+  const auto half_width = [](__m128i points) __attribute__((always_inline)) {
     const __m128i from_first = _mm_sub_epi16(points, _mm_set1_epi16(static_cast<short>(0xFF61)));
     return _mm_cmpeq_epi16(_mm_subs_epu16(from_first, _mm_set1_epi16(0xFF9F - 0xFF61)), _mm_setzero_si128());
   };
-  return Mask(_mm_packs_epi16(in_range(low), in_range(high)));
+  const __m128i four_digits = _mm_andnot_si128(_mm_packs_epi16(half_width(low), half_width(high)), leads);
+  return _mm_add_epi8(_mm_set1_epi8(3), _mm_and_si128(four_digits, _mm_set1_epi8(2)));
 }
 
 }  // namespace
@@ -154,13 +176,13 @@ __attribute__((target("sse2"), always_inline)) inline std::uint64_t HalfWidth(__
 __attribute__((target("sse2"))) const unsigned char* EncodeBlocksSse2(const unsigned char* p,
                                                                       const unsigned char* const end,
                                                                       const std::uint32_t* const tokens, char*& out) {
+  if (!HalfWidthTokensAreSingleBytes(tokens)) return p;
   std::uint64_t carry = 0;
   while (end - p >= kEncodeBlockReach<Kernel::Sse2>) {
     // Two halves of 16 bytes, their masks joined into those of one block.
     Block m;
     m.ascii = m.lead3 = m.breaks = 0;
     m.cont = ContinuationsAfter(p);
-    std::uint64_t half_width = 0;
     for (unsigned half = 0; half < kBlock; half += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + half));
       m.ascii |= (~Mask(v) & 0xFFFF) << half;
@@ -181,9 +203,8 @@ __attribute__((target("sse2"))) const unsigned char* EncodeBlocksSse2(const unsi
                                       _mm_unpackhi_epi8(v2, zero), _mm_unpackhi_epi8(lead3, lead3));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(m.points + half), low);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(m.points + half + 8), high);
-      half_width |= HalfWidth(low, high) << half;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(m.steps + half), Steps(lead3, low, high));
     }
-    m.four_digits = m.lead3 & ~half_width;
     if (!EncodeBlock(p, m, carry, tokens, out)) return p;
   }
   return p + __builtin_popcountll(carry);
@@ -192,6 +213,7 @@ __attribute__((target("sse2"))) const unsigned char* EncodeBlocksSse2(const unsi
 __attribute__((target("avx2"))) const unsigned char* EncodeBlocksAvx2(const unsigned char* p,
                                                                       const unsigned char* const end,
                                                                       const std::uint32_t* const tokens, char*& out) {
+  if (!HalfWidthTokensAreSingleBytes(tokens)) return p;
   std::uint64_t carry = 0;
   while (end - p >= kEncodeBlockReach<Kernel::Avx2>) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -204,7 +226,6 @@ __attribute__((target("avx2"))) const unsigned char* EncodeBlocksAvx2(const unsi
     m.breaks = Mask(_mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()),
                                                     _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))),
                                     _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))));
-    std::uint64_t half_width = 0;
     for (unsigned half = 0; half < kBlock; half += 16) {
       const auto bytes = [p, half](unsigned at) __attribute__((target("avx2"))) {
         return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + half + at)));
@@ -212,9 +233,9 @@ __attribute__((target("avx2"))) const unsigned char* EncodeBlocksAvx2(const unsi
       const __m128i leads = half == 0 ? _mm256_castsi256_si128(lead3) : _mm256_extracti128_si256(lead3, 1);
       const __m256i points = CodePoints(bytes(0), bytes(1), bytes(2), _mm256_cvtepi8_epi16(leads));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(m.points + half), points);
-      half_width |= HalfWidth(_mm256_castsi256_si128(points), _mm256_extracti128_si256(points, 1)) << half;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(m.steps + half),
+                       Steps(leads, _mm256_castsi256_si128(points), _mm256_extracti128_si256(points, 1)));
     }
-    m.four_digits = m.lead3 & ~half_width;
     if (!EncodeBlock(p, m, carry, tokens, out)) return p;
   }
   return p + __builtin_popcountll(carry);
