@@ -80,7 +80,8 @@ __attribute__((always_inline)) inline bool HasZeroByte(const char* from, const c
 }
 
 // The steps are foretold only for tables whose half-width katakana have single-byte tokens (a
-// longer one would leave no zero byte behind): found once for each table, the last one kept.
+// longer one would leave no zero byte behind): found once for each table, which never changes
+// while in use (QuickTables.h), the last one kept.
 bool HalfWidthTokensAreSingleBytes(const std::uint32_t* tokens) {
   static std::atomic<const std::uint32_t*> checked{nullptr};
   if (checked.load(std::memory_order_relaxed) == tokens) return true;

@@ -119,12 +119,13 @@ struct Encoded {
   std::string text;
 };
 
-Encoded Encode(const char* in, std::size_t size, ListSystem system, Kernel kernel, char* out) {
+Encoded Encode(const char* in, std::size_t size, ListSystem system, Kernel kernel, char* out,
+               const QuickTables& tables = EncodeTables()) {
   const std::string_view text(in, size);
   Encoded e;
-  e.run = convert::QuickEncodeLines(text, system, EncodeTables(), out, kernel);
+  e.run = convert::QuickEncodeLines(text, system, tables, out, kernel);
   e.lines.assign(out, e.run.written);
-  e.written = convert::QuickEncode(text, system, EncodeTables(), out, kernel);
+  e.written = convert::QuickEncode(text, system, tables, out, kernel);
   if (e.written != convert::kNoQuickPath) e.text.assign(out, e.written);
   return e;
 }
@@ -147,16 +148,16 @@ Encoded Encode(const char* in, std::size_t size, ListSystem system, Kernel kerne
 // Every vector kernel gives the scalar kernel's result on `text`, in every code system. The text
 // is copied to a block of its own size and so is the output room, so that AddressSanitizer sees
 // any read or write beyond them.
-::testing::AssertionResult AsScalar(std::string_view text) {
+::testing::AssertionResult AsScalar(std::string_view text, const QuickTables& tables = EncodeTables()) {
   const std::size_t n = text.size();
   const std::unique_ptr<char[]> in(new char[n == 0 ? 1 : n]);
   std::memcpy(in.get(), text.data(), n);
   const std::size_t room = convert::QuickRoom(Direction::Encode, n);
   const std::unique_ptr<char[]> out(new char[room]);
   for (const ListSystem system : kSystems) {
-    const Encoded scalar = Encode(in.get(), n, system, Kernel::Scalar, out.get());
+    const Encoded scalar = Encode(in.get(), n, system, Kernel::Scalar, out.get(), tables);
     for (const Kernel kernel : VectorKernels()) {
-      ::testing::AssertionResult same = Same(scalar, Encode(in.get(), n, system, kernel, out.get()));
+      ::testing::AssertionResult same = Same(scalar, Encode(in.get(), n, system, kernel, out.get(), tables));
       if (!same) {
         return same << " (" << convert::KernelName(kernel) << ", system " << static_cast<int>(system) << ") on \""
                     << Shown(text) << "\"";
@@ -248,6 +249,32 @@ std::string RandomText(std::mt19937& rng) {
 TEST(QuickEncodeKernels, GiveTheScalarResultOnRandomTexts) {
   std::mt19937 rng(3932);
   for (int n = 0; n < 3000; ++n) ASSERT_TRUE(AsScalar(RandomText(rng)));
+}
+
+// The vector kernels foretell the length of each token from its character; tables where that
+// fails give the scalar result all the same: a kanji with a single-byte token (its step is
+// shorter than foretold) and a half-width katakana with a double-byte one.
+TEST(QuickEncodeKernels, GiveTheScalarResultWithTokensOfOtherLengths) {
+  const QuickTables& own = EncodeTables();
+  struct Change {
+    char32_t code_point;
+    const char* token;  // as it lies in memory, four bytes
+  };
+  const Change changes[] = {{U'亜', "41 \0"}, {U'ｱ', "8341"}};
+  // Both tables at once: the kernels know a table by its address, and tables do not change.
+  std::vector<std::vector<std::uint32_t>> tables;
+  for (const Change& change : changes) {
+    tables.emplace_back(own.sjis_tokens, own.sjis_tokens + 0x10000);
+    std::memcpy(&tables.back()[change.code_point], change.token, 4);
+  }
+  for (std::size_t k = 0; k < tables.size(); ++k) {
+    const Change& change = changes[k];
+    QuickTables changed = own;
+    changed.sjis_tokens = tables[k].data();
+    std::mt19937 rng(static_cast<unsigned>(change.code_point));
+    for (int n = 0; n < 300; ++n) ASSERT_TRUE(AsScalar(RandomText(rng), changed));
+    ASSERT_TRUE(AsScalar(PlainRun(0, 60) + "\n" + PlainRun(1, 60), changed));
+  }
 }
 
 // A text, and the output room, that end where a page begins that may not be read or written: a
