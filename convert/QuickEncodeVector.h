@@ -22,7 +22,8 @@ inline constexpr std::ptrdiff_t kEncodeBlockReach = 32 + 2;
 // LF and CR, and the characters of three bytes (U+0800-U+FFFF) that have a token; it stops at
 // any other byte, and before a block holding a character without a token, for the scalar code to
 // take or refuse. Its stores reach at most three bytes of output for each byte of input that it
-// reads, and two more (`tokens` is QuickTables::sjis_tokens).
+// takes, and two more; it reads back what it wrote and up to 15 bytes after, all inside the room
+// that QuickRoom gives for the input left (`tokens` is QuickTables::sjis_tokens).
 const unsigned char* EncodeBlocksSse2(const unsigned char* p, const unsigned char* end, const std::uint32_t* tokens,
                                       char*& out);
 const unsigned char* EncodeBlocksAvx2(const unsigned char* p, const unsigned char* end, const std::uint32_t* tokens,
