@@ -4,6 +4,7 @@
 
 #include "AnsiString.h"
 #include "Encode.h"
+#include "QuickEncodeVector.h"
 #include "QuickVector.h"
 #include "SysUtils.h"
 #include "Utf8.h"
@@ -239,10 +240,20 @@ inline bool ThreeByteRun(const unsigned char*& p, const unsigned char* const end
   return true;
 }
 
+// The blocks that a vector kernel takes at `p` (QuickEncodeVector.h), while enough bytes are left.
+template <Kernel kKernel>
+inline const unsigned char* EncodeBlocks(const unsigned char* p, const unsigned char* end, const std::uint32_t* tokens,
+                                         char*& o) {
+  if (end - p < kEncodeBlockReach<kKernel>) return p;
+  if constexpr (kKernel == Kernel::Avx2) return EncodeBlocksAvx2(p, end, tokens, o);
+  return EncodeBlocksSse2(p, end, tokens, o);
+}
+
 // Encodes the characters of one line, each token followed by a blank, from `p` up to `end`, or
 // with kLines up to the first LF or CR LF, which it stops at. Returns where it stopped (`end`
-// when it met no line ending), or null when the quick path leaves the line.
-template <ListSystem kSystem, bool kLines>
+// when it met no line ending), or null when the quick path leaves the line. A vector kernel takes
+// blocks of the line first; every character it stops at is taken here.
+template <ListSystem kSystem, bool kLines, Kernel kKernel = Kernel::Scalar>
 const unsigned char* EncodeLine(const unsigned char* p, const unsigned char* const end, const QuickTables& t,
                                 char*& out) {
   // The tables' addresses in locals of their own, which no store into the output can change.
@@ -250,6 +261,10 @@ const unsigned char* EncodeLine(const unsigned char* p, const unsigned char* con
   const std::uint16_t* const codes = t.codes;
   char* o = out;
   while (p != end) {
+    if constexpr (kKernel != Kernel::Scalar) {
+      p = EncodeBlocks<kKernel>(p, end, tokens, o);
+      if (p == end) break;  // the last character ended in the bytes after the last block
+    }
     const unsigned b = *p;
     if (b < 0x80) {
       if (b <= '\r') {
@@ -282,14 +297,14 @@ const unsigned char* EncodeLine(const unsigned char* p, const unsigned char* con
   return p;
 }
 
-template <ListSystem kSystem>
+template <ListSystem kSystem, Kernel kKernel>
 std::size_t EncodeText(const unsigned char* p, const unsigned char* const end, const QuickTables& t, char* const out) {
   char* o = out;
-  if (!EncodeLine<kSystem, false>(p, end, t, o)) return kNoQuickPath;
+  if (!EncodeLine<kSystem, false, kKernel>(p, end, t, o)) return kNoQuickPath;
   return o == out ? 0 : static_cast<std::size_t>(o - out) - 1;  // no blank after the last token
 }
 
-template <ListSystem kSystem>
+template <ListSystem kSystem, Kernel kKernel>
 QuickRun EncodeLines(const unsigned char* const start, const unsigned char* const end, const QuickTables& t,
                      char* const out) {
   QuickRun run;
@@ -297,7 +312,7 @@ QuickRun EncodeLines(const unsigned char* const start, const unsigned char* cons
   char* o = out;
   for (;; ++run.lines) {
     char* line_out = o;
-    const unsigned char* const stop = EncodeLine<kSystem, true>(p, end, t, line_out);
+    const unsigned char* const stop = EncodeLine<kSystem, true, kKernel>(p, end, t, line_out);
     if (!stop) {
       // Left to the full conversion; a line not yet ended might still take the quick way whole.
       run.refused = std::memchr(p, '\n', static_cast<std::size_t>(end - p)) != nullptr;
@@ -315,6 +330,22 @@ QuickRun EncodeLines(const unsigned char* const start, const unsigned char* cons
 
 const unsigned char* Bytes(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
 
+// Calls `f` with the code system and the encoding kernel as compile-time constants. The vector
+// kernels encode Shift-JIS lists only (its tokens come from one table); the other systems, and
+// every system where no vector kernel is built, take the scalar one.
+template <class F>
+decltype(auto) ForEncoding(ListSystem system, Kernel kernel, F&& f) {
+  return ForSystem(system, [&](auto kSystem) {
+    using Scalar = std::integral_constant<Kernel, Kernel::Scalar>;
+    static_cast<void>(kernel);
+    if constexpr (QUILLAMOR_VECTOR_KERNELS && decltype(kSystem)::value == ListSystem::ShiftJis) {
+      if (kernel == Kernel::Avx2) return f(kSystem, std::integral_constant<Kernel, Kernel::Avx2>{});
+      if (kernel == Kernel::Sse2) return f(kSystem, std::integral_constant<Kernel, Kernel::Sse2>{});
+    }
+    return f(kSystem, Scalar{});
+  });
+}
+
 }  // namespace
 
 std::size_t QuickDecode(std::string_view list, ListSystem system, const QuickTables& t, char* const out,
@@ -326,8 +357,8 @@ std::size_t QuickDecode(std::string_view list, ListSystem system, const QuickTab
 
 std::size_t QuickEncode(std::string_view text, ListSystem system, const QuickTables& t, char* const out,
                   Kernel kernel) {
-  return ForSystem(system, [&](auto kSystem) {
-    return EncodeText<decltype(kSystem)::value>(Bytes(text), Bytes(text) + text.size(), t, out);
+  return ForEncoding(system, kernel, [&](auto kSystem, auto kKernel) {
+    return EncodeText<decltype(kSystem)::value, decltype(kKernel)::value>(Bytes(text), Bytes(text) + text.size(), t, out);
   });
 }
 
@@ -340,8 +371,8 @@ QuickRun QuickDecodeLines(std::string_view text, ListSystem system, const QuickT
 
 QuickRun QuickEncodeLines(std::string_view text, ListSystem system, const QuickTables& t, char* const out,
                   Kernel kernel) {
-  return ForSystem(system, [&](auto kSystem) {
-    return EncodeLines<decltype(kSystem)::value>(Bytes(text), Bytes(text) + text.size(), t, out);
+  return ForEncoding(system, kernel, [&](auto kSystem, auto kKernel) {
+    return EncodeLines<decltype(kSystem)::value, decltype(kKernel)::value>(Bytes(text), Bytes(text) + text.size(), t, out);
   });
 }
 

@@ -98,5 +98,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expected += crlf ? "\r\n" : "\n";
   }
   if (lines_read != done.lines || expected != run.View()) std::abort();
+  // Encoding, every kernel converts as the scalar one does: the same run over many lines, and
+  // the same lines one by one.
+  if (options.direction == quill::Direction::Encode) {
+    quill::LineConverter scalar(options.direction, options.system, *codec, convert::Kernel::Scalar);
+    quill::OutputBuffer scalar_run;
+    const convert::QuickRun scalar_done = scalar.ConvertLinesQuickly(input, scalar_run);
+    for (const convert::Kernel kernel : convert::KernelsHere()) {
+      quill::LineConverter other(options.direction, options.system, *codec, kernel);
+      quill::OutputBuffer other_run;
+      const convert::QuickRun other_done = other.ConvertLinesQuickly(input, other_run);
+      if (other_done.lines != scalar_done.lines || other_done.read != scalar_done.read ||
+          other_done.written != scalar_done.written || other_done.refused != scalar_done.refused ||
+          other_run.View() != scalar_run.View()) {
+        std::abort();
+      }
+      for (std::size_t start = 0; start < input.size();) {
+        std::size_t end = input.find('\n', start);
+        if (end == std::string_view::npos) end = input.size();
+        const std::string_view line = input.substr(start, end - start);
+        start = end + 1;
+        quill::OutputBuffer a, b;
+        if (scalar.ConvertQuickly(line, a) != other.ConvertQuickly(line, b) || a.View() != b.View()) std::abort();
+      }
+    }
+  }
   return 0;
 }

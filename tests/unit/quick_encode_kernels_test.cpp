@@ -1,0 +1,380 @@
+// The vector kernels of the quick encoding against the scalar one, which is the reference: on
+// every text the same bytes, the same QuickRun and the same refusals, in every code system; and
+// no read past the end of the text nor write past QuickRoom, checked with texts and output
+// buffers that end right at a page that may not be touched.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include "Encode.h"
+#include "QuickEncodeVector.h"
+#include "QuickPath.h"
+#include "TextCodec.h"
+
+using convert::Direction;
+using convert::Kernel;
+using convert::ListSystem;
+using convert::QuickRun;
+using convert::QuickTables;
+
+namespace {
+
+std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+// The tables of the quick encoding built from the committed mapping: the codes of the characters
+// that the file writes, and the Shift-JIS tokens from the engine's token writer. The Windows
+// build converts text through the Windows API and has no such tables of its own.
+class MappingTables {
+ public:
+  bool Load() {
+    std::FILE* f = std::fopen(QUILLAMOR_CP932_MAPPING, "r");
+    if (!f) f = std::fopen("Z:" QUILLAMOR_CP932_MAPPING, "r");  // under Wine
+    if (!f) return false;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+      unsigned code = 0, cp = 0;
+      char way[8] = {};
+      if (line[0] == '#' || std::sscanf(line, "%x U+%x %7s", &code, &cp, way) != 3) continue;
+      if (cp <= 0xFFFF && (std::strcmp(way, "both") == 0 || std::strcmp(way, "encode") == 0)) {
+        codes_[cp] = static_cast<std::uint16_t>(code);
+      }
+    }
+    std::fclose(f);
+    for (unsigned cp = 0x800; cp <= 0xFFFF; ++cp) {
+      char token[5] = {};
+      if (codes_[cp] != 0 && convert::PutToken<ListSystem::ShiftJis>(token, codes_[cp])) {
+        std::memcpy(&tokens_[cp], token, 4);
+      }
+    }
+    tables_.codes = codes_.data();
+    tables_.sjis_tokens = tokens_.data();
+    return true;
+  }
+  const QuickTables& Tables() const { return tables_; }
+
+ private:
+  std::vector<std::uint16_t> codes_ = std::vector<std::uint16_t>(0x10000, 0);
+  std::vector<std::uint32_t> tokens_ = std::vector<std::uint32_t>(0x10000, 0);
+  QuickTables tables_;
+};
+
+// The tables of the UTF-8 codec where it has them (the Linux build), else those of the mapping.
+const QuickTables& EncodeTables() {
+  static const std::unique_ptr<codepage::TextCodec> codec = codepage::MakeUtf8Codec();
+  static const MappingTables mapping = [] {
+    MappingTables m;
+    if (!codec->Quick() || !codec->Quick()->codes) {
+      EXPECT_TRUE(m.Load()) << QUILLAMOR_CP932_MAPPING;
+    }
+    return m;
+  }();
+  const QuickTables* own = codec->Quick();
+  return own && own->codes ? *own : mapping.Tables();
+}
+
+std::vector<Kernel> VectorKernels() {
+  std::vector<Kernel> kernels;
+  for (const Kernel k : convert::KernelsHere()) {
+    if (k != Kernel::Scalar) kernels.push_back(k);
+  }
+  return kernels;
+}
+
+std::string Shown(std::string_view text) {
+  std::string shown;
+  char hex[8];
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F) {
+      shown += c;
+    } else {
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      shown += hex;
+    }
+  }
+  return shown;
+}
+
+const ListSystem kSystems[] = {ListSystem::ShiftJis, ListSystem::Jis, ListSystem::Fanuc};
+
+// Both quick encodings of `text`, read from `in` and written to `out`, which must have
+// QuickRoom(Encode, text.size()) bytes.
+struct Encoded {
+  QuickRun run;
+  std::string lines;
+  std::size_t written;  // QuickEncode of the whole text
+  std::string text;
+};
+
+Encoded Encode(const char* in, std::size_t size, ListSystem system, Kernel kernel, char* out,
+               const QuickTables& tables = EncodeTables()) {
+  const std::string_view text(in, size);
+  Encoded e;
+  e.run = convert::QuickEncodeLines(text, system, tables, out, kernel);
+  e.lines.assign(out, e.run.written);
+  e.written = convert::QuickEncode(text, system, tables, out, kernel);
+  if (e.written != convert::kNoQuickPath) e.text.assign(out, e.written);
+  return e;
+}
+
+::testing::AssertionResult Same(const Encoded& scalar, const Encoded& vector) {
+  if (scalar.run.lines != vector.run.lines || scalar.run.read != vector.run.read ||
+      scalar.run.written != vector.run.written || scalar.run.refused != vector.run.refused) {
+    return ::testing::AssertionFailure() << "runs differ: lines " << scalar.run.lines << "/" << vector.run.lines
+                                         << ", read " << scalar.run.read << "/" << vector.run.read << ", written "
+                                         << scalar.run.written << "/" << vector.run.written << ", refused "
+                                         << scalar.run.refused << "/" << vector.run.refused;
+  }
+  if (scalar.lines != vector.lines) return ::testing::AssertionFailure() << "run bytes differ";
+  if (scalar.written != vector.written || scalar.text != vector.text) {
+    return ::testing::AssertionFailure() << "QuickEncode differs: " << scalar.written << "/" << vector.written;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Every vector kernel gives the scalar kernel's result on `text`, in every code system. The text
+// is copied to a block of its own size and so is the output room, so that AddressSanitizer sees
+// any read or write beyond them.
+::testing::AssertionResult AsScalar(std::string_view text, const QuickTables& tables = EncodeTables()) {
+  const std::size_t n = text.size();
+  const std::unique_ptr<char[]> in(new char[n == 0 ? 1 : n]);
+  std::memcpy(in.get(), text.data(), n);
+  const std::size_t room = convert::QuickRoom(Direction::Encode, n);
+  const std::unique_ptr<char[]> out(new char[room]);
+  for (const ListSystem system : kSystems) {
+    const Encoded scalar = Encode(in.get(), n, system, Kernel::Scalar, out.get(), tables);
+    for (const Kernel kernel : VectorKernels()) {
+      ::testing::AssertionResult same = Same(scalar, Encode(in.get(), n, system, kernel, out.get(), tables));
+      if (!same) {
+        return same << " (" << convert::KernelName(kernel) << ", system " << static_cast<int>(system) << ") on \""
+                    << Shown(text) << "\"";
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// What the lines are made of: the characters the vector kernels take (ASCII, kanji, kana,
+// half-width katakana, a character written as another's code) and everything they leave to the
+// scalar code, which takes it or refuses it.
+const std::vector<std::string>& Plain() {
+  static const std::vector<std::string> plain = {"A", "~", " ", "\t", U8(u8"あ"), U8(u8"亜"), U8(u8"ア"),
+                                                 U8(u8"ｱ"), U8(u8"ﾟ"), U8(u8"〜"), U8(u8"ⅰ"), U8(u8"￤")};
+  return plain;
+}
+const std::vector<std::string>& Odd() {
+  static const std::vector<std::string> odd = {
+      "\n", "\r\n", "\r", std::string(1, '\0'),
+      U8(u8"§"),       // two bytes, with a code
+      U8(u8"¥"),       // two bytes, without one
+      U8(u8"丂"),      // three bytes, without a code
+      U8(u8"😀"),      // four bytes
+      "\xE3\x81",      // a lead without its last continuation
+      "\xE3",          // a lead alone
+      "\x81",          // a continuation alone
+      "\xE0\x81\x81",  // an overlong form
+      "\xED\xA0\x80",  // a surrogate
+      "\xC0\xAF", "\xF8", "\xFF",
+  };
+  return odd;
+}
+
+// A line of `count` plain characters from a fixed rotation starting at `first`.
+std::string PlainRun(std::size_t first, std::size_t count) {
+  std::string run;
+  for (std::size_t k = 0; k < count; ++k) run += Plain()[(first + k * 5) % Plain().size()];
+  return run;
+}
+
+// Each odd piece after every number of plain characters up to past two blocks, in a line that
+// goes on after it, and then a second line: the piece at every place of a block, at the blocks'
+// edges, and just before the end of the text.
+TEST(QuickEncodeKernels, GiveTheScalarResultWithEveryPieceAtEveryPlace) {
+  for (const std::string& piece : Odd()) {
+    for (std::size_t before = 0; before < 40; ++before) {
+      const std::string line = PlainRun(before, before) + piece + PlainRun(3, 30);
+      ASSERT_TRUE(AsScalar(line + "\n" + PlainRun(1, 25) + "\r\n"));
+      ASSERT_TRUE(AsScalar(PlainRun(before, before) + piece));  // the piece ends the text
+      ASSERT_TRUE(AsScalar(PlainRun(before, 20) + piece + piece + PlainRun(before, 20)));
+    }
+  }
+}
+
+// Texts cut at every byte: lines that end exactly at the end of the text, lines not ended, and
+// characters cut in two.
+TEST(QuickEncodeKernels, GiveTheScalarResultOnEveryPrefix) {
+  const std::vector<std::string> texts = {
+      PlainRun(0, 40) + "\n" + PlainRun(2, 33) + "\r\n" + PlainRun(4, 50) + "\n",
+      U8(u8"亜亜亜亜亜亜亜亜亜亜亜亜亜亜亜亜亜亜亜亜亜亜亜亜\nAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\n"),
+      PlainRun(1, 30) + "\r" + PlainRun(1, 30) + "\r\r\n" + PlainRun(2, 30) + "\n\n",
+      PlainRun(0, 30) + U8(u8"丂") + "\n" + PlainRun(0, 30) + "\n",
+  };
+  for (const std::string& text : texts) {
+    for (std::size_t size = 0; size <= text.size(); ++size) {
+      ASSERT_TRUE(AsScalar(std::string_view(text).substr(0, size)));
+    }
+  }
+}
+
+// Seeded random texts of plain characters, now and then an odd piece, lines of every length.
+std::string RandomText(std::mt19937& rng) {
+  std::string text;
+  const std::size_t pieces = rng() % 400;
+  const bool odd_ones = rng() % 4 != 0;
+  for (std::size_t k = 0; k < pieces; ++k) {
+    if (odd_ones && rng() % 30 == 0) {
+      text += Odd()[rng() % Odd().size()];
+    } else if (rng() % 25 == 0) {
+      text += rng() % 2 ? "\n" : "\r\n";
+    } else {
+      text += Plain()[rng() % Plain().size()];
+    }
+  }
+  return text;
+}
+
+TEST(QuickEncodeKernels, GiveTheScalarResultOnRandomTexts) {
+  std::mt19937 rng(3932);
+  for (int n = 0; n < 3000; ++n) ASSERT_TRUE(AsScalar(RandomText(rng)));
+}
+
+// The vector kernels foretell the length of each token from its character; tables where that
+// fails give the scalar result all the same: a kanji with a single-byte token (its step is
+// shorter than foretold) and a half-width katakana with a double-byte one.
+TEST(QuickEncodeKernels, GiveTheScalarResultWithTokensOfOtherLengths) {
+  const QuickTables& own = EncodeTables();
+  struct Change {
+    char32_t code_point;
+    const char* token;  // as it lies in memory, four bytes
+  };
+  const Change changes[] = {{U'亜', "41 \0"}, {U'ｱ', "8341"}};
+  // Both tables at once: the kernels know a table by its address, and tables do not change.
+  std::vector<std::vector<std::uint32_t>> tables;
+  for (const Change& change : changes) {
+    tables.emplace_back(own.sjis_tokens, own.sjis_tokens + 0x10000);
+    std::memcpy(&tables.back()[change.code_point], change.token, 4);
+  }
+  for (std::size_t k = 0; k < tables.size(); ++k) {
+    const Change& change = changes[k];
+    QuickTables changed = own;
+    changed.sjis_tokens = tables[k].data();
+    std::mt19937 rng(static_cast<unsigned>(change.code_point));
+    for (int n = 0; n < 300; ++n) ASSERT_TRUE(AsScalar(RandomText(rng), changed));
+    ASSERT_TRUE(AsScalar(PlainRun(0, 60) + "\n" + PlainRun(1, 60), changed));
+  }
+}
+
+// A text, and the output room, that end where a page begins that may not be read or written: a
+// read past the end of the text, or a write past QuickRoom, faults.
+class GuardedPages {
+ public:
+  explicit GuardedPages(std::size_t size) {
+#if defined(_WIN32)
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    page_ = info.dwPageSize;
+#else
+    page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+#endif
+    usable_ = (size + page_ - 1) / page_ * page_;
+#if defined(_WIN32)
+    base_ = static_cast<char*>(VirtualAlloc(nullptr, usable_ + page_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    DWORD old = 0;
+    ok_ = base_ && VirtualProtect(base_ + usable_, page_, PAGE_NOACCESS, &old);
+#else
+    void* p = mmap(nullptr, usable_ + page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    base_ = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+    ok_ = base_ && mprotect(base_ + usable_, page_, PROT_NONE) == 0;
+#endif
+  }
+  ~GuardedPages() {
+#if defined(_WIN32)
+    if (base_) VirtualFree(base_, 0, MEM_RELEASE);
+#else
+    if (base_) munmap(base_, usable_ + page_);
+#endif
+  }
+  GuardedPages(const GuardedPages&) = delete;
+  GuardedPages& operator=(const GuardedPages&) = delete;
+
+  bool Ok() const { return ok_; }
+  // `size` bytes that end at the guarded page.
+  char* EndingAtTheGuard(std::size_t size) const { return base_ + usable_ - size; }
+
+ private:
+  std::size_t page_ = 0, usable_ = 0;
+  char* base_ = nullptr;
+  bool ok_ = false;
+};
+
+TEST(QuickEncodeKernels, NeitherReadPastTheTextNorWritePastTheRoom) {
+  std::mt19937 rng(4096);
+  std::vector<std::string> texts;
+  for (std::size_t before = 0; before < 40; ++before) {
+    for (const std::string& piece : {std::string("\n"), std::string("\r\n"), std::string(), Odd()[6], Odd()[8]}) {
+      texts.push_back(PlainRun(before, before) + piece);
+      texts.push_back(PlainRun(before, 30) + piece + PlainRun(before, before % 7));
+    }
+  }
+  for (int n = 0; n < 300; ++n) texts.push_back(RandomText(rng));
+  GuardedPages in_pages(8192), out_pages(convert::QuickRoom(Direction::Encode, 8192));
+  ASSERT_TRUE(in_pages.Ok() && out_pages.Ok());
+  for (const std::string& text : texts) {
+    ASSERT_LE(text.size(), 8192u);
+    char* const in = in_pages.EndingAtTheGuard(text.size());
+    std::memcpy(in, text.data(), text.size());
+    char* const out = out_pages.EndingAtTheGuard(convert::QuickRoom(Direction::Encode, text.size()));
+    for (const ListSystem system : kSystems) {
+      const Encoded scalar = Encode(in, text.size(), system, Kernel::Scalar, out);
+      for (const Kernel kernel : VectorKernels()) {
+        ASSERT_TRUE(Same(scalar, Encode(in, text.size(), system, kernel, out)))
+            << convert::KernelName(kernel) << " on \"" << Shown(text) << "\"";
+      }
+    }
+  }
+}
+
+#if QUILLAMOR_VECTOR_KERNELS
+// The comparisons above mean something only if the vector code takes the characters it is
+// meant to take: a text of plain characters goes through it block after block, up to the last
+// block that fits, and it stops at the first byte it leaves, where the scalar code goes on.
+TEST(QuickEncodeKernels, TakeWholeBlocksOfPlainTextAndStopAtWhatTheyLeave) {
+  using Blocks = const unsigned char* (*)(const unsigned char*, const unsigned char*, const std::uint32_t*, char*&);
+  const std::pair<Kernel, Blocks> kernels[] = {{Kernel::Sse2, convert::EncodeBlocksSse2},
+                                               {Kernel::Avx2, convert::EncodeBlocksAvx2}};
+  const std::string plain = PlainRun(0, 80);
+  const std::string text = plain + U8(u8"§") + plain;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::vector<char> expected(convert::QuickRoom(Direction::Encode, plain.size()));
+  const std::size_t expected_size =
+      convert::QuickEncode(plain, ListSystem::ShiftJis, EncodeTables(), expected.data(), Kernel::Scalar);
+  ASSERT_NE(expected_size, convert::kNoQuickPath);
+  for (const auto& [kernel, blocks] : kernels) {
+    bool here = false;
+    for (const Kernel k : convert::KernelsHere()) here |= k == kernel;
+    if (!here) continue;
+    SCOPED_TRACE(convert::KernelName(kernel));
+    std::vector<char> out(convert::QuickRoom(Direction::Encode, text.size()));
+    char* o = out.data();
+    const unsigned char* const stop = blocks(bytes, bytes + text.size(), EncodeTables().sjis_tokens, o);
+    EXPECT_EQ(stop - bytes, static_cast<std::ptrdiff_t>(plain.size()));  // at the two-byte character
+    // Each token with its blank: the scalar text and one blank more.
+    EXPECT_EQ(std::string(out.data(), o), std::string(expected.data(), expected_size) + " ");
+  }
+}
+#endif
+
+}  // namespace
