@@ -1,3 +1,8 @@
+// The building blocks of the vector decoding kernels (QuickVector.h), shared by the kernels of
+// the conversion's bytes (QuickDecodeBytesX86.cpp) and of quill's text (QuickDecodeTextX86.cpp),
+// which each program links only as it needs them. x86-64 only.
+#pragma once
+
 #include "QuickVector.h"
 
 #if QUILLAMOR_VECTOR_KERNELS
@@ -10,9 +15,7 @@
 
 #include "Encode.h"
 
-namespace convert::vector {
-
-namespace {
+namespace convert::vector::blocks {
 
 // A list is read in blocks of 64 bytes from its start. The blanks and the digits of a block are
 // bit masks (bit i for byte i); a token starts at the list's start and after every blank, and
@@ -416,7 +419,7 @@ struct KeepTable {
     }
   }
 };
-constexpr KeepTable kKeep{};
+inline constexpr KeepTable kKeep{};
 
 // Keeps the bytes `keep` marks (16 bits, one per byte) of `pairs` (eight positions, two bytes each)
 // at `o`.
@@ -458,28 +461,6 @@ struct TextAvx2 {
     return PutTexts(tokens, plain, first, second, t, o);
   }
 };
-
-// The kernels' entries, each compiled for its instructions.
-template <ListSystem kSystem>
-char* TextSse2Kernel(const char* p, std::size_t n, const char* limit, const QuickTables& t, char* out) {
-  return Blocks<Sse2, TextSse2<kSystem>>(p, n, limit, out, t);
-}
-
-template <ListSystem kSystem>
-char* BytesSse2Kernel(const char* p, std::size_t n, const char* limit, char* out) {
-  return Blocks<Sse2, BytesSse2<kSystem>>(p, n, limit, out);
-}
-
-template <ListSystem kSystem>
-QUILLAMOR_AVX2 char* TextAvx2Kernel(const char* p, std::size_t n, const char* limit, const QuickTables& t, char* out) {
-  return Blocks<Avx2, TextAvx2<kSystem>>(p, n, limit, out, t);
-}
-
-template <ListSystem kSystem>
-QUILLAMOR_AVX2 char* BytesAvx2Kernel(const char* p, std::size_t n, const char* limit, char* out) {
-  return Blocks<Avx2, BytesAvx2<kSystem>>(p, n, limit, out);
-}
-
 
 // Whole lines -----------------------------------------------------------------------------------
 
@@ -603,50 +584,6 @@ __attribute__((always_inline)) inline LineRun LineBlocks(const char* const p, co
   return run;
 }
 
-template <ListSystem kSystem>
-LineRun LinesSse2Kernel(const char* p, const char* end, const QuickTables& t, char* out) {
-  return t.pair_entries ? LineBlocks<Sse2, kSystem, true>(p, end, t, out) : LineBlocks<Sse2, kSystem, false>(p, end, t, out);
-}
-
-template <ListSystem kSystem>
-QUILLAMOR_AVX2 LineRun LinesAvx2Kernel(const char* p, const char* end, const QuickTables& t, char* out) {
-  return t.pair_entries ? LineBlocks<Avx2, kSystem, true>(p, end, t, out) : LineBlocks<Avx2, kSystem, false>(p, end, t, out);
-}
-
-}  // namespace
-
-QuickRun DecodeLinesText(Kernel kernel, ListSystem system, const char* p, const char* end, const QuickTables& tables,
-                         char* out) {
-  const LineRun run = ForSystem(system, [&](auto kSystem) {
-    constexpr ListSystem s = decltype(kSystem)::value;
-    return kernel == Kernel::Avx2 ? LinesAvx2Kernel<s>(p, end, tables, out) : LinesSse2Kernel<s>(p, end, tables, out);
-  });
-  QuickRun result;
-  result.lines = run.lines;
-  result.read = run.line_read;
-  result.written = static_cast<std::size_t>(run.line_out - out);
-  return result;
-}
-
-char* DecodeTokensText(Kernel kernel, ListSystem system, const char* p, const char* end, const char* limit,
-                       const QuickTables& tables, char* out) {
-  const auto n = static_cast<std::size_t>(end - p);
-  return ForSystem(system, [&](auto kSystem) {
-    constexpr ListSystem s = decltype(kSystem)::value;
-    return kernel == Kernel::Avx2 ? TextAvx2Kernel<s>(p, n, limit, tables, out)
-                                  : TextSse2Kernel<s>(p, n, limit, tables, out);
-  });
-}
-
-char* DecodeTokensBytes(Kernel kernel, ListSystem system, const char* p, const char* end, const char* limit,
-                        char* out) {
-  const auto n = static_cast<std::size_t>(end - p);
-  return ForSystem(system, [&](auto kSystem) {
-    constexpr ListSystem s = decltype(kSystem)::value;
-    return kernel == Kernel::Avx2 ? BytesAvx2Kernel<s>(p, n, limit, out) : BytesSse2Kernel<s>(p, n, limit, out);
-  });
-}
-
-}  // namespace convert::vector
+}  // namespace convert::vector::blocks
 
 #endif
