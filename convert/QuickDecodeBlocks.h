@@ -138,15 +138,17 @@ inline const char* BlockBytes(const char* p, std::size_t n, std::size_t readable
   return tail;
 }
 
-// Keeps the masks of block k to the list's bytes, and puts a blank where the list ends, which
-// closes its last token.
+// Keeps the masks of block k to the bytes [0, n). With `closed`, puts a blank where the bytes
+// end, which closes their last token (a run of lines needs none: its last LF closes it).
 template <class Block>
-inline void MaskBlock(std::size_t n, std::size_t k, Block& block) {
+inline void MaskBlock(std::size_t n, std::size_t k, Block& block, bool closed = true) {
   const std::size_t at = 64 * k;
   const std::uint64_t valid = at < n ? ValidBits(n - at) : 0;
   block.blanks &= valid;
   block.digits &= valid;
-  if (at <= n && n < at + 64) block.blanks |= std::uint64_t{1} << (n - at);
+  block.lfs &= valid;
+  block.crs &= valid;
+  if (closed && at <= n && n < at + 64) block.blanks |= std::uint64_t{1} << (n - at);
 }
 
 // The blocks of the list [p, p + n), where `limit` ends what may be read. `Isa` reads a block's
@@ -513,17 +515,6 @@ inline bool PutLineTexts(const Tokens& tokens, const LineEnds& ends, const Keys&
   return true;
 }
 
-// Keeps the masks of block k to the bytes of the lines [0, n).
-template <class Block>
-inline void MaskLineBlock(std::size_t n, std::size_t k, Block& block) {
-  const std::size_t at = 64 * k;
-  const std::uint64_t valid = at < n ? ValidBits(n - at) : 0;
-  block.blanks &= valid;
-  block.digits &= valid;
-  block.lfs &= valid;
-  block.crs &= valid;
-}
-
 // The masks `low` then `high` s bits on.
 inline std::uint64_t Ahead(std::uint64_t low, std::uint64_t high, unsigned s) { return low >> s | high << (64 - s); }
 
@@ -539,12 +530,12 @@ __attribute__((always_inline)) inline LineRun LineBlocks(const char* const p, co
   const std::size_t readable = static_cast<std::size_t>(end - p);
   typename Isa::Block block, next;
   Isa::template Read<true>(BlockBytes(p, n, readable, 0, tail), block);
-  MaskLineBlock(n, 0, block);
+  MaskBlock(n, 0, block, false);
   std::uint64_t after_break = 1;  // the first line starts the run
   std::uint64_t cr_before = 0;    // a CR of CR LF ends the block before
   for (std::size_t k = 0; 64 * k < n; ++k) {
     Isa::template Read<true>(BlockBytes(p, n, readable, k + 1, tail), next);
-    MaskLineBlock(n, k + 1, next);
+    MaskBlock(n, k + 1, next, false);
     // The CRs of CR LF, and the LFs without a CR before them.
     const std::uint64_t crs = block.crs & Ahead(block.lfs, next.lfs, 1);
     const std::uint64_t crs_next = next.crs & (next.lfs >> 1);
@@ -555,12 +546,12 @@ __attribute__((always_inline)) inline LineRun LineBlocks(const char* const p, co
     const std::uint64_t closers_next = next.blanks | lfs_next | crs_next;
     const std::uint64_t digits = block.digits, digits_next = next.digits;
     const std::uint64_t breaks = block.blanks | block.lfs;
-    const std::uint64_t starts = (breaks << 1 | after_break) & ValidBits(n - 64 * k);
+    const std::uint64_t valid = ValidBits(n - 64 * k);
+    const std::uint64_t starts = (breaks << 1 | after_break) & valid;
     const std::uint64_t d1 = Ahead(digits, digits_next, 1), d2 = Ahead(digits, digits_next, 2),
                         d3 = Ahead(digits, digits_next, 3);
     const std::uint64_t twos = starts & digits & d1 & Ahead(closers, closers_next, 2);
     const std::uint64_t fours = starts & digits & d1 & d2 & d3 & Ahead(closers, closers_next, 4);
-    const std::uint64_t valid = ValidBits(n - 64 * k);
     if ((valid & ~(digits | block.blanks | block.lfs | crs)) | (starts & ~(twos | fours))) break;
     const Tokens tokens{starts, fours};
     const LineEnds ends{(twos & Ahead(lfs, lfs_next, 2)) | (fours & Ahead(lfs, lfs_next, 4)),

@@ -10,13 +10,7 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
+#include "GuardedPages.h"
 #include "Pipeline.h"
 #include "QuickPath.h"
 #include "QuickVector.h"
@@ -37,50 +31,12 @@ std::vector<Kernel> VectorKernels() {
   return kernels;
 }
 
-// Two pages, the second of which faults when touched: a buffer placed to end where the first
-// ends has nothing readable or writable after it.
-class GuardedPage {
- public:
-  GuardedPage() {
-#ifdef _WIN32
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    size_ = info.dwPageSize;
-    base_ = static_cast<char*>(VirtualAlloc(nullptr, 2 * size_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-    DWORD old;
-    if (base_) VirtualProtect(base_ + size_, size_, PAGE_NOACCESS, &old);
-#else
-    size_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    void* p = mmap(nullptr, 2 * size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    base_ = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
-    if (base_) mprotect(base_ + size_, size_, PROT_NONE);
-#endif
-  }
-  ~GuardedPage() {
-#ifdef _WIN32
-    if (base_) VirtualFree(base_, 0, MEM_RELEASE);
-#else
-    if (base_) munmap(base_, 2 * size_);
-#endif
-  }
-  GuardedPage(const GuardedPage&) = delete;
-  GuardedPage& operator=(const GuardedPage&) = delete;
-
-  bool ok() const { return base_ != nullptr; }
-  std::size_t size() const { return size_; }
-  // `bytes` copied to end at the guard; their place.
-  std::string_view Place(std::string_view bytes) {
-    char* at = base_ + size_ - bytes.size();
-    std::memcpy(at, bytes.data(), bytes.size());
-    return {at, bytes.size()};
-  }
-  // Room of `size` bytes that ends at the guard.
-  char* Room(std::size_t size) { return base_ + size_ - size; }
-
- private:
-  char* base_ = nullptr;
-  std::size_t size_ = 0;
-};
+// `bytes` copied to end at the guard of `pages`; their place.
+std::string_view Place(const GuardedPages& pages, std::string_view bytes) {
+  char* const at = pages.EndingAtTheGuard(bytes.size());
+  std::memcpy(at, bytes.data(), bytes.size());
+  return {at, bytes.size()};
+}
 
 // Lists of every shape: mostly regular, with every kind of fault sprinkled in, and lengths that
 // cross the 64-byte chunks in every way.
@@ -166,10 +122,10 @@ struct LinesResult {
 };
 
 LinesResult DecodeLines(std::string_view text, ListSystem system, const convert::QuickTables& t, Kernel kernel,
-                        GuardedPage* guard = nullptr) {
+                        const GuardedPages* guard = nullptr) {
   const std::size_t room = convert::QuickRoom(convert::Direction::Decode, text.size());
   std::vector<char> buffer(guard ? 0 : room);
-  char* const out = guard ? guard->Room(room) : buffer.data();
+  char* const out = guard ? guard->EndingAtTheGuard(room) : buffer.data();
   LinesResult result;
   result.run = convert::QuickDecodeLines(text, system, t, out, kernel);
   result.out.assign(out, result.run.written);
@@ -327,8 +283,8 @@ TEST(VectorKernel, DecodesEveryRunOfLinesAsTheScalarKernel) {
 // Every length up to a few chunks, ending where the readable memory ends, and the output room
 // ending there too: a kernel that read or wrote one byte too far would fault.
 TEST(VectorKernel, ReadsAndWritesNothingPastItsBuffers) {
-  GuardedPage input_page, output_page;
-  ASSERT_TRUE(input_page.ok() && output_page.ok());
+  GuardedPages input_page(4096), output_page(convert::QuickRoom(convert::Direction::Decode, 4096));
+  ASSERT_TRUE(input_page.Ok() && output_page.Ok());
   ListMaker maker(64);
   const auto codecs = QuickCodecs();
   for (const Kernel kernel : convert::KernelsHere()) {
@@ -336,18 +292,18 @@ TEST(VectorKernel, ReadsAndWritesNothingPastItsBuffers) {
       std::string list = maker.List(length / 4 + 1, true);
       list.resize(std::min<std::size_t>(list.size(), length));
       while (!list.empty() && list.back() == ' ') list.pop_back();
-      const std::string_view placed = input_page.Place(list);
+      const std::string_view placed = Place(input_page, list);
       for (const ListSystem system : kSystems) {
         const convert::Conversion c = convert::ConvertCodeList(placed, system, kernel);
         EXPECT_EQ(c.text, convert::ConvertCodeList(list, system, Kernel::Scalar).text);
         for (const auto& codec : codecs) {
           const std::string with_ending = list + "\n";
-          const std::string_view lines = input_page.Place(with_ending);
+          const std::string_view lines = Place(input_page, with_ending);
           const LinesResult got = DecodeLines(lines, system, *codec->Quick(), kernel, &output_page);
           const LinesResult want = DecodeLines(with_ending, system, *codec->Quick(), Kernel::Scalar);
           EXPECT_EQ(got.out, want.out);
-          input_page.Place(list);
-          char* const room = output_page.Room(convert::QuickRoom(convert::Direction::Decode, list.size()));
+          Place(input_page, list);
+          char* const room = output_page.EndingAtTheGuard(convert::QuickRoom(convert::Direction::Decode, list.size()));
           convert::QuickDecode(placed, system, *codec->Quick(), room, kernel);
         }
       }

@@ -12,14 +12,8 @@
 #include <utility>
 #include <vector>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include "Encode.h"
+#include "GuardedPages.h"
 #include "QuickEncodeVector.h"
 #include "QuickPath.h"
 #include "TextCodec.h"
@@ -276,49 +270,6 @@ TEST(QuickEncodeKernels, GiveTheScalarResultWithTokensOfOtherLengths) {
     ASSERT_TRUE(AsScalar(PlainRun(0, 60) + "\n" + PlainRun(1, 60), changed));
   }
 }
-
-// A text, and the output room, that end where a page begins that may not be read or written: a
-// read past the end of the text, or a write past QuickRoom, faults.
-class GuardedPages {
- public:
-  explicit GuardedPages(std::size_t size) {
-#if defined(_WIN32)
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    page_ = info.dwPageSize;
-#else
-    page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-#endif
-    usable_ = (size + page_ - 1) / page_ * page_;
-#if defined(_WIN32)
-    base_ = static_cast<char*>(VirtualAlloc(nullptr, usable_ + page_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-    DWORD old = 0;
-    ok_ = base_ && VirtualProtect(base_ + usable_, page_, PAGE_NOACCESS, &old);
-#else
-    void* p = mmap(nullptr, usable_ + page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    base_ = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
-    ok_ = base_ && mprotect(base_ + usable_, page_, PROT_NONE) == 0;
-#endif
-  }
-  ~GuardedPages() {
-#if defined(_WIN32)
-    if (base_) VirtualFree(base_, 0, MEM_RELEASE);
-#else
-    if (base_) munmap(base_, usable_ + page_);
-#endif
-  }
-  GuardedPages(const GuardedPages&) = delete;
-  GuardedPages& operator=(const GuardedPages&) = delete;
-
-  bool Ok() const { return ok_; }
-  // `size` bytes that end at the guarded page.
-  char* EndingAtTheGuard(std::size_t size) const { return base_ + usable_ - size; }
-
- private:
-  std::size_t page_ = 0, usable_ = 0;
-  char* base_ = nullptr;
-  bool ok_ = false;
-};
 
 TEST(QuickEncodeKernels, NeitherReadPastTheTextNorWritePastTheRoom) {
   std::mt19937 rng(4096);
