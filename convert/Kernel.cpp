@@ -5,7 +5,7 @@ namespace convert {
 namespace {
 
 struct Found {
-  Kernel kernels[3] = {Kernel::Scalar};
+  Kernel kernels[4] = {Kernel::Scalar};
   std::size_t count = 1;
 
   Found() {
@@ -13,6 +13,13 @@ struct Found {
     kernels[count++] = Kernel::Sse2;  // part of x86-64 itself
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2")) kernels[count++] = Kernel::Avx2;
+#endif
+#if QUILLAMOR_AVX512_KERNEL
+    if (kernels[count - 1] == Kernel::Avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+        __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2")) {
+      kernels[count++] = Kernel::Avx512;
+    }
 #endif
   }
 };
@@ -37,6 +44,8 @@ const char* KernelName(Kernel kernel) {
       return "sse2";
     case Kernel::Avx2:
       return "avx2";
+    case Kernel::Avx512:
+      return "avx512";
     case Kernel::Scalar:
       break;
   }

@@ -518,44 +518,81 @@ inline bool PutLineTexts(const Tokens& tokens, const LineEnds& ends, const Keys&
 // The masks `low` then `high` s bits on.
 inline std::uint64_t Ahead(std::uint64_t low, std::uint64_t high, unsigned s) { return low >> s | high << (64 - s); }
 
+// What a block of a run of lines holds, from its masks and the next block's (each with `blanks`,
+// `digits`, `lfs` and `crs`, kept to the run): its tokens, the tokens that end a line, and the
+// line endings themselves.
+struct LineBlock {
+  Tokens tokens;
+  LineEnds ends;
+  std::uint64_t lfs = 0;  // the LFs that end a line alone
+  std::uint64_t crs = 0;  // the CRs of CR LF
+  bool regular = false;   // every byte a digit, a blank or a line ending, every token of 2 or 4 digits
+};
+
+// Where the blocks before leave the next one: whether it starts a line, and whether the block
+// before ended with the CR of a CR LF.
+struct LineCarry {
+  std::uint64_t after_break = 1;  // the first line starts the run
+  std::uint64_t cr_before = 0;
+};
+
+// The block of a run of lines whose bytes from `at` on are `left`; moves `carry` on to the next.
+template <class Masks>
+inline LineBlock ReadLineBlock(const Masks& block, const Masks& next, std::size_t left, LineCarry& carry) {
+  LineBlock b;
+  // The CRs of CR LF, and the LFs without a CR before them.
+  const std::uint64_t crs = block.crs & Ahead(block.lfs, next.lfs, 1);
+  const std::uint64_t crs_next = next.crs & (next.lfs >> 1);
+  const std::uint64_t lfs = block.lfs & ~(crs << 1 | carry.cr_before);
+  const std::uint64_t lfs_next = next.lfs & ~(crs_next << 1 | crs >> 63);
+  // Where a token may end: a blank, an LF alone, the CR of CR LF.
+  const std::uint64_t closers = block.blanks | lfs | crs;
+  const std::uint64_t closers_next = next.blanks | lfs_next | crs_next;
+  const std::uint64_t digits = block.digits, digits_next = next.digits;
+  const std::uint64_t breaks = block.blanks | block.lfs;
+  const std::uint64_t valid = ValidBits(left);
+  const std::uint64_t starts = (breaks << 1 | carry.after_break) & valid;
+  const std::uint64_t d1 = Ahead(digits, digits_next, 1), d2 = Ahead(digits, digits_next, 2),
+                      d3 = Ahead(digits, digits_next, 3);
+  const std::uint64_t twos = starts & digits & d1 & Ahead(closers, closers_next, 2);
+  const std::uint64_t fours = starts & digits & d1 & d2 & d3 & Ahead(closers, closers_next, 4);
+  b.regular = ((valid & ~(digits | block.blanks | block.lfs | crs)) | (starts & ~(twos | fours))) == 0;
+  b.tokens = Tokens{starts, fours};
+  b.ends = LineEnds{(twos & Ahead(lfs, lfs_next, 2)) | (fours & Ahead(lfs, lfs_next, 4)),
+                    (twos & Ahead(crs, crs_next, 2)) | (fours & Ahead(crs, crs_next, 4))};
+  b.lfs = lfs & valid;
+  b.crs = crs & valid;
+  carry.after_break = breaks >> 63;
+  carry.cr_before = crs >> 63;
+  return b;
+}
+
+// The whole lines of [p, end): up to the last LF.
+inline std::size_t WholeLines(const char* p, const char* end) {
+  std::size_t n = static_cast<std::size_t>(end - p);
+  while (n != 0 && p[n - 1] != '\n') --n;
+  return n;
+}
+
 template <class Isa, ListSystem kSystem, bool kKeys>
 __attribute__((always_inline)) inline LineRun LineBlocks(const char* const p, const char* const end,
                                                          const QuickTables& t, char* const out) {
   LineRun run{out, out};
-  // The whole lines: up to the last LF.
-  std::size_t n = static_cast<std::size_t>(end - p);
-  while (n != 0 && p[n - 1] != '\n') --n;
+  const std::size_t n = WholeLines(p, end);
   if (n == 0) return run;
   alignas(64) char tail[64];
   const std::size_t readable = static_cast<std::size_t>(end - p);
   typename Isa::Block block, next;
   Isa::template Read<true>(BlockBytes(p, n, readable, 0, tail), block);
   MaskBlock(n, 0, block, false);
-  std::uint64_t after_break = 1;  // the first line starts the run
-  std::uint64_t cr_before = 0;    // a CR of CR LF ends the block before
+  LineCarry carry;
   for (std::size_t k = 0; 64 * k < n; ++k) {
     Isa::template Read<true>(BlockBytes(p, n, readable, k + 1, tail), next);
     MaskBlock(n, k + 1, next, false);
-    // The CRs of CR LF, and the LFs without a CR before them.
-    const std::uint64_t crs = block.crs & Ahead(block.lfs, next.lfs, 1);
-    const std::uint64_t crs_next = next.crs & (next.lfs >> 1);
-    const std::uint64_t lfs = block.lfs & ~(crs << 1 | cr_before);
-    const std::uint64_t lfs_next = next.lfs & ~(crs_next << 1 | crs >> 63);
-    // Where a token may end: a blank, an LF alone, the CR of CR LF.
-    const std::uint64_t closers = block.blanks | lfs | crs;
-    const std::uint64_t closers_next = next.blanks | lfs_next | crs_next;
-    const std::uint64_t digits = block.digits, digits_next = next.digits;
-    const std::uint64_t breaks = block.blanks | block.lfs;
-    const std::uint64_t valid = ValidBits(n - 64 * k);
-    const std::uint64_t starts = (breaks << 1 | after_break) & valid;
-    const std::uint64_t d1 = Ahead(digits, digits_next, 1), d2 = Ahead(digits, digits_next, 2),
-                        d3 = Ahead(digits, digits_next, 3);
-    const std::uint64_t twos = starts & digits & d1 & Ahead(closers, closers_next, 2);
-    const std::uint64_t fours = starts & digits & d1 & d2 & d3 & Ahead(closers, closers_next, 4);
-    if ((valid & ~(digits | block.blanks | block.lfs | crs)) | (starts & ~(twos | fours))) break;
-    const Tokens tokens{starts, fours};
-    const LineEnds ends{(twos & Ahead(lfs, lfs_next, 2)) | (fours & Ahead(lfs, lfs_next, 4)),
-                        (twos & Ahead(crs, crs_next, 2)) | (fours & Ahead(crs, crs_next, 4))};
+    const LineBlock lines = ReadLineBlock(block, next, n - 64 * k, carry);
+    if (!lines.regular) break;
+    const Tokens& tokens = lines.tokens;
+    const LineEnds& ends = lines.ends;
     __m128i plain[4], first[4], second[4];
     Isa::template Pairs<kSystem>(block, next, plain, first, second);
     Keys keys;
@@ -568,12 +605,15 @@ __attribute__((always_inline)) inline LineRun LineBlocks(const char* const p, co
       StorePairs(lead, second, pairs);
     }
     if (!PutLineTexts<kKeys>(tokens, ends, keys, pairs, t, 64 * k, run)) break;
-    after_break = breaks >> 63;
-    cr_before = crs >> 63;
     block = next;
   }
   return run;
 }
+
+#if QUILLAMOR_AVX512_KERNEL
+// The run of lines of the AVX-512 kernel (QuickDecodeLinesAvx512.cpp), for tables with keys.
+LineRun DecodeLinesAvx512(ListSystem system, const char* p, const char* end, const QuickTables& t, char* out);
+#endif
 
 }  // namespace convert::vector::blocks
 

@@ -28,7 +28,7 @@ char* DecodeTokensBytes(Kernel kernel, ListSystem system, const char* p, const c
   const auto n = static_cast<std::size_t>(end - p);
   return ForSystem(system, [&](auto kSystem) {
     constexpr ListSystem s = decltype(kSystem)::value;
-    return kernel == Kernel::Avx2 ? BytesAvx2Kernel<s>(p, n, limit, out) : BytesSse2Kernel<s>(p, n, limit, out);
+    return RunsAvx2(kernel) ? BytesAvx2Kernel<s>(p, n, limit, out) : BytesSse2Kernel<s>(p, n, limit, out);
   });
 }
 

@@ -37,7 +37,10 @@ QuickRun DecodeLinesText(Kernel kernel, ListSystem system, const char* p, const 
                          char* out) {
   const LineRun run = ForSystem(system, [&](auto kSystem) {
     constexpr ListSystem s = decltype(kSystem)::value;
-    return kernel == Kernel::Avx2 ? LinesAvx2Kernel<s>(p, end, tables, out) : LinesSse2Kernel<s>(p, end, tables, out);
+#if QUILLAMOR_AVX512_KERNEL
+    if (kernel == Kernel::Avx512 && tables.pair_entries) return DecodeLinesAvx512(s, p, end, tables, out);
+#endif
+    return RunsAvx2(kernel) ? LinesAvx2Kernel<s>(p, end, tables, out) : LinesSse2Kernel<s>(p, end, tables, out);
   });
   QuickRun result;
   result.lines = run.lines;
@@ -51,7 +54,7 @@ char* DecodeTokensText(Kernel kernel, ListSystem system, const char* p, const ch
   const auto n = static_cast<std::size_t>(end - p);
   return ForSystem(system, [&](auto kSystem) {
     constexpr ListSystem s = decltype(kSystem)::value;
-    return kernel == Kernel::Avx2 ? TextAvx2Kernel<s>(p, n, limit, tables, out)
+    return RunsAvx2(kernel) ? TextAvx2Kernel<s>(p, n, limit, tables, out)
                                   : TextSse2Kernel<s>(p, n, limit, tables, out);
   });
 }

@@ -339,7 +339,7 @@ decltype(auto) ForEncoding(ListSystem system, Kernel kernel, F&& f) {
     using Scalar = std::integral_constant<Kernel, Kernel::Scalar>;
     static_cast<void>(kernel);
     if constexpr (QUILLAMOR_VECTOR_KERNELS && decltype(kSystem)::value == ListSystem::ShiftJis) {
-      if (kernel == Kernel::Avx2) return f(kSystem, std::integral_constant<Kernel, Kernel::Avx2>{});
+      if (RunsAvx2(kernel)) return f(kSystem, std::integral_constant<Kernel, Kernel::Avx2>{});
       if (kernel == Kernel::Sse2) return f(kSystem, std::integral_constant<Kernel, Kernel::Sse2>{});
     }
     return f(kSystem, Scalar{});

@@ -280,6 +280,32 @@ TEST(VectorKernel, DecodesEveryRunOfLinesAsTheScalarKernel) {
   }
 }
 
+// A line of every length, so that its line ending falls at every place of a block, also at the
+// start of the block after the token it ends; then a short line, and a token that no table has
+// a text for ("0A", a line break), which the kernel meets in the same block. The run ends with
+// the short line, as the scalar one's does.
+TEST(VectorKernel, EndsARunWithTheLineBeforeATokenWithoutText) {
+  const auto codecs = QuickCodecs();
+  for (const Kernel kernel : VectorKernels()) {
+    for (const auto& codec : codecs) {
+      for (const ListSystem system : kSystems) {
+        for (std::size_t length = 50; length < 140; ++length) {
+          // Tokens "41" and "8341" to `length` bytes: 3 for each "41" after the first, 5 for each
+          // "8341".
+          std::string line = "41";
+          while ((length - line.size()) % 3 != 0) line.insert(0, "8341 ");
+          while (line.size() < length) line += " 41";
+          ASSERT_EQ(line.size(), length);
+          for (const char* ending : {"\n", "\r\n"}) {
+            ExpectSameLines(line + ending + "41" + ending + "0A" + ending + "41\n", system, *codec->Quick(), kernel);
+          }
+        }
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
 // Every length up to a few chunks, ending where the readable memory ends, and the output room
 // ending there too: a kernel that read or wrote one byte too far would fault.
 TEST(VectorKernel, ReadsAndWritesNothingPastItsBuffers) {

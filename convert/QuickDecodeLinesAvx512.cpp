@@ -1,0 +1,266 @@
+// quill's runs of whole lines in AVX-512, through the tables by token key: a block of 64 bytes is
+// one register, its masks come straight from the comparisons, and the work per token has no loop
+// over the tokens at all. The keys of a block's tokens and its line endings are compressed into
+// one row, 16 of them gather their texts at once, and the texts' bytes are compressed into the
+// output. A block where a token has no text there goes the way of the other kernels, token by
+// token, so that the run ends with the line before it.
+#include "QuickDecodeBlocks.h"
+
+#if QUILLAMOR_AVX512_KERNEL
+
+// GCC 12's AVX-512 headers start some results from an undefined register, which its check for
+// uninitialised values then reports where they are inlined.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+namespace convert::vector::blocks {
+
+namespace {
+
+#define QUILLAMOR_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,popcnt")))
+
+// A block's masks (as LineBlock reads them) and the value of each of its digits (0 elsewhere).
+struct Block512 {
+  std::uint64_t blanks = 0, digits = 0, lfs = 0, crs = 0;
+  __m512i nibbles;
+};
+
+// The block at `at` of which the first `count` bytes (at most 64) belong to the run. The bytes
+// after them are not read.
+QUILLAMOR_AVX512 inline void Read(const char* at, std::size_t count, Block512& block) {
+  const __mmask64 valid = ValidBits(count);
+  const __m512i bytes = _mm512_maskz_loadu_epi8(valid, at);  // zero is none of the bytes below
+  block.blanks = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(' '));
+  block.lfs = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n'));
+  block.crs = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\r'));
+  const __m512i decimal = _mm512_sub_epi8(bytes, _mm512_set1_epi8('0'));
+  const __mmask64 is_decimal = _mm512_cmple_epu8_mask(decimal, _mm512_set1_epi8(9));
+  const __m512i letter = _mm512_sub_epi8(_mm512_or_si512(bytes, _mm512_set1_epi8(0x20)), _mm512_set1_epi8('a'));
+  const __mmask64 is_letter = _mm512_cmple_epu8_mask(letter, _mm512_set1_epi8(5));
+  block.digits = is_decimal | is_letter;
+  block.nibbles = _mm512_mask_add_epi8(_mm512_maskz_mov_epi8(is_decimal, decimal), is_letter, letter,
+                                       _mm512_set1_epi8(10));
+}
+
+// Byte i + s of the 128 bytes `low` then `high`, for every i of 64.
+template <int s>
+QUILLAMOR_AVX512 inline __m512i BytesFrom(__m512i low, __m512i high) {
+  alignas(64) static constexpr struct Index {
+    char at[64];
+    constexpr Index() : at() {
+      for (int i = 0; i < 64; ++i) at[i] = static_cast<char>(i + s);
+    }
+  } kIndex{};
+  return _mm512_permutex2var_epi8(low, _mm512_load_si512(kIndex.at), high);
+}
+
+// JIS pairs rewritten into Shift-JIS pairs in every byte, as JisFirstToSjis and JisSecondToSjis
+// do 16 bytes at a time.
+QUILLAMOR_AVX512 inline __m512i JisFirst(__m512i first) {
+  const __m512i low7 = _mm512_set1_epi8(0x7F);
+  const __m512i above = _mm512_and_si512(_mm512_srli_epi16(_mm512_subs_epu8(first, _mm512_set1_epi8(0x21)), 1), low7);
+  const __m512i below = _mm512_and_si512(_mm512_srli_epi16(_mm512_subs_epu8(_mm512_set1_epi8(0x21), first), 1), low7);
+  const __m512i lead = _mm512_add_epi8(_mm512_sub_epi8(above, below), _mm512_set1_epi8(static_cast<char>(0x81)));
+  const __mmask64 kana = _mm512_cmpge_epu8_mask(lead, _mm512_set1_epi8(static_cast<char>(0xA0)));
+  return _mm512_mask_add_epi8(lead, kana, lead, _mm512_set1_epi8(0x40));
+}
+
+QUILLAMOR_AVX512 inline __m512i JisSecond(__m512i first, __m512i second) {
+  const __mmask64 odd = _mm512_test_epi8_mask(first, _mm512_set1_epi8(1));
+  const __m512i after_odd = _mm512_add_epi8(second, _mm512_set1_epi8(0x1F));
+  const __mmask64 skip = _mm512_cmpge_epu8_mask(after_odd, _mm512_set1_epi8(0x7F));  // 0x7F is no trail byte
+  const __m512i odd_trail = _mm512_mask_add_epi8(after_odd, skip, after_odd, _mm512_set1_epi8(1));
+  const __m512i even_trail = _mm512_add_epi8(second, _mm512_set1_epi8(0x7E));
+  return _mm512_mask_blend_epi8(odd, even_trail, odd_trail);
+}
+
+// The low and high bytes of every position's key (see Keys), for the tokens `fours` of four
+// digits and the others.
+template <ListSystem kSystem>
+QUILLAMOR_AVX512 inline void KeyBytes(const Block512& block, const Block512& next, std::uint64_t fours, __m512i& low,
+                                      __m512i& high) {
+  const __m512i n0 = block.nibbles, n1 = BytesFrom<1>(n0, next.nibbles), n2 = BytesFrom<2>(n0, next.nibbles),
+                n3 = BytesFrom<3>(n0, next.nibbles);
+  // Digits of at most 15 shift within their byte.
+  const __m512i plain = _mm512_or_si512(_mm512_slli_epi16(n0, 4), n1);
+  const __m512i last = _mm512_or_si512(_mm512_slli_epi16(n2, 4), n3);
+  __m512i first = plain, second = last;
+  if constexpr (kSystem != ListSystem::ShiftJis) {
+    const __m512i jis = kSystem == ListSystem::Fanuc ? _mm512_sub_epi8(plain, _mm512_set1_epi8(0x40)) : plain;
+    first = JisFirst(jis);
+    second = JisSecond(jis, last);
+  }
+  // No key for four digits from the byte 0x00.
+  const __mmask64 from_zero = fours & _mm512_cmpeq_epi8_mask(first, _mm512_setzero_si512());
+  low = _mm512_maskz_mov_epi8(~from_zero, _mm512_mask_blend_epi8(fours, plain, second));
+  high = _mm512_maskz_mov_epi8(fours, first);
+}
+
+// The texts of a block's tokens and line endings, in order, 16 to a register: each packed as
+// the tables pack a character's text, 0 after the last.
+struct Texts {
+  __m512i texts[4];
+  unsigned registers = 0;
+};
+
+// Gathers the texts of a block's `items` tokens and line endings, whose keys' bytes and kinds
+// (0 a token, 1 an LF, 2 a CR LF) are compressed to the front. False at a token without a text.
+QUILLAMOR_AVX512 inline bool GatherTexts(__m512i low, __m512i high, __m512i kinds, unsigned items,
+                                         const std::uint32_t* entries, Texts& texts) {
+  const __m512i endings = _mm512_setr_epi32(0, static_cast<int>(PackedText::Pack(1, '\n')),
+                                            static_cast<int>(PackedText::Pack(2, '\r', '\n')), 0, 0, 0, 0, 0, 0, 0, 0,
+                                            0, 0, 0, 0, 0);
+  texts.registers = 0;
+  for (;;) {
+    const __mmask16 lanes = static_cast<__mmask16>(_bzhi_u32(0xFFFF, items));
+    const __m512i key = _mm512_or_si512(_mm512_cvtepu8_epi32(_mm512_castsi512_si128(low)),
+                                        _mm512_slli_epi32(_mm512_cvtepu8_epi32(_mm512_castsi512_si128(high)), 8));
+    const __m512i kind = _mm512_cvtepu8_epi32(_mm512_castsi512_si128(kinds));
+    const __mmask16 tokens = lanes & _mm512_testn_epi32_mask(kind, kind);
+    const __m512i gathered =
+        _mm512_mask_i32gather_epi32(_mm512_permutexvar_epi32(kind, endings), tokens, key, entries, 4);
+    if (_mm512_mask_cmpeq_epi32_mask(tokens, gathered, _mm512_setzero_si512())) return false;
+    texts.texts[texts.registers++] = gathered;
+    if (items <= 16) return true;
+    items -= 16;
+    low = _mm512_alignr_epi32(_mm512_setzero_si512(), low, 4);
+    high = _mm512_alignr_epi32(_mm512_setzero_si512(), high, 4);
+    kinds = _mm512_alignr_epi32(_mm512_setzero_si512(), kinds, 4);
+  }
+}
+
+// Writes the bytes of the texts at `o`, and returns their end. Stores no byte beyond them.
+QUILLAMOR_AVX512 inline char* PutTexts(const Texts& texts, char* o) {
+  // The size of each text (its fourth byte) in each of its bytes, and each byte's place in it.
+  const __m512i to_sizes = _mm512_set4_epi32(0x0F0F0F0F, 0x0B0B0B0B, 0x07070707, 0x03030303);
+  const __m512i places = _mm512_set1_epi32(0x03020100);
+  for (unsigned r = 0; r < texts.registers; ++r) {
+    const __m512i sizes = _mm512_and_si512(_mm512_shuffle_epi8(texts.texts[r], to_sizes), _mm512_set1_epi8(0x0F));
+    const __mmask64 keep = _mm512_cmpgt_epu8_mask(sizes, places);
+    const auto count = static_cast<unsigned>(__builtin_popcountll(keep));
+    _mm512_mask_storeu_epi8(o, _bzhi_u64(~std::uint64_t{0}, count), _mm512_maskz_compress_epi8(keep, texts.texts[r]));
+    o += count;
+  }
+  return o;
+}
+
+// The keys of every position of a block, in order, for the token by token way.
+QUILLAMOR_AVX512 inline void StoreKeys(__m512i low, __m512i high, Keys& keys) {
+  alignas(64) static constexpr struct Index {
+    char at[2][64];
+    constexpr Index() : at() {
+      for (int half = 0; half < 2; ++half) {
+        for (int i = 0; i < 32; ++i) {
+          at[half][2 * i] = static_cast<char>(32 * half + i);
+          at[half][2 * i + 1] = static_cast<char>(64 + 32 * half + i);
+        }
+      }
+    }
+  } kIndex{};
+  for (int half = 0; half < 2; ++half) {
+    _mm512_store_si512(keys.key + 32 * half,
+                       _mm512_permutex2var_epi8(low, _mm512_load_si512(kIndex.at[half]), high));
+  }
+}
+
+template <ListSystem kSystem>
+QUILLAMOR_AVX512 LineRun Lines(const char* const p, const char* const end, const QuickTables& t, char* const out) {
+  LineRun run{out, out};
+  const std::size_t n = WholeLines(p, end);
+  if (n == 0) return run;
+  // The output of the last block whose line endings it took, where its last LF lies: no text of
+  // a token has that byte. Looked for once, when the run ends or before the token by token way.
+  char* ended_from = nullptr;
+  char* ended_to = nullptr;
+  const auto line_out = [&] {
+    if (!ended_from) return;
+    char* o = ended_to;
+    while (o[-1] != '\n') --o;
+    run.line_out = o;
+    ended_from = nullptr;
+  };
+  // The texts of a block are written while the next block's are gathered: a gather waits for
+  // its loads, and the one of the next block need not wait for this block's writing.
+  Texts texts[2];
+  struct Taken {
+    std::uint64_t endings = 0, crs = 0;
+    std::size_t at = 0;
+  } taken[2];
+  bool pending = false;  // the texts of the block before are still to be written
+  unsigned waiting = 0;  // which of the two they are
+  const auto put = [&](unsigned b) {
+    char* const o = PutTexts(texts[b], run.o);
+    if (taken[b].endings) {
+      run.lines += static_cast<std::size_t>(__builtin_popcountll(taken[b].endings));
+      const unsigned last = 63 - static_cast<unsigned>(__builtin_clzll(taken[b].endings));
+      run.line_read = taken[b].at + last + 1 + ((taken[b].crs >> last) & 1);
+      ended_from = run.o;
+      ended_to = o;
+    }
+    run.o = o;
+  };
+  Block512 block, next;
+  Read(p, std::min<std::size_t>(n, 64), block);
+  LineCarry carry;
+  for (std::size_t k = 0; 64 * k < n; ++k) {
+    const std::size_t at = 64 * k;
+    const unsigned b = k & 1;
+    if (at + 64 < n) {
+      Read(p + at + 64, std::min<std::size_t>(n - at - 64, 64), next);
+    } else {
+      next = Block512{};
+      next.nibbles = _mm512_setzero_si512();
+    }
+    const LineBlock lines = ReadLineBlock(block, next, n - at, carry);
+    if (!lines.regular) break;
+    __m512i low, high;
+    KeyBytes<kSystem>(block, next, lines.tokens.fours, low, high);
+    const std::uint64_t endings = lines.lfs | lines.crs;
+    const std::uint64_t items = lines.tokens.starts | endings;
+    const __m512i kinds = _mm512_mask_mov_epi8(_mm512_maskz_mov_epi8(lines.lfs, _mm512_set1_epi8(1)), lines.crs,
+                                               _mm512_set1_epi8(2));
+    const bool complete = GatherTexts(_mm512_maskz_compress_epi8(items, low), _mm512_maskz_compress_epi8(items, high),
+                                      _mm512_maskz_compress_epi8(items, kinds),
+                                      static_cast<unsigned>(__builtin_popcountll(items)), t.pair_entries, texts[b]);
+    if (pending) put(waiting);
+    pending = false;
+    if (!complete) {
+      // A token without a text here: the block token by token, which ends the run at the line
+      // before it.
+      // That way puts a line ending after the token it ends; one at the block's start, after a
+      // token of the block before, goes first.
+      line_out();
+      const std::uint64_t starts = lines.tokens.starts;
+      if (const std::uint64_t carried = endings & ((starts & (0 - starts)) - 1)) {
+        const auto ending = static_cast<unsigned>(__builtin_ctzll(carried));
+        const unsigned crlf = (lines.crs >> ending) & 1;
+        run.o[0] = crlf ? '\r' : '\n';
+        run.o[1] = '\n';
+        run.o += 1 + crlf;
+        ++run.lines;
+        run.line_out = run.o;
+        run.line_read = at + ending + 1 + crlf;
+      }
+      Keys keys;
+      StoreKeys(low, high, keys);
+      PutLineTexts<true>(lines.tokens, lines.ends, keys, Pairs{}, t, at, run);
+      break;
+    }
+    taken[b] = Taken{endings, lines.crs, at};
+    pending = true;
+    waiting = b;
+    block = next;
+  }
+  if (pending) put(waiting);
+  line_out();
+  return run;
+}
+
+}  // namespace
+
+LineRun DecodeLinesAvx512(ListSystem system, const char* p, const char* end, const QuickTables& t, char* out) {
+  return ForSystem(system, [&](auto kSystem) { return Lines<decltype(kSystem)::value>(p, end, t, out); });
+}
+
+}  // namespace convert::vector::blocks
+
+#endif
