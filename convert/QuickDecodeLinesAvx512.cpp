@@ -10,7 +10,9 @@
 
 // GCC 12's AVX-512 headers start some results from an undefined register, which its check for
 // uninitialised values then reports where they are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 namespace convert::vector::blocks {
 
