@@ -29,8 +29,8 @@ struct Block512 {
 // The block at `at` of which the first `count` bytes (at most 64) belong to the run. The bytes
 // after them are not read.
 QUILLAMOR_AVX512 inline void Read(const char* at, std::size_t count, Block512& block) {
-  const __mmask64 valid = ValidBits(count);
-  const __m512i bytes = _mm512_maskz_loadu_epi8(valid, at);  // zero is none of the bytes below
+  // Zero, in the bytes not read, is none of the bytes below.
+  const __m512i bytes = count == 64 ? _mm512_loadu_si512(at) : _mm512_maskz_loadu_epi8(ValidBits(count), at);
   block.blanks = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(' '));
   block.lfs = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n'));
   block.crs = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\r'));
@@ -118,8 +118,13 @@ QUILLAMOR_AVX512 inline bool GatherTexts(__m512i low, __m512i high, __m512i kind
                                         _mm512_slli_epi32(_mm512_cvtepu8_epi32(_mm512_castsi512_si128(high)), 8));
     const __m512i kind = _mm512_cvtepu8_epi32(_mm512_castsi512_si128(kinds));
     const __mmask16 tokens = lanes & _mm512_testn_epi32_mask(kind, kind);
+    const __m512i ending_texts = _mm512_permutexvar_epi32(kind, endings);
+    // A gather takes longer the more lanes it has: eight for a short rest.
     const __m512i gathered =
-        _mm512_mask_i32gather_epi32(_mm512_permutexvar_epi32(kind, endings), tokens, key, entries, 4);
+        items <= 8 ? _mm512_zextsi256_si512(_mm256_mmask_i32gather_epi32(
+                         _mm512_castsi512_si256(ending_texts), static_cast<__mmask8>(tokens),
+                         _mm512_castsi512_si256(key), entries, 4))
+                   : _mm512_mask_i32gather_epi32(ending_texts, tokens, key, entries, 4);
     if (_mm512_mask_cmpeq_epi32_mask(tokens, gathered, _mm512_setzero_si512())) return false;
     texts.texts[texts.registers++] = gathered;
     if (items <= 16) return true;
@@ -180,32 +185,11 @@ QUILLAMOR_AVX512 LineRun Lines(const char* const p, const char* const end, const
     run.line_out = o;
     ended_from = nullptr;
   };
-  // The texts of a block are written while the next block's are gathered: a gather waits for
-  // its loads, and the one of the next block need not wait for this block's writing.
-  Texts texts[2];
-  struct Taken {
-    std::uint64_t endings = 0, crs = 0;
-    std::size_t at = 0;
-  } taken[2];
-  bool pending = false;  // the texts of the block before are still to be written
-  unsigned waiting = 0;  // which of the two they are
-  const auto put = [&](unsigned b) {
-    char* const o = PutTexts(texts[b], run.o);
-    if (taken[b].endings) {
-      run.lines += static_cast<std::size_t>(__builtin_popcountll(taken[b].endings));
-      const unsigned last = 63 - static_cast<unsigned>(__builtin_clzll(taken[b].endings));
-      run.line_read = taken[b].at + last + 1 + ((taken[b].crs >> last) & 1);
-      ended_from = run.o;
-      ended_to = o;
-    }
-    run.o = o;
-  };
   Block512 block, next;
   Read(p, std::min<std::size_t>(n, 64), block);
   LineCarry carry;
   for (std::size_t k = 0; 64 * k < n; ++k) {
     const std::size_t at = 64 * k;
-    const unsigned b = k & 1;
     if (at + 64 < n) {
       Read(p + at + 64, std::min<std::size_t>(n - at - 64, 64), next);
     } else {
@@ -220,16 +204,13 @@ QUILLAMOR_AVX512 LineRun Lines(const char* const p, const char* const end, const
     const std::uint64_t items = lines.tokens.starts | endings;
     const __m512i kinds = _mm512_mask_mov_epi8(_mm512_maskz_mov_epi8(lines.lfs, _mm512_set1_epi8(1)), lines.crs,
                                                _mm512_set1_epi8(2));
-    const bool complete = GatherTexts(_mm512_maskz_compress_epi8(items, low), _mm512_maskz_compress_epi8(items, high),
-                                      _mm512_maskz_compress_epi8(items, kinds),
-                                      static_cast<unsigned>(__builtin_popcountll(items)), t.pair_entries, texts[b]);
-    if (pending) put(waiting);
-    pending = false;
-    if (!complete) {
+    Texts texts;
+    if (!GatherTexts(_mm512_maskz_compress_epi8(items, low), _mm512_maskz_compress_epi8(items, high),
+                     _mm512_maskz_compress_epi8(items, kinds), static_cast<unsigned>(__builtin_popcountll(items)),
+                     t.pair_entries, texts)) {
       // A token without a text here: the block token by token, which ends the run at the line
-      // before it.
-      // That way puts a line ending after the token it ends; one at the block's start, after a
-      // token of the block before, goes first.
+      // before it. That way puts a line ending after the token it ends; one at the block's
+      // start, after a token of the block before, goes first.
       line_out();
       const std::uint64_t starts = lines.tokens.starts;
       if (const std::uint64_t carried = endings & ((starts & (0 - starts)) - 1)) {
@@ -247,12 +228,17 @@ QUILLAMOR_AVX512 LineRun Lines(const char* const p, const char* const end, const
       PutLineTexts<true>(lines.tokens, lines.ends, keys, Pairs{}, t, at, run);
       break;
     }
-    taken[b] = Taken{endings, lines.crs, at};
-    pending = true;
-    waiting = b;
+    char* const o = PutTexts(texts, run.o);
+    if (endings) {
+      run.lines += static_cast<std::size_t>(__builtin_popcountll(endings));
+      const unsigned last = 63 - static_cast<unsigned>(__builtin_clzll(endings));
+      run.line_read = at + last + 1 + ((lines.crs >> last) & 1);
+      ended_from = run.o;
+      ended_to = o;
+    }
+    run.o = o;
     block = next;
   }
-  if (pending) put(waiting);
   line_out();
   return run;
 }
