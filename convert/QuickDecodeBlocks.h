@@ -523,10 +523,18 @@ inline std::uint64_t Ahead(std::uint64_t low, std::uint64_t high, unsigned s) { 
 // line endings themselves.
 struct LineBlock {
   Tokens tokens;
-  LineEnds ends;
-  std::uint64_t lfs = 0;  // the LFs that end a line alone
-  std::uint64_t crs = 0;  // the CRs of CR LF
-  bool regular = false;   // every byte a digit, a blank or a line ending, every token of 2 or 4 digits
+  std::uint64_t twos = 0;  // the tokens of two digits
+  std::uint64_t lfs = 0;   // the LFs that end a line alone
+  std::uint64_t crs = 0;   // the CRs of CR LF
+  std::uint64_t lfs_next = 0, crs_next = 0;  // the same in the next block
+  bool regular = false;    // every byte a digit, a blank or a line ending, every token of 2 or 4 digits
+
+  // The tokens that end their line, by the ending they have (worked out only where needed).
+  LineEnds Ends() const {
+    const std::uint64_t fours = tokens.fours;
+    return LineEnds{(twos & Ahead(lfs, lfs_next, 2)) | (fours & Ahead(lfs, lfs_next, 4)),
+                    (twos & Ahead(crs, crs_next, 2)) | (fours & Ahead(crs, crs_next, 4))};
+  }
 };
 
 // Where the blocks before leave the next one: whether it starts a line, and whether the block
@@ -558,10 +566,11 @@ inline LineBlock ReadLineBlock(const Masks& block, const Masks& next, std::size_
   const std::uint64_t fours = starts & digits & d1 & d2 & d3 & Ahead(closers, closers_next, 4);
   b.regular = ((valid & ~(digits | block.blanks | block.lfs | crs)) | (starts & ~(twos | fours))) == 0;
   b.tokens = Tokens{starts, fours};
-  b.ends = LineEnds{(twos & Ahead(lfs, lfs_next, 2)) | (fours & Ahead(lfs, lfs_next, 4)),
-                    (twos & Ahead(crs, crs_next, 2)) | (fours & Ahead(crs, crs_next, 4))};
+  b.twos = twos;
   b.lfs = lfs & valid;
   b.crs = crs & valid;
+  b.lfs_next = lfs_next;
+  b.crs_next = crs_next;
   carry.after_break = breaks >> 63;
   carry.cr_before = crs >> 63;
   return b;
@@ -592,7 +601,7 @@ __attribute__((always_inline)) inline LineRun LineBlocks(const char* const p, co
     const LineBlock lines = ReadLineBlock(block, next, n - 64 * k, carry);
     if (!lines.regular) break;
     const Tokens& tokens = lines.tokens;
-    const LineEnds& ends = lines.ends;
+    const LineEnds ends = lines.Ends();
     __m128i plain[4], first[4], second[4];
     Isa::template Pairs<kSystem>(block, next, plain, first, second);
     Keys keys;

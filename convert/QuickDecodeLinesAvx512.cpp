@@ -225,7 +225,7 @@ QUILLAMOR_AVX512 LineRun Lines(const char* const p, const char* const end, const
       }
       Keys keys;
       StoreKeys(low, high, keys);
-      PutLineTexts<true>(lines.tokens, lines.ends, keys, Pairs{}, t, at, run);
+      PutLineTexts<true>(lines.tokens, lines.Ends(), keys, Pairs{}, t, at, run);
       break;
     }
     char* const o = PutTexts(texts, run.o);
