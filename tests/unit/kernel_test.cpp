@@ -280,6 +280,23 @@ TEST(VectorKernel, DecodesEveryRunOfLinesAsTheScalarKernel) {
   }
 }
 
+// The kernels find where a run's last whole line ends in their output by its last LF: no text
+// a table gives may hold that byte.
+TEST(VectorKernel, NoTextOfTheTablesHoldsALineFeed) {
+  for (const auto& codec : QuickCodecs()) {
+    const convert::QuickTables& t = *codec->Quick();
+    const auto holds_lf = [](std::uint32_t packed) {
+      for (unsigned i = 0; i < convert::PackedText::Size(packed); ++i) {
+        if ((packed >> (8 * i) & 0xFF) == '\n') return true;
+      }
+      return false;
+    };
+    for (unsigned byte = 0; byte < 256; ++byte) EXPECT_FALSE(holds_lf(t.singles[byte])) << byte;
+    if (!t.pair_entries) continue;
+    for (unsigned key = 0; key < 0x10000; ++key) EXPECT_FALSE(holds_lf(t.pair_entries[key])) << key;
+  }
+}
+
 // A line of every length, so that its line ending falls at every place of a block, also at the
 // start of the block after the token it ends; then a short line, and a token that no table has
 // a text for ("0A", a line break), which the kernel meets in the same block. The run ends with
