@@ -125,16 +125,17 @@ void TLabel::CreateFromEntry(HWND parent, const ComponentEntry& entry, const REC
   CreateWnd(parent, "Static", SS_LEFTNOWORDWRAP, 0, entry.caption, bounds, id);
 }
 
-void TLabel::FontChanged(HFONT font) {
+void TLabel::FontChanged(HFONT font, HDC screen) {
+  if (!screen) return;
   const AnsiString caption = Caption();
   const std::string_view text = TrimRightView(caption);
   if (text.empty()) return;
   SIZE extent{};
   {
-    const WindowDC dc(handle_);
-    if (!dc) return;
-    const SelectedObject selected(dc.get(), font);
-    if (!GetTextExtentPoint32A(dc.get(), text.data(), static_cast<int>(text.size()), &extent)) return;
+    // The screen's device context measures as the label's own would: the same font on the same
+    // device, in the default mapping mode; one for all labels saves a device context per label.
+    const SelectedObject selected(screen, font);
+    if (!GetTextExtentPoint32A(screen, text.data(), static_cast<int>(text.size()), &extent)) return;
   }
   if (extent.cx > Width()) SetWindowPos(handle_, nullptr, 0, 0, extent.cx, Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -58,8 +58,9 @@ class TControl : public TComponent {
   virtual void DrawItem(const DRAWITEMSTRUCT& /*item*/) {}
   // Runs OnClick.
   virtual void Click();
-  // Called once the control has its font.
-  virtual void FontChanged(HFONT /*font*/) {}
+  // Called once the control has its font; `screen` is a device context of the screen to measure
+  // text in (null when there is none).
+  virtual void FontChanged(HFONT /*font*/, HDC /*screen*/) {}
 
   HWND handle_ = nullptr;
   int tabOrder_ = kNoTabOrder;
@@ -116,7 +117,7 @@ class TLabel : public TControl {
 
  protected:
   void CreateFromEntry(HWND parent, const ComponentEntry& entry, const RECT& bounds, int id, int dpi) override;
-  void FontChanged(HFONT font) override;
+  void FontChanged(HFONT font, HDC screen) override;
 };
 
 // Checking one radio button, by the user or from code, unchecks the other radio buttons of the

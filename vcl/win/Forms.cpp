@@ -18,9 +18,8 @@ constexpr int kFirstControlId = 100;  // never IDOK (1) or IDCANCEL (2)
 std::vector<TForm*> liveForms;
 TForm* formBeingCreated = nullptr;
 
-int ScreenDpi() {
-  const WindowDC dc(nullptr);
-  const int dpi = dc ? GetDeviceCaps(dc.get(), LOGPIXELSY) : 0;
+int ScreenDpi(HDC screen) {
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
   return dpi > 0 ? dpi : kDesignPixelsPerInch;
 }
 
@@ -74,10 +73,13 @@ TControl* TForm::FindControl(HWND handle) const {
 void TForm::CreateFromDescription() {
   const FormEntry& d = description_;
   SetName(d.name);
-  dpi_ = ScreenDpi();
+  // One device context of the screen for the whole construction: its resolution, and the text
+  // measured by the controls.
+  const WindowDC screen(nullptr);
+  dpi_ = ScreenDpi(screen.get());
   // The menus first, so that the window is created with its menu bar and its size at once
   // rather than changing its frame twice afterwards.
-  CreateComponents(true);
+  CreateComponents(true, nullptr);
   FindMenu();
   phases::Mark("menus");
   const int width = ScaleByDpi(d.clientWidth, dpi_, d.pixelsPerInch);
@@ -85,7 +87,7 @@ void TForm::CreateFromDescription() {
   CreateFormWindow(width, height);
   TrimSystemMenu();
   phases::Mark("form window");
-  CreateComponents(false);
+  CreateComponents(false, screen.get());
   phases::Mark("controls");
   MendClientSize(width, height);
   BindFormEvents();
@@ -93,12 +95,12 @@ void TForm::CreateFromDescription() {
 }
 
 // The menus and their items (`menus`) or all other components, in the order of the table; each
-// one has the identifier of its place in the table.
-void TForm::CreateComponents(bool menus) {
+// one has the identifier of its place in the table. `screen` measures the controls' text.
+void TForm::CreateComponents(bool menus, HDC screen) {
   int id = kFirstControlId;
   for (const ComponentEntry& entry : description_.components) {
     const bool isMenu = entry.kind == ComponentKind::MainMenu || entry.kind == ComponentKind::MenuItem;
-    if (isMenu == menus) CreateComponent(entry, id);
+    if (isMenu == menus) CreateComponent(entry, id, screen);
     ++id;
   }
 }
@@ -172,14 +174,14 @@ void TForm::BindNotify(TNotifyEvent& event, NotifyThunk handler) {
   if (handler) event = [this, handler](TObject* sender) { handler(this, sender); };
 }
 
-void TForm::CreateComponent(const ComponentEntry& entry, int id) {
+void TForm::CreateComponent(const ComponentEntry& entry, int id, HDC screen) {
   TComponent* component = NewComponent(entry);
   component->SetName(entry.name);
   if (auto* item = dynamic_cast<TMenuItem*>(component)) {
     AddMenuItem(*item, entry);
     BindNotify(item->OnClick, entry.onClick);
   } else if (auto* control = dynamic_cast<TControl*>(component)) {
-    PlaceControl(*control, entry, id);
+    PlaceControl(*control, entry, id, screen);
     BindNotify(control->OnClick, entry.onClick);
   }
   if (entry.field) entry.field(this, component);
@@ -213,7 +215,7 @@ void TForm::AddMenuItem(TMenuItem& item, const ComponentEntry& entry) {
 
 // A control's window at the entry's place and size, scaled from the design resolution to the
 // screen's, with its tab order, its font and the font's colour.
-void TForm::PlaceControl(TControl& control, const ComponentEntry& entry, int id) {
+void TForm::PlaceControl(TControl& control, const ComponentEntry& entry, int id, HDC screen) {
   const int ppi = description_.pixelsPerInch;
   const int left = ScaleByDpi(entry.left, dpi_, ppi);
   const int top = ScaleByDpi(entry.top, dpi_, ppi);
@@ -231,7 +233,7 @@ void TForm::PlaceControl(TControl& control, const ComponentEntry& entry, int id)
     SendMessageA(control.handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
   const phases::Span span("label extents");
-  control.FontChanged(font);
+  control.FontChanged(font, screen);
 }
 
 HFONT TForm::FontFor(const TFontEntry* entry) {

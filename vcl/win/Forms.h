@@ -69,7 +69,7 @@ class TForm : public TComponent {
   // the table, the window (hidden, with its menu bar and its size), its system menu, the other
   // components in the order of the table, the client size checked, the form's own events.
   void CreateFromDescription();
-  void CreateComponents(bool menus);
+  void CreateComponents(bool menus, HDC screen);
   void CreateFormWindow(int width, int height);
   void SetBackground(TColor color);
   void TrimSystemMenu();
@@ -79,10 +79,10 @@ class TForm : public TComponent {
   void BindFormEvents();
   // One component of the table: made, named, placed (a control) or hung into its menu (a menu
   // item), its OnClick bound, then stored in its field of the form.
-  void CreateComponent(const ComponentEntry& entry, int id);
+  void CreateComponent(const ComponentEntry& entry, int id, HDC screen);
   TComponent* NewComponent(const ComponentEntry& entry);
   void AddMenuItem(TMenuItem& item, const ComponentEntry& entry);
-  void PlaceControl(TControl& control, const ComponentEntry& entry, int id);
+  void PlaceControl(TControl& control, const ComponentEntry& entry, int id, HDC screen);
   void BindNotify(TNotifyEvent& event, NotifyThunk handler);
   HFONT FontFor(const TFontEntry* entry);
 
