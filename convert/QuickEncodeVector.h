@@ -11,14 +11,15 @@
 
 namespace convert {
 
-// The bytes a block needs before it: the block of 32 itself and the four after it, which its
-// last character may end in (two bytes), and the line ending after that (CR LF) that tells
-// whether the character's blank is written. (SSE2 reads a block as two halves of 16.)
+// The bytes the kernels need before them for each step: two blocks of 32 bytes and the four
+// after them, which the last character may end in (two bytes), and the line ending after that
+// (CR LF) that tells whether the character's blank is written. (SSE2 reads a block as two halves
+// of 16.)
 template <Kernel kKernel>
-inline constexpr std::ptrdiff_t kEncodeBlockReach = 32 + 4;
+inline constexpr std::ptrdiff_t kEncodeBlockReach = 2 * 32 + 4;
 
 // Writes the Shift-JIS tokens of the characters from `p` on, each followed by a blank, at `out`,
-// a block at a time while `end - p` is at least kEncodeBlockReach, and returns where it stopped,
+// two blocks at a time while `end - p` is at least kEncodeBlockReach, and returns where it stopped,
 // a character's start, with `out` moved past what it wrote. It takes ASCII but the zero byte
 // (LF and CR as characters with tokens), and the characters of two and three bytes
 // (U+0080-U+FFFF) that have a token; it stops at any other byte, and before a block holding a

@@ -68,8 +68,8 @@ struct Additions {
 template <bool kLines>
 inline constexpr Additions<kLines> kAdditions{};
 
-// The masks of a block of 32 bytes, bit i for byte i (`cont`, `lf` and `cr` also for the bytes
-// after the block, up to bit 35).
+// The masks of two blocks, 64 bytes, bit i for byte i, and of the four bytes after them
+// (`*_after`, bits 0-3).
 struct Block {
   std::uint64_t ascii;     // 00-7F
   std::uint64_t cont;      // 80-BF
@@ -79,6 +79,9 @@ struct Block {
   std::uint64_t zero;      // the zero byte
   std::uint64_t lf;
   std::uint64_t cr;
+  std::uint64_t cont_after;
+  std::uint64_t lf_after;
+  std::uint64_t cr_after;
 };
 
 // Two blocks' bytes, as the characters are written from them: the code point of the character of
@@ -112,64 +115,71 @@ bool HalfWidthTokensAreShort(const std::uint32_t* tokens) {
   return true;
 }
 
-// What a block of 32 bytes holds, from its masks and `carry`, the rest (bits 0-2) of a character
-// that the block before took: the first byte that stops it (32 for none), the starts of the
-// characters before that and of the line endings among them, the bytes that its characters take
-// beyond it (above bit 31), and the characters that a line ending follows.
+// The bits of the bytes `k` (1-3) on from each byte of two blocks, those after them from `after`.
+__attribute__((always_inline)) inline std::uint64_t Ahead(std::uint64_t mask, std::uint64_t after, unsigned k) {
+  return mask >> k | after << (64 - k);
+}
+
+// What two blocks hold, from their masks and `carry`, the rest (bits 0-1) of a character that the
+// blocks before took: the bits before the first byte that stops them (all for none), the starts
+// of the characters there and of the line endings among them, the bytes that their characters
+// take after them (bits 0-1), and the characters that a line ending follows.
 struct Plan {
-  unsigned limit;
+  std::uint64_t before;
   std::uint64_t starts;
   std::uint64_t ends;
-  std::uint64_t taken;
+  std::uint64_t carry;
   std::uint64_t ends_follow;
 };
 
 template <bool kLines>
-__attribute__((always_inline)) inline Plan PlanBlock(const Block& m, std::uint64_t carry) {
-  // A lead whose continuations follow it (in the two bytes after the block, for a lead in its
-  // last two), and the bytes that the characters starting before them take.
-  const std::uint64_t whole2 = m.lead2 & (m.cont >> 1);
-  const std::uint64_t whole = m.lead3 & ~m.overlong & (m.cont >> 1) & (m.cont >> 2);
+__attribute__((always_inline)) inline Plan PlanBlocks(const Block& m, std::uint64_t carry) {
+  // A lead whose continuations follow it (in the bytes after the blocks, for a lead in their last
+  // two), and the bytes that the characters starting before them take.
+  const std::uint64_t next = Ahead(m.cont, m.cont_after, 1);
+  const std::uint64_t whole2 = m.lead2 & next;
+  const std::uint64_t whole = m.lead3 & ~m.overlong & next & Ahead(m.cont, m.cont_after, 2);
   std::uint64_t taken = whole2 << 1 | whole << 1 | whole << 2 | carry;
-  std::uint64_t stops = m.zero | (~(m.ascii | m.cont | m.lead2 | m.lead3) & kBlockBits)  // other leads
-                        | (m.lead2 & ~whole2) | (m.lead3 & ~whole);  // cut short, or overlong
+  std::uint64_t taken_after = whole2 >> 63 | whole >> 63 | whole >> 62;
+  std::uint64_t stops = m.zero | ~(m.ascii | m.cont | m.lead2 | m.lead3)  // other leads
+                        | (m.lead2 & ~whole2) | (m.lead3 & ~whole);         // cut short, or overlong
   std::uint64_t starts = m.ascii | whole2 | whole;
   std::uint64_t ends = 0;
   std::uint64_t ends_follow = 0;
   if constexpr (kLines) {
-    // CR LF (its LF maybe the block after's first byte), a CR alone (left to the scalar code),
+    // CR LF (its LF maybe the first byte after the blocks), a CR alone (left to the scalar code),
     // and LF alone: the endings start at the CR of CR LF and at a lone LF.
-    const std::uint64_t crlf = m.cr & (m.lf >> 1);
-    taken |= (crlf & kBlockBits) << 1;
-    ends = (crlf | (m.lf & ~taken)) & kBlockBits;
-    stops |= m.cr & ~crlf & kBlockBits;
+    const std::uint64_t crlf = m.cr & Ahead(m.lf, m.lf_after, 1);
+    taken |= crlf << 1;
+    taken_after |= crlf >> 63;
+    ends = crlf | (m.lf & ~taken);
+    stops |= m.cr & ~crlf;
     const std::uint64_t plain = m.ascii & ~(m.lf | m.cr);
     starts = plain | whole2 | whole | ends;
     // The characters that an ending follows: an ASCII one right before it, a two-byte one two
-    // bytes before, a three-byte one three (the ending then maybe in the bytes after the block,
-    // up to bit 34).
+    // bytes before, a three-byte one three (the ending then maybe in the bytes after the blocks).
     const std::uint64_t ending_at = m.lf | crlf;
-    ends_follow = ((plain & (ending_at >> 1)) | (whole2 & (ending_at >> 2)) | (whole & (ending_at >> 3))) & kBlockBits;
+    const std::uint64_t ending_after = m.lf_after | (m.cr_after & m.lf_after >> 1);
+    ends_follow = (plain & Ahead(ending_at, ending_after, 1)) | (whole2 & Ahead(ending_at, ending_after, 2)) |
+                  (whole & Ahead(ending_at, ending_after, 3));
   }
-  stops |= m.cont & ~taken & kBlockBits;  // a stray continuation
-  const unsigned limit = static_cast<unsigned>(__builtin_ctzll(stops | std::uint64_t{1} << kBlock));
-  const std::uint64_t before = (std::uint64_t{1} << limit) - 1;
-  return {limit, starts & before, ends & before, taken, ends_follow & before};
+  stops |= m.cont & ~taken;  // a stray continuation
+  // All bits below the lowest stop; all bits for none.
+  const std::uint64_t before = (stops & (0 - stops)) - 1;
+  return {before, starts & before, ends & before, taken_after, ends_follow & before};
 }
 
-// Writes the characters that `plans` give of `count` blocks (one or two) at `p` at `o`, those of
-// the second only when the first is taken whole, counts their line endings into `lines`, and
-// returns true when every block is taken whole, with `carry` set for the next. Otherwise returns
-// false with `p` where the scalar code is to go on: at the first byte that stops a block, with `o`
-// past the characters before it; or, when a token is missing or shorter than foretold, at the
-// first block's first character, with `o` and `lines` as they were.
+// Writes the characters that `plan` gives of two blocks at `p` at `o`, counts their line endings
+// into `lines`, and returns true when both blocks are taken whole, with `carry` set for the next
+// ones. Otherwise returns false with `p` where the scalar code is to go on: at the first byte that
+// stops them, with `o` past the characters before it; or, when a token is missing or shorter than
+// foretold, at the first character, with `o` and `lines` as they were.
 template <bool kLines>
-__attribute__((always_inline)) inline bool WriteBlocks(const unsigned char*& p, const Slots& slots, const Plan* plans,
-                                                       unsigned count, std::uint64_t& carry,
-                                                       const std::uint32_t* tokens, char*& o, std::size_t& lines) {
+__attribute__((always_inline)) inline bool WriteBlocks(const unsigned char*& p, const Slots& slots, const Plan& plan,
+                                                       std::uint64_t& carry, const std::uint32_t* tokens, char*& o,
+                                                       std::size_t& lines) {
   const std::uint64_t* const additions = kAdditions<kLines>.entry;
-  const bool both = count == 2 && plans[0].limit == kBlock;
-  std::uint64_t starts = plans[0].starts | (both ? plans[1].starts << kBlock : 0);
+  std::uint64_t starts = plan.starts;
   char* q = o;
   std::uint32_t bad = 0;
   while (starts) {
@@ -182,18 +192,13 @@ __attribute__((always_inline)) inline bool WriteBlocks(const unsigned char*& p, 
     return false;
   }
   o = q;
-  if constexpr (kLines) {
-    lines += static_cast<std::size_t>(__builtin_popcountll(plans[0].ends) +
-                                      (both ? __builtin_popcountll(plans[1].ends) : 0));
+  if constexpr (kLines) lines += static_cast<std::size_t>(__builtin_popcountll(plan.ends));
+  if (~plan.before != 0) {
+    p += __builtin_ctzll(~plan.before);
+    return false;
   }
-  for (unsigned k = 0; k < count; ++k) {
-    if (plans[k].limit < kBlock) {
-      p += plans[k].limit;
-      return false;
-    }
-    p += kBlock;
-  }
-  carry = plans[count - 1].taken >> kBlock;
+  carry = plan.carry;
+  p += 2 * kBlock;
   return true;
 }
 
@@ -306,88 +311,68 @@ __attribute__((target("avx2"), always_inline)) inline __m256i ByteMask32(unsigne
   return _mm256_cmpeq_epi8(_mm256_and_si256(spread, each), each);
 }
 
-// Classifies the block of 32 bytes at `p`, fills its 32 slots from `at` on and returns its plan,
-// with `carry` the rest of a character from the block before.
+// Classifies the 16 bytes at `p`, the part of two blocks from byte `at` on: their masks into `m`,
+// their code points and keys into `slots`; returns their steps but for the line endings' tokens.
 template <bool kLines>
-__attribute__((target("sse2"), always_inline)) inline Plan ClassifySse2(const unsigned char* p, std::uint64_t carry,
-                                                                        Slots& slots, unsigned at) {
-  Block m;
-  m.ascii = m.lead2 = m.lead3 = m.overlong = m.zero = 0;
-  // Bytes 20-35, for the masks of the bytes after the block.
-  const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 20));
-  m.cont = Mask(_mm_cmplt_epi8(after, _mm_set1_epi8(static_cast<char>(0xC0)))) << 20;
-  m.lf = Mask(_mm_cmpeq_epi8(after, _mm_set1_epi8('\n'))) << 20;
-  m.cr = Mask(_mm_cmpeq_epi8(after, _mm_set1_epi8('\r'))) << 20;
-  __m128i steps[2];
-  for (unsigned half = 0; half < kBlock; half += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + half));
-    m.ascii |= (~Mask(v) & 0xFFFF) << half;
-    // Signed, 80-BF are the bytes below C0 among the negative ones.
-    m.cont |= Mask(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)))) << half;
-    const __m128i lead3 = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))),
-                                         _mm_set1_epi8(static_cast<char>(0xE0)));
-    m.lead3 |= Mask(lead3) << half;
-    // C0-DF but C0 and C1, which start overlong forms.
-    const __m128i lead2 = _mm_andnot_si128(
-        _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))), _mm_set1_epi8(static_cast<char>(0xC0))),
-        _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xE0))), _mm_set1_epi8(static_cast<char>(0xC0))));
-    m.lead2 |= Mask(lead2) << half;
-    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + half + 1));
-    m.overlong |= Mask(_mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))),
-                                     _mm_cmpeq_epi8(_mm_min_epu8(v1, _mm_set1_epi8(static_cast<char>(0x9F))), v1)))
-                  << half;
-    m.zero |= Mask(_mm_cmpeq_epi8(v, _mm_setzero_si128())) << half;
-    const __m128i lf = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
-    const __m128i cr = _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'));
-    m.lf |= Mask(lf) << half;
-    m.cr |= Mask(cr) << half;
-    __m128i high, low, half_width;
-    CodePoints(v, v1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + half + 2)), lead2, lead3, high, low,
-               half_width);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(slots.points + at + half), _mm_unpacklo_epi8(low, high));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(slots.points + at + half + 8), _mm_unpackhi_epi8(low, high));
-    const __m128i keys = _mm_or_si128(_mm_andnot_si128(half_width, v),
-                                      _mm_and_si128(half_width, _mm_set1_epi8(static_cast<char>(kHalfWidthKey))));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(slots.keys + at + half), keys);
-    steps[half / 16] = Steps<kLines>(_mm_or_si128(lead2, lead3), half_width, lf, cr);
-  }
-  const Plan plan = PlanBlock<kLines>(m, carry);
-  for (unsigned half = 0; half < kBlock; half += 16) {
-    __m128i s = steps[half / 16];
-    if constexpr (kLines) s = _mm_add_epi8(s, ByteMask16(static_cast<unsigned>(plan.ends_follow >> half) & 0xFFFF));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(slots.steps + at + half), s);
-  }
-  return plan;
+__attribute__((target("sse2"), always_inline)) inline __m128i ClassifySse2(const unsigned char* p, unsigned at,
+                                                                           Block& m, Slots& slots) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+  m.ascii |= (~Mask(v) & 0xFFFF) << at;
+  // Signed, 80-BF are the bytes below C0 among the negative ones.
+  m.cont |= Mask(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)))) << at;
+  const __m128i lead3 = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))),
+                                       _mm_set1_epi8(static_cast<char>(0xE0)));
+  m.lead3 |= Mask(lead3) << at;
+  // C0-DF but C0 and C1, which start overlong forms.
+  const __m128i lead2 = _mm_andnot_si128(
+      _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))), _mm_set1_epi8(static_cast<char>(0xC0))),
+      _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xE0))), _mm_set1_epi8(static_cast<char>(0xC0))));
+  m.lead2 |= Mask(lead2) << at;
+  m.overlong |= Mask(_mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))),
+                                   _mm_cmpeq_epi8(_mm_min_epu8(v1, _mm_set1_epi8(static_cast<char>(0x9F))), v1)))
+                << at;
+  m.zero |= Mask(_mm_cmpeq_epi8(v, _mm_setzero_si128())) << at;
+  const __m128i lf = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
+  const __m128i cr = _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'));
+  m.lf |= Mask(lf) << at;
+  m.cr |= Mask(cr) << at;
+  __m128i high, low, half_width;
+  CodePoints(v, v1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2)), lead2, lead3, high, low, half_width);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(slots.points + at), _mm_unpacklo_epi8(low, high));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(slots.points + at + 8), _mm_unpackhi_epi8(low, high));
+  const __m128i keys = _mm_or_si128(_mm_andnot_si128(half_width, v),
+                                    _mm_and_si128(half_width, _mm_set1_epi8(static_cast<char>(kHalfWidthKey))));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(slots.keys + at), keys);
+  return Steps<kLines>(_mm_or_si128(lead2, lead3), half_width, lf, cr);
 }
 
+// Classifies the 32 bytes at `p`, the first or the second block (`at` 0 or 32), as ClassifySse2.
 template <bool kLines>
-__attribute__((target("avx2"), always_inline)) inline Plan ClassifyAvx2(const unsigned char* p, std::uint64_t carry,
-                                                                        Slots& slots, unsigned at) {
+__attribute__((target("avx2"), always_inline)) inline __m256i ClassifyAvx2(const unsigned char* p, unsigned at,
+                                                                           Block& m, Slots& slots) {
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  // Bytes 4-35, for the masks of the bytes after the block.
-  const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4));
-  const __m256i below_c0 = _mm256_set1_epi8(static_cast<char>(0xC0));
-  Block m;
-  m.ascii = ~Mask(v) & kBlockBits;
-  m.cont = Mask(_mm256_cmpgt_epi8(below_c0, v)) | Mask(_mm256_cmpgt_epi8(below_c0, after)) << 4;
+  const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+  m.ascii |= (~Mask(v) & kBlockBits) << at;
+  m.cont |= Mask(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), v)) << at;
   const __m256i lead3 = _mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xF0))),
                                           _mm256_set1_epi8(static_cast<char>(0xE0)));
-  m.lead3 = Mask(lead3);
+  m.lead3 |= Mask(lead3) << at;
   // C0-DF but C0 and C1, which start overlong forms.
   const __m256i lead2 = _mm256_andnot_si256(
       _mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xFE))),
                         _mm256_set1_epi8(static_cast<char>(0xC0))),
       _mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xE0))),
                         _mm256_set1_epi8(static_cast<char>(0xC0))));
-  m.lead2 = Mask(lead2);
-  const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
-  m.overlong = Mask(_mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xE0))),
-                                     _mm256_cmpeq_epi8(_mm256_min_epu8(v1, _mm256_set1_epi8(static_cast<char>(0x9F))), v1)));
-  m.zero = Mask(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
+  m.lead2 |= Mask(lead2) << at;
+  m.overlong |= Mask(_mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xE0))),
+                                      _mm256_cmpeq_epi8(_mm256_min_epu8(v1, _mm256_set1_epi8(static_cast<char>(0x9F))), v1)))
+                << at;
+  m.zero |= Mask(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())) << at;
   const __m256i lf = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'));
   const __m256i cr = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'));
-  m.lf = Mask(lf) | Mask(_mm256_cmpeq_epi8(after, _mm256_set1_epi8('\n'))) << 4;
-  m.cr = Mask(cr) | Mask(_mm256_cmpeq_epi8(after, _mm256_set1_epi8('\r'))) << 4;
+  m.lf |= Mask(lf) << at;
+  m.cr |= Mask(cr) << at;
   __m256i high, low, half_width;
   CodePoints(v, v1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2)), lead2, lead3, high, low,
              half_width);
@@ -398,15 +383,25 @@ __attribute__((target("avx2"), always_inline)) inline Plan ClassifyAvx2(const un
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(slots.points + at + 16), _mm256_unpackhi_epi8(low, high));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(slots.keys + at),
                       _mm256_blendv_epi8(v, _mm256_set1_epi8(static_cast<char>(kHalfWidthKey)), half_width));
-  __m256i steps = Steps<kLines>(_mm256_or_si256(lead2, lead3), half_width, lf, cr);
-  const Plan plan = PlanBlock<kLines>(m, carry);
-  if constexpr (kLines) steps = _mm256_add_epi8(steps, ByteMask32(static_cast<unsigned>(plan.ends_follow)));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(slots.steps + at), steps);
-  return plan;
+  return Steps<kLines>(_mm256_or_si256(lead2, lead3), half_width, lf, cr);
 }
 
-// The blocks from `p` on: two at a time, one loop writing the characters of both, while the
-// bytes last; then one more if they are enough for it.
+// The masks of the four bytes after two blocks, from the 16 or 32 bytes that end with them.
+__attribute__((target("sse2"), always_inline)) inline void AfterSse2(const unsigned char* p, Block& m) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * kBlock + 4 - 16));
+  m.cont_after = Mask(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)))) >> 12;
+  m.lf_after = Mask(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))) >> 12;
+  m.cr_after = Mask(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))) >> 12;
+}
+__attribute__((target("avx2"), always_inline)) inline void AfterAvx2(const unsigned char* p, Block& m) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2 * kBlock + 4 - 32));
+  m.cont_after = Mask(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), v)) >> 28;
+  m.lf_after = Mask(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))) >> 28;
+  m.cr_after = Mask(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))) >> 28;
+}
+
+// The blocks from `p` on, two at a time: their bytes classified, then one loop writing the
+// characters of both, while the bytes last.
 template <bool kLines>
 __attribute__((target("sse2"))) inline const unsigned char* BlocksSse2(const unsigned char* p,
                                                                        const unsigned char* const end,
@@ -418,16 +413,19 @@ __attribute__((target("sse2"))) inline const unsigned char* BlocksSse2(const uns
   std::size_t n = 0;
   std::uint64_t carry = 0;
   Slots slots;
-  Plan plans[2];
   bool whole = true;
-  while (end - p >= kBlock + kEncodeBlockReach<Kernel::Sse2>) {
-    plans[0] = ClassifySse2<kLines>(p, carry, slots, 0);
-    plans[1] = ClassifySse2<kLines>(p + kBlock, plans[0].taken >> kBlock, slots, kBlock);
-    if (!(whole = WriteBlocks<kLines>(p, slots, plans, 2, carry, tokens, o, n))) break;
-  }
-  if (whole && end - p >= kEncodeBlockReach<Kernel::Sse2>) {
-    plans[0] = ClassifySse2<kLines>(p, carry, slots, 0);
-    whole = WriteBlocks<kLines>(p, slots, plans, 1, carry, tokens, o, n);
+  while (whole && end - p >= kEncodeBlockReach<Kernel::Sse2>) {
+    Block m{};
+    __m128i steps[4];
+    for (unsigned at = 0; at < 2 * kBlock; at += 16) steps[at / 16] = ClassifySse2<kLines>(p + at, at, m, slots);
+    AfterSse2(p, m);
+    const Plan plan = PlanBlocks<kLines>(m, carry);
+    for (unsigned at = 0; at < 2 * kBlock; at += 16) {
+      __m128i s = steps[at / 16];
+      if constexpr (kLines) s = _mm_add_epi8(s, ByteMask16(static_cast<unsigned>(plan.ends_follow >> at) & 0xFFFF));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(slots.steps + at), s);
+    }
+    whole = WriteBlocks<kLines>(p, slots, plan, carry, tokens, o, n);
   }
   if (whole) p += __builtin_popcountll(carry);
   p = Finish<kLines>(start, p, end, o);
@@ -447,16 +445,20 @@ __attribute__((target("avx2"))) inline const unsigned char* BlocksAvx2(const uns
   std::size_t n = 0;
   std::uint64_t carry = 0;
   Slots slots;
-  Plan plans[2];
   bool whole = true;
-  while (end - p >= kBlock + kEncodeBlockReach<Kernel::Avx2>) {
-    plans[0] = ClassifyAvx2<kLines>(p, carry, slots, 0);
-    plans[1] = ClassifyAvx2<kLines>(p + kBlock, plans[0].taken >> kBlock, slots, kBlock);
-    if (!(whole = WriteBlocks<kLines>(p, slots, plans, 2, carry, tokens, o, n))) break;
-  }
-  if (whole && end - p >= kEncodeBlockReach<Kernel::Avx2>) {
-    plans[0] = ClassifyAvx2<kLines>(p, carry, slots, 0);
-    whole = WriteBlocks<kLines>(p, slots, plans, 1, carry, tokens, o, n);
+  while (whole && end - p >= kEncodeBlockReach<Kernel::Avx2>) {
+    Block m{};
+    __m256i first = ClassifyAvx2<kLines>(p, 0, m, slots);
+    __m256i second = ClassifyAvx2<kLines>(p + kBlock, kBlock, m, slots);
+    AfterAvx2(p, m);
+    const Plan plan = PlanBlocks<kLines>(m, carry);
+    if constexpr (kLines) {
+      first = _mm256_add_epi8(first, ByteMask32(static_cast<unsigned>(plan.ends_follow)));
+      second = _mm256_add_epi8(second, ByteMask32(static_cast<unsigned>(plan.ends_follow >> kBlock)));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(slots.steps), first);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(slots.steps + kBlock), second);
+    whole = WriteBlocks<kLines>(p, slots, plan, carry, tokens, o, n);
   }
   if (whole) p += __builtin_popcountll(carry);
   p = Finish<kLines>(start, p, end, o);
