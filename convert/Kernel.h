@@ -18,7 +18,7 @@ namespace convert {
 enum class Kernel {
   Scalar,  // plain C++
   Sse2,    // 16 bytes at a time: every x86-64 processor
-  Avx2,    // 32 bytes at a time, with byte shuffles, where the processor has AVX2
+  Avx2,    // 32 bytes at a time, with byte shuffles, where the processor has AVX2 and BMI1
 };
 
 // The fastest kernel this processor runs, found once, at first use.

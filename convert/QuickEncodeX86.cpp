@@ -220,7 +220,7 @@ __attribute__((always_inline)) inline const unsigned char* Finish(const unsigned
 __attribute__((target("sse2"), always_inline)) inline std::uint64_t Mask(__m128i x) {
   return static_cast<unsigned>(_mm_movemask_epi8(x));
 }
-__attribute__((target("avx2"), always_inline)) inline std::uint64_t Mask(__m256i x) {
+__attribute__((target("avx2,bmi"), always_inline)) inline std::uint64_t Mask(__m256i x) {
   return static_cast<unsigned>(_mm256_movemask_epi8(x));
 }
 
@@ -246,7 +246,7 @@ __attribute__((target("sse2"), always_inline)) inline void CodePoints(__m128i b0
       _mm_min_epu8(_mm_sub_epi8(low, _mm_set1_epi8(0x61)), _mm_set1_epi8(0x9F - 0x61)), _mm_sub_epi8(low, _mm_set1_epi8(0x61)));
   half_width = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(high, _mm_set1_epi8(static_cast<char>(0xFF))), in_range), leads);
 }
-__attribute__((target("avx2"), always_inline)) inline void CodePoints(__m256i b0, __m256i b1, __m256i b2,
+__attribute__((target("avx2,bmi"), always_inline)) inline void CodePoints(__m256i b0, __m256i b1, __m256i b2,
                                                                      __m256i leads2, __m256i leads, __m256i& high,
                                                                      __m256i& low, __m256i& half_width) {
   const __m256i six = _mm256_set1_epi8(0x3F);
@@ -284,7 +284,7 @@ __attribute__((target("sse2"), always_inline)) inline __m128i Steps(__m128i lead
   return steps;
 }
 template <bool kLines>
-__attribute__((target("avx2"), always_inline)) inline __m256i Steps(__m256i leads, __m256i half_width, __m256i lf,
+__attribute__((target("avx2,bmi"), always_inline)) inline __m256i Steps(__m256i leads, __m256i half_width, __m256i lf,
                                                                    __m256i cr) {
   __m256i steps = _mm256_add_epi8(
       _mm256_set1_epi8(kTwoStep),
@@ -303,7 +303,7 @@ __attribute__((target("sse2"), always_inline)) inline __m128i ByteMask16(unsigne
                                         static_cast<long long>((bits & 0xFF) * 0x0101010101010101ull));
   return _mm_cmpeq_epi8(_mm_and_si128(spread, each), each);
 }
-__attribute__((target("avx2"), always_inline)) inline __m256i ByteMask32(unsigned bits) {
+__attribute__((target("avx2,bmi"), always_inline)) inline __m256i ByteMask32(unsigned bits) {
   const __m256i each = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
   const __m256i spread = _mm256_shuffle_epi8(
       _mm256_set1_epi32(static_cast<int>(bits)),
@@ -349,7 +349,7 @@ __attribute__((target("sse2"), always_inline)) inline __m128i ClassifySse2(const
 
 // Classifies the 32 bytes at `p`, the first or the second block (`at` 0 or 32), as ClassifySse2.
 template <bool kLines>
-__attribute__((target("avx2"), always_inline)) inline __m256i ClassifyAvx2(const unsigned char* p, unsigned at,
+__attribute__((target("avx2,bmi"), always_inline)) inline __m256i ClassifyAvx2(const unsigned char* p, unsigned at,
                                                                            Block& m, Slots& slots) {
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
@@ -393,7 +393,7 @@ __attribute__((target("sse2"), always_inline)) inline void AfterSse2(const unsig
   m.lf_after = Mask(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))) >> 12;
   m.cr_after = Mask(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))) >> 12;
 }
-__attribute__((target("avx2"), always_inline)) inline void AfterAvx2(const unsigned char* p, Block& m) {
+__attribute__((target("avx2,bmi"), always_inline)) inline void AfterAvx2(const unsigned char* p, Block& m) {
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2 * kBlock + 4 - 32));
   m.cont_after = Mask(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), v)) >> 28;
   m.lf_after = Mask(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))) >> 28;
@@ -435,7 +435,7 @@ __attribute__((target("sse2"))) inline const unsigned char* BlocksSse2(const uns
 }
 
 template <bool kLines>
-__attribute__((target("avx2"))) inline const unsigned char* BlocksAvx2(const unsigned char* p,
+__attribute__((target("avx2,bmi"))) inline const unsigned char* BlocksAvx2(const unsigned char* p,
                                                                        const unsigned char* const end,
                                                                        const std::uint32_t* const tokens, char*& out,
                                                                        std::size_t& lines) {
@@ -475,7 +475,7 @@ __attribute__((target("sse2"))) const unsigned char* EncodeBlocksSse2(const unsi
   return BlocksSse2<false>(p, end, tokens, out, lines);
 }
 
-__attribute__((target("avx2"))) const unsigned char* EncodeBlocksAvx2(const unsigned char* p, const unsigned char* end,
+__attribute__((target("avx2,bmi"))) const unsigned char* EncodeBlocksAvx2(const unsigned char* p, const unsigned char* end,
                                                                       const std::uint32_t* tokens, char*& out) {
   std::size_t lines = 0;
   return BlocksAvx2<false>(p, end, tokens, out, lines);
@@ -488,7 +488,7 @@ __attribute__((target("sse2"))) const unsigned char* EncodeLineBlocksSse2(const 
   return BlocksSse2<true>(p, end, tokens, out, lines);
 }
 
-__attribute__((target("avx2"))) const unsigned char* EncodeLineBlocksAvx2(const unsigned char* p,
+__attribute__((target("avx2,bmi"))) const unsigned char* EncodeLineBlocksAvx2(const unsigned char* p,
                                                                           const unsigned char* end,
                                                                           const std::uint32_t* tokens, char*& out,
                                                                           std::size_t& lines) {
