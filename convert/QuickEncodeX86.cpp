@@ -1,17 +1,17 @@
-// The quick encoding's vector kernels for x86-64 (QuickEncodeVector.h). Each block of 32 bytes
-// (one AVX2 register, or two SSE2 ones) is classified with byte compares into bit masks, one bit
-// a byte: ASCII, leads of two-byte characters (C2-DF) and of three-byte ones (E0-EF),
+// The quick encoding's vector kernels for x86-64 (QuickEncodeVector.h). Two blocks of 32 bytes at
+// a time (each one AVX2 register, or two SSE2 ones) are classified with byte compares into bit
+// masks of 64 bits, one bit a byte: ASCII, leads of two-byte characters (C2-DF) and of three-byte ones (E0-EF),
 // continuation bytes (80-BF), LF and CR, and from them the bytes that stop the block (the zero
 // byte, the other leads, a continuation without its lead, a lead without its continuations or
 // with an overlong form, and in lines a CR without its LF). For every byte the vector code also
 // works out the code point of the character of two or three bytes starting there, the
 // index of what its byte adds to the token (Additions), and the step from its token to the next
-// one's. The characters before the first stop are then written in a loop over the set bits of
-// their starts, two blocks to a loop, each through two table look-ups and one store of eight
-// bytes, without a branch on its kind. A line ending is one more character, whose entry writes
-// it, and the token before it steps one byte less, leaving out its blank. Blocks follow one
-// another 32 bytes apart; a character that ends in the next block (a CR LF too) is written with
-// the block it starts in.
+// one's. One plan of 64 bits gives the characters before the first stop, which are then written
+// in one loop over the set bits of their starts, each through two table look-ups and one store
+// of eight bytes, without a branch on its kind. A line ending is one more character, whose entry
+// writes it, and the token before it steps one byte less, leaving out its blank. Pairs of blocks
+// follow one another 64 bytes apart; a character that ends after a pair (a CR LF too) is written
+// with the pair it starts in.
 #include "QuickEncodeVector.h"
 
 #if QUILLAMOR_VECTOR_KERNELS
