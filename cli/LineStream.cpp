@@ -9,7 +9,7 @@ namespace {
 constexpr std::size_t kBufferLimit = 1 << 16;
 // A quick run converts lines over this much of the input at a time, so that the output buffer
 // stays small: every fresh page of memory costs a fault.
-constexpr std::size_t kQuickRun = 1 << 13;
+constexpr std::size_t kQuickRun = 1 << 15;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 

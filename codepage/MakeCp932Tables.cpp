@@ -126,8 +126,8 @@ struct Tables {
   std::vector<std::uint32_t> entries = std::vector<std::uint32_t>((kLeads + 2) * 256, 0);
   // For the quick paths, one look-up less per character: the entry of every token by its key
   // (convert/QuickTables.h: a pair of bytes that starts with a lead byte, or in the row of 0x00 a
-  // single byte), and the Shift-JIS token of every code point from U+0800 on (three bytes of
-  // UTF-8). Only the pages a run touches are read in.
+  // single byte), and the Shift-JIS token of every code point from U+0080 on (two and three bytes
+  // of UTF-8). Only the pages a run touches are read in.
   std::vector<std::uint32_t> pair_entries = std::vector<std::uint32_t>(0x10000, 0);
   std::vector<std::uint32_t> sjis_tokens = std::vector<std::uint32_t>(0x10000, 0);
 };
@@ -154,9 +154,9 @@ void BuildQuickTables(const Mapping& m, Tables& t) {
   for (unsigned pair = 0; pair < 0x10000; ++pair) {
     const unsigned l = m.LeadIndex()[pair >> 8];
     if (l != kNoIndex) t.pair_entries[pair] = t.entries[l * 256 + (pair & 0xFF)];
-    // The token's characters as they lie in memory, the first lowest; none below U+0800.
+    // The token's characters as they lie in memory, the first lowest; none for ASCII.
     char token[5] = {};
-    if (pair >= 0x800 && m.Code(pair) != 0) convert::PutToken<convert::ListSystem::ShiftJis>(token, m.Code(pair));
+    if (pair >= 0x80 && m.Code(pair) != 0) convert::PutToken<convert::ListSystem::ShiftJis>(token, m.Code(pair));
     t.sjis_tokens[pair] = static_cast<unsigned char>(token[0]) | static_cast<unsigned char>(token[1]) << 8 |
                           static_cast<unsigned char>(token[2]) << 16 | static_cast<std::uint32_t>(static_cast<unsigned char>(token[3])) << 24;
   }

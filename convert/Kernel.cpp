@@ -12,7 +12,8 @@ struct Found {
 #if QUILLAMOR_VECTOR_KERNELS
     kernels[count++] = Kernel::Sse2;  // part of x86-64 itself
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) kernels[count++] = Kernel::Avx2;
+    // The AVX2 kernels use BMI1's bit instructions too (tzcnt, blsr).
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")) kernels[count++] = Kernel::Avx2;
 #endif
 #if QUILLAMOR_AVX512_KERNEL
     if (kernels[count - 1] == Kernel::Avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&

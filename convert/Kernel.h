@@ -25,7 +25,7 @@ namespace convert {
 enum class Kernel {
   Scalar,  // plain C++
   Sse2,    // 16 bytes at a time: every x86-64 processor
-  Avx2,    // 32 bytes at a time, with byte shuffles, where the processor has AVX2
+  Avx2,    // 32 bytes at a time, with byte shuffles, where the processor has AVX2 and BMI1
   // 64 bytes at a time, with compression and gathers, where the processor has AVX-512 with its
   // byte instructions (BW, VBMI, VBMI2): its own code for quill's runs of lines, the AVX2 code
   // everywhere else.

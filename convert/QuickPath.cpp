@@ -224,13 +224,14 @@ QuickRun DecodeLines(const char* const start, const char* const end, const Quick
 // A run of characters of three bytes of UTF-8 (U+0800-U+FFFF: the kanji and the kana), the body
 // of a Japanese text, straight from the table of Shift-JIS tokens: three bytes are read at once
 // and tested in one. Each token gets its blank (two digits for a single byte leave their blank
-// third). The tokens stop below U+0800, which takes fewer bytes: an overlong form finds none.
+// third). A code point below U+0800, which takes fewer bytes, is an overlong form: no token.
 // Returns false at a character that has no token; `p` and `o` are then where it stands.
 inline bool ThreeByteRun(const unsigned char*& p, const unsigned char* const end, const std::uint32_t* tokens,
                          char*& o) {
   do {
     const std::uint32_t w = Load4(p);
-    const std::uint32_t token = tokens[(w & 0x0Fu) << 12 | (w >> 2 & 0xFC0u) | (w >> 16 & 0x3Fu)];
+    const std::uint32_t cp = (w & 0x0Fu) << 12 | (w >> 2 & 0xFC0u) | (w >> 16 & 0x3Fu);
+    const std::uint32_t token = cp >= 0x800 ? tokens[cp] : 0;
     if (token == 0) return false;
     std::memcpy(o, &token, 4);
     o[4] = ' ';
@@ -240,91 +241,127 @@ inline bool ThreeByteRun(const unsigned char*& p, const unsigned char* const end
   return true;
 }
 
-// The blocks that a vector kernel takes at `p` (QuickEncodeVector.h), while enough bytes are left.
-template <Kernel kKernel>
+// The blocks that a vector kernel takes at `p` (QuickEncodeVector.h), while enough bytes are left:
+// with kLines, over line endings too, counting them into `lines`.
+template <Kernel kKernel, bool kLines>
 inline const unsigned char* EncodeBlocks(const unsigned char* p, const unsigned char* end, const std::uint32_t* tokens,
-                                         char*& o) {
+                                         char*& o, std::size_t& lines) {
   if (end - p < kEncodeBlockReach<kKernel>) return p;
-  if constexpr (kKernel == Kernel::Avx2) return EncodeBlocksAvx2(p, end, tokens, o);
-  return EncodeBlocksSse2(p, end, tokens, o);
+  if constexpr (kLines) {
+    if constexpr (kKernel == Kernel::Avx2) return EncodeLineBlocksAvx2(p, end, tokens, o, lines);
+    return EncodeLineBlocksSse2(p, end, tokens, o, lines);
+  } else {
+    static_cast<void>(lines);
+    if constexpr (kKernel == Kernel::Avx2) return EncodeBlocksAvx2(p, end, tokens, o);
+    return EncodeBlocksSse2(p, end, tokens, o);
+  }
 }
 
-// Encodes the characters of one line, each token followed by a blank, from `p` up to `end`, or
-// with kLines up to the first LF or CR LF, which it stops at. Returns where it stopped (`end`
-// when it met no line ending), or null when the quick path leaves the line. A vector kernel takes
-// blocks of the line first; every character it stops at is taken here.
-template <ListSystem kSystem, bool kLines, Kernel kKernel = Kernel::Scalar>
-const unsigned char* EncodeLine(const unsigned char* p, const unsigned char* const end, const QuickTables& t,
-                                char*& out) {
+// True when a line ending (LF, or CR LF) starts at `p`, which is before `end`.
+inline bool AtLineEnding(const unsigned char* p, const unsigned char* end) {
+  return *p == '\n' || (*p == '\r' && end - p >= 2 && p[1] == '\n');
+}
+
+// Just after the last LF before `to`, which the bytes before it hold: found from the end, as the
+// line after it is short.
+template <class Byte>
+inline Byte* AfterLastLineFeed(Byte* to) {
+  while (to[-1] != '\n') --to;
+  return to;
+}
+
+// Encodes the character at `p` (not the end), its token followed by a blank, or with
+// ShiftJis a run of three-byte characters, and moves `p` and `o` past them. LF and CR are
+// characters like any other here. False when the quick path leaves the character.
+template <ListSystem kSystem>
+inline bool EncodeCharacter(const unsigned char*& p, const unsigned char* const end, const std::uint32_t* tokens,
+                            const std::uint16_t* codes, char*& o) {
+  const unsigned b = *p;
+  if (b < 0x80) {
+    if (b == 0) return false;
+    o = PutHex2(o, b);
+    *o++ = ' ';
+    ++p;
+    return true;
+  }
+  if constexpr (kSystem == ListSystem::ShiftJis) {
+    if (end - p >= 4 && (Load4(p) & 0xC0C0F0u) == 0x8080E0u) return ThreeByteRun(p, end, tokens, o);
+  }
+  // Any other character of U+0080-U+FFFF, the whole of code page 932's reach, by its code.
+  std::size_t length;
+  const long cp = vcl::Utf8CodePointAt(
+      std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)), 0, length);
+  if (cp < 0 || cp > 0xFFFF) return false;
+  o = PutToken<kSystem>(o, codes[cp]);
+  if (!o) return false;
+  p += length;
+  return true;
+}
+
+// Encodes a text as one line, each token followed by a blank, line breaks as characters. A vector
+// kernel takes blocks of it; every character it stops at is taken here.
+template <ListSystem kSystem, Kernel kKernel>
+std::size_t EncodeText(const unsigned char* p, const unsigned char* const end, const QuickTables& t, char* const out) {
   // The tables' addresses in locals of their own, which no store into the output can change.
   const std::uint32_t* const tokens = t.sjis_tokens;
   const std::uint16_t* const codes = t.codes;
   char* o = out;
   while (p != end) {
     if constexpr (kKernel != Kernel::Scalar) {
-      p = EncodeBlocks<kKernel>(p, end, tokens, o);
+      std::size_t lines = 0;
+      p = EncodeBlocks<kKernel, false>(p, end, tokens, o, lines);
       if (p == end) break;  // the last character ended in the bytes after the last block
     }
-    const unsigned b = *p;
-    if (b < 0x80) {
-      if (b <= '\r') {
-        if (b == 0) return nullptr;
-        if constexpr (kLines) {
-          if (b == '\n' || (b == '\r' && end - p >= 2 && p[1] == '\n')) break;
-        }
-      }
-      o = PutHex2(o, b);
-      *o++ = ' ';
-      ++p;
-      continue;
-    }
-    if constexpr (kSystem == ListSystem::ShiftJis) {
-      if (end - p >= 4 && (Load4(p) & 0xC0C0F0u) == 0x8080E0u) {
-        if (!ThreeByteRun(p, end, tokens, o)) return nullptr;
-        continue;
-      }
-    }
-    // Any other character of U+0080-U+FFFF, the whole of code page 932's reach, by its code.
-    std::size_t length;
-    const long cp = vcl::Utf8CodePointAt(
-        std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)), 0, length);
-    if (cp < 0 || cp > 0xFFFF) return nullptr;
-    o = PutToken<kSystem>(o, codes[cp]);
-    if (!o) return nullptr;
-    p += length;
+    if (!EncodeCharacter<kSystem>(p, end, tokens, codes, o)) return kNoQuickPath;
   }
-  out = o;
-  return p;
-}
-
-template <ListSystem kSystem, Kernel kKernel>
-std::size_t EncodeText(const unsigned char* p, const unsigned char* const end, const QuickTables& t, char* const out) {
-  char* o = out;
-  if (!EncodeLine<kSystem, false, kKernel>(p, end, t, o)) return kNoQuickPath;
   return o == out ? 0 : static_cast<std::size_t>(o - out) - 1;  // no blank after the last token
 }
 
+// The run over many lines. A vector kernel takes blocks of lines, their endings with them; each
+// character and line ending it stops at is taken here, and then the kernel goes on. `line` and
+// `line_out` are where the line being encoded starts, in the input and the output: the run ends
+// there when it leaves that line, or when the text ends before its ending.
 template <ListSystem kSystem, Kernel kKernel>
 QuickRun EncodeLines(const unsigned char* const start, const unsigned char* const end, const QuickTables& t,
                      char* const out) {
+  const std::uint32_t* const tokens = t.sjis_tokens;
+  const std::uint16_t* const codes = t.codes;
   QuickRun run;
   const unsigned char* p = start;
+  const unsigned char* line = start;
   char* o = out;
-  for (;; ++run.lines) {
-    char* line_out = o;
-    const unsigned char* const stop = EncodeLine<kSystem, true, kKernel>(p, end, t, line_out);
-    if (!stop) {
+  char* line_out = out;
+  while (p != end) {
+    if constexpr (kKernel != Kernel::Scalar) {
+      if (!AtLineEnding(p, end)) {
+        std::size_t lines = 0;
+        p = EncodeBlocks<kKernel, true>(p, end, tokens, o, lines);
+        if (lines != 0) {
+          // Every line ending written ends in LF, and no token holds one.
+          run.lines += lines;
+          line = AfterLastLineFeed(p);
+          line_out = AfterLastLineFeed(o);
+        }
+        if (p == end) break;
+      }
+    }
+    if (AtLineEnding(p, end)) {
+      if (o != line_out) --o;  // no blank after the last token
+      o = PutLineEnding(reinterpret_cast<const char*>(p), o);
+      p += *p == '\r' ? 2 : 1;
+      ++run.lines;
+      line = p;
+      line_out = o;
+      continue;
+    }
+    if (!EncodeCharacter<kSystem>(p, end, tokens, codes, o)) {
       // Left to the full conversion; a line not yet ended might still take the quick way whole.
       run.refused = std::memchr(p, '\n', static_cast<std::size_t>(end - p)) != nullptr;
       break;
     }
-    if (stop == end) break;  // a line not yet ended
-    if (line_out != o) --line_out;  // no blank after the last token
-    o = PutLineEnding(reinterpret_cast<const char*>(stop), line_out);
-    p = stop + (*stop == '\r' ? 2 : 1);
   }
-  run.read = static_cast<std::size_t>(p - start);
-  run.written = static_cast<std::size_t>(o - out);
+  run.read = static_cast<std::size_t>(line - start);
+  run.written = static_cast<std::size_t>(line_out - out);
   return run;
 }
 

@@ -59,9 +59,9 @@ struct QuickTables {
   // code; 0 for none. Every ASCII character has its own byte. Null when the text is not UTF-8
   // (no quick encoding then).
   const std::uint16_t* codes = nullptr;
-  // The Shift-JIS token of every code point U+0800-U+FFFF as it lies in memory, the first digit
+  // The Shift-JIS token of every code point U+0080-U+FFFF as it lies in memory, the first digit
   // lowest: four digits for a double-byte code, two and a blank for a single byte (the fourth
-  // byte 0); 0 for none, and below U+0800. Null with `codes`.
+  // byte 0); 0 for none, and for ASCII. Null with `codes`.
   const std::uint32_t* sjis_tokens = nullptr;
 };
 

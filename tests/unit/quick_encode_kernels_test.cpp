@@ -47,7 +47,7 @@ class MappingTables {
       }
     }
     std::fclose(f);
-    for (unsigned cp = 0x800; cp <= 0xFFFF; ++cp) {
+    for (unsigned cp = 0x80; cp <= 0xFFFF; ++cp) {
       char token[5] = {};
       if (codes_[cp] != 0 && convert::PutToken<ListSystem::ShiftJis>(token, codes_[cp])) {
         std::memcpy(&tokens_[cp], token, 4);
@@ -162,17 +162,18 @@ Encoded Encode(const char* in, std::size_t size, ListSystem system, Kernel kerne
 }
 
 // What the lines are made of: the characters the vector kernels take (ASCII, kanji, kana,
-// half-width katakana, a character written as another's code) and everything they leave to the
-// scalar code, which takes it or refuses it.
+// half-width katakana, a character written as another's code, characters of two bytes) and
+// everything they leave to the scalar code, which takes it or refuses it.
 const std::vector<std::string>& Plain() {
   static const std::vector<std::string> plain = {"A", "~", " ", "\t", U8(u8"あ"), U8(u8"亜"), U8(u8"ア"),
-                                                 U8(u8"ｱ"), U8(u8"ﾟ"), U8(u8"〜"), U8(u8"ⅰ"), U8(u8"￤")};
+                                                 U8(u8"ｱ"), U8(u8"ﾟ"), U8(u8"〜"), U8(u8"ⅰ"), U8(u8"￤"),
+                                                 U8(u8"§"), U8(u8"Д")};
   return plain;
 }
 const std::vector<std::string>& Odd() {
   static const std::vector<std::string> odd = {
       "\n", "\r\n", "\r", std::string(1, '\0'),
-      U8(u8"§"),       // two bytes, with a code
+      U8(u8"×"),       // two bytes, with a code
       U8(u8"¥"),       // two bytes, without one
       U8(u8"丂"),      // three bytes, without a code
       U8(u8"😀"),      // four bytes
@@ -203,6 +204,24 @@ TEST(QuickEncodeKernels, GiveTheScalarResultWithEveryPieceAtEveryPlace) {
       ASSERT_TRUE(AsScalar(line + "\n" + PlainRun(1, 25) + "\r\n"));
       ASSERT_TRUE(AsScalar(PlainRun(before, before) + piece));  // the piece ends the text
       ASSERT_TRUE(AsScalar(PlainRun(before, 20) + piece + piece + PlainRun(before, 20)));
+    }
+  }
+}
+
+// A line ending (or two, or a CR alone) at every byte of more than two pairs of blocks, after each
+// kind of character, the text starting with ASCII so that the place is exact: the kernels write
+// the endings themselves, and the token before one without its blank, also where the ending lies
+// in the bytes after a block or a CR LF is split between two.
+TEST(QuickEncodeKernels, GiveTheScalarResultWithLineEndingsAtEveryByte) {
+  const std::string endings[] = {"\n", "\r\n", "\r", "\n\n", "\r\n\r\n", "\n\r\n"};
+  const std::string lasts[] = {"", "A", U8(u8"Д"), U8(u8"亜"), U8(u8"ｱ")};
+  for (const std::string& ending : endings) {
+    for (const std::string& last : lasts) {
+      for (std::size_t at = 0; at < 150; ++at) {
+        const std::string line = std::string(at, 'x') + last + ending;
+        ASSERT_TRUE(AsScalar(line + PlainRun(at, 30) + "\n"));
+        ASSERT_TRUE(AsScalar(line + line + line));
+      }
     }
   }
 }
@@ -307,7 +326,7 @@ TEST(QuickEncodeKernels, TakeWholeBlocksOfPlainTextAndStopAtWhatTheyLeave) {
   const std::pair<Kernel, Blocks> kernels[] = {{Kernel::Sse2, convert::EncodeBlocksSse2},
                                                {Kernel::Avx2, convert::EncodeBlocksAvx2}};
   const std::string plain = PlainRun(0, 80);
-  const std::string text = plain + U8(u8"§") + plain;
+  const std::string text = plain + U8(u8"😀") + plain;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   std::vector<char> expected(convert::QuickRoom(Direction::Encode, plain.size()));
   const std::size_t expected_size =
@@ -321,7 +340,7 @@ TEST(QuickEncodeKernels, TakeWholeBlocksOfPlainTextAndStopAtWhatTheyLeave) {
     std::vector<char> out(convert::QuickRoom(Direction::Encode, text.size()));
     char* o = out.data();
     const unsigned char* const stop = blocks(bytes, bytes + text.size(), EncodeTables().sjis_tokens, o);
-    EXPECT_EQ(stop - bytes, static_cast<std::ptrdiff_t>(plain.size()));  // at the two-byte character
+    EXPECT_EQ(stop - bytes, static_cast<std::ptrdiff_t>(plain.size()));  // at the four-byte character
     // Each token with its blank: the scalar text and one blank more.
     EXPECT_EQ(std::string(out.data(), o), std::string(expected.data(), expected_size) + " ");
   }
