@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,42 @@ TEST_F(QuillRun, EndsWithStatus2AtAFileThatCannotBeRead) {
   EXPECT_EQ(Run({missing_}, false), quill::kExitUsage);
   EXPECT_EQ(err_.text.rfind("quill: " + missing_ + ": ", 0), 0u) << err_.text;
   EXPECT_EQ(std::count(err_.text.begin(), err_.text.end(), '\n'), 1);
+}
+
+// A file of some 3.5 MB, read in many pieces, with failing lines in the first piece, further on
+// and at the end: quill's run of it, named and as standard input, gives what the line stream
+// gives for the same bytes in memory, and stops where it stops without keep-going.
+TEST(QuillRunLarge, GivesWhatTheStreamGivesForTheSameBytes) {
+  std::string input;
+  std::mt19937 rng(3);
+  for (int line = 0; input.size() < 3500000; ++line) {
+    const bool fails = line == 7 || (line > 1000 && rng() % 20000 == 0);
+    for (int token = 0; token < 20; ++token) input += token ? " 82A0" : (fails ? "4G" : "8341");
+    input += line % 3 ? "\n" : "\r\n";
+  }
+  input += "41 4G";  // a last line without an ending, which fails too
+  const std::string file = ::testing::TempDir() + "quill_run_large.txt";
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(input.data(), 1, input.size(), f), input.size());
+  std::fclose(f);
+  const auto codec = codepage::MakeUtf8Codec();
+  for (const bool keep_going : {true, false}) {
+    for (const bool named : {true, false}) {
+      quill::Options options;
+      options.keep_going = keep_going;
+      if (named) options.files = {file};
+      const quill_test::Streamed want = quill_test::StreamLines(options, *codec, input, input.size(), named ? file : "-");
+      quill_test::MemoryOutput out, err;
+      std::FILE* in = std::fopen(file.c_str(), "rb");
+      ASSERT_NE(in, nullptr);
+      EXPECT_EQ(quill::Run(options, *codec, in, out, err), quill::kExitConversionFailed);
+      std::fclose(in);
+      EXPECT_EQ(out.text, want.out) << keep_going << named;
+      EXPECT_EQ(err.text, want.err) << keep_going << named;
+    }
+  }
+  std::remove(file.c_str());
 }
 
 // A byte order mark at the start of every UTF-8 file and of standard input is skipped.
