@@ -545,14 +545,16 @@ struct LineCarry {
 };
 
 // The block of a run of lines whose bytes from `at` on are `left`; moves `carry` on to the next.
-template <class Masks>
-inline LineBlock ReadLineBlock(const Masks& block, const Masks& next, std::size_t left, LineCarry& carry) {
+// Without kCrs, for blocks where neither the block, nor the next, nor the end of the one before
+// holds a CR (files of LF line endings): the same, with less to work out.
+template <bool kCrs, class Masks>
+inline LineBlock ReadLineBlockOf(const Masks& block, const Masks& next, std::size_t left, LineCarry& carry) {
   LineBlock b;
   // The CRs of CR LF, and the LFs without a CR before them.
-  const std::uint64_t crs = block.crs & Ahead(block.lfs, next.lfs, 1);
-  const std::uint64_t crs_next = next.crs & (next.lfs >> 1);
-  const std::uint64_t lfs = block.lfs & ~(crs << 1 | carry.cr_before);
-  const std::uint64_t lfs_next = next.lfs & ~(crs_next << 1 | crs >> 63);
+  const std::uint64_t crs = kCrs ? block.crs & Ahead(block.lfs, next.lfs, 1) : 0;
+  const std::uint64_t crs_next = kCrs ? next.crs & (next.lfs >> 1) : 0;
+  const std::uint64_t lfs = kCrs ? block.lfs & ~(crs << 1 | carry.cr_before) : block.lfs;
+  const std::uint64_t lfs_next = kCrs ? next.lfs & ~(crs_next << 1 | crs >> 63) : next.lfs;
   // Where a token may end: a blank, an LF alone, the CR of CR LF.
   const std::uint64_t closers = block.blanks | lfs | crs;
   const std::uint64_t closers_next = next.blanks | lfs_next | crs_next;
@@ -574,6 +576,12 @@ inline LineBlock ReadLineBlock(const Masks& block, const Masks& next, std::size_
   carry.after_break = breaks >> 63;
   carry.cr_before = crs >> 63;
   return b;
+}
+
+template <class Masks>
+inline LineBlock ReadLineBlock(const Masks& block, const Masks& next, std::size_t left, LineCarry& carry) {
+  if ((block.crs | next.crs | carry.cr_before) == 0) return ReadLineBlockOf<false>(block, next, left, carry);
+  return ReadLineBlockOf<true>(block, next, left, carry);
 }
 
 // The whole lines of [p, end): up to the last LF.
