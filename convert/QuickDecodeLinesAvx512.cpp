@@ -174,16 +174,13 @@ QUILLAMOR_AVX512 LineRun Lines(const char* const p, const char* const end, const
   LineRun run{out, out};
   const std::size_t n = WholeLines(p, end);
   if (n == 0) return run;
-  // The output of the last block whose line endings it took, where its last LF lies: no text of
-  // a token has that byte. Looked for once, when the run ends or before the token by token way.
-  char* ended_from = nullptr;
+  // The end of the output of the last block whose line endings it took: the last whole line
+  // ends at its last LF, looked for once, when the run ends or before the token by token way.
   char* ended_to = nullptr;
   const auto line_out = [&] {
-    if (!ended_from) return;
-    char* o = ended_to;
-    while (o[-1] != '\n') --o;
-    run.line_out = o;
-    ended_from = nullptr;
+    if (!ended_to) return;
+    run.line_out = AfterLastLineFeed(ended_to);
+    ended_to = nullptr;
   };
   Block512 block, next;
   Read(p, std::min<std::size_t>(n, 64), block);
@@ -233,7 +230,6 @@ QUILLAMOR_AVX512 LineRun Lines(const char* const p, const char* const end, const
       run.lines += static_cast<std::size_t>(__builtin_popcountll(endings));
       const unsigned last = 63 - static_cast<unsigned>(__builtin_clzll(endings));
       run.line_read = at + last + 1 + ((lines.crs >> last) & 1);
-      ended_from = run.o;
       ended_to = o;
     }
     run.o = o;

@@ -60,8 +60,8 @@ struct Additions {
     for (unsigned b = 0xC2; b <= 0xEF; ++b) entry[b] = std::uint64_t{' '} << 32;
     entry[kHalfWidthKey] = kShort;
     if (kLines) {
-      entry['\n'] = std::uint64_t{'\n'} | kShort;
-      entry['\r'] = std::uint64_t{'\r'} | std::uint64_t{'\n'} << 8 | kShort;
+      entry[unsigned{'\n'}] = std::uint64_t{'\n'} | kShort;
+      entry[unsigned{'\r'}] = std::uint64_t{'\r'} | std::uint64_t{'\n'} << 8 | kShort;
     }
   }
 };
@@ -400,21 +400,12 @@ __attribute__((target("avx2,bmi"), always_inline)) inline void AfterAvx2(const u
   m.cr_after = Mask(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))) >> 28;
 }
 
-// The blocks from `p` on, two at a time: their bytes classified, then one loop writing the
-// characters of both, while the bytes last.
-template <bool kLines>
-__attribute__((target("sse2"))) inline const unsigned char* BlocksSse2(const unsigned char* p,
-                                                                       const unsigned char* const end,
-                                                                       const std::uint32_t* const tokens, char*& out,
-                                                                       std::size_t& lines) {
-  if (!HalfWidthTokensAreShort(tokens)) return p;
-  const unsigned char* const start = p;
-  char* o = out;
-  std::size_t n = 0;
-  std::uint64_t carry = 0;
-  Slots slots;
-  bool whole = true;
-  while (whole && end - p >= kEncodeBlockReach<Kernel::Sse2>) {
+// Classifying two blocks in each instruction set: their bytes into `slots`, and the plan of
+// their characters, whose steps (with kLines, one less before a line ending) go into `slots` too.
+struct Sse2Blocks {
+  static constexpr Kernel kKernel = Kernel::Sse2;
+  template <bool kLines>
+  __attribute__((target("sse2"))) static Plan Classify(const unsigned char* p, std::uint64_t carry, Slots& slots) {
     Block m{};
     __m128i steps[4];
     for (unsigned at = 0; at < 2 * kBlock; at += 16) steps[at / 16] = ClassifySse2<kLines>(p + at, at, m, slots);
@@ -425,28 +416,15 @@ __attribute__((target("sse2"))) inline const unsigned char* BlocksSse2(const uns
       if constexpr (kLines) s = _mm_add_epi8(s, ByteMask16(static_cast<unsigned>(plan.ends_follow >> at) & 0xFFFF));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(slots.steps + at), s);
     }
-    whole = WriteBlocks<kLines>(p, slots, plan, carry, tokens, o, n);
+    return plan;
   }
-  if (whole) p += __builtin_popcountll(carry);
-  p = Finish<kLines>(start, p, end, o);
-  out = o;
-  lines += n;
-  return p;
-}
+};
 
-template <bool kLines>
-__attribute__((target("avx2,bmi"))) inline const unsigned char* BlocksAvx2(const unsigned char* p,
-                                                                       const unsigned char* const end,
-                                                                       const std::uint32_t* const tokens, char*& out,
-                                                                       std::size_t& lines) {
-  if (!HalfWidthTokensAreShort(tokens)) return p;
-  const unsigned char* const start = p;
-  char* o = out;
-  std::size_t n = 0;
-  std::uint64_t carry = 0;
-  Slots slots;
-  bool whole = true;
-  while (whole && end - p >= kEncodeBlockReach<Kernel::Avx2>) {
+struct Avx2Blocks {
+  static constexpr Kernel kKernel = Kernel::Avx2;
+  template <bool kLines>
+  __attribute__((target("avx2,bmi"))) static Plan Classify(const unsigned char* p, std::uint64_t carry,
+                                                           Slots& slots) {
     Block m{};
     __m256i first = ClassifyAvx2<kLines>(p, 0, m, slots);
     __m256i second = ClassifyAvx2<kLines>(p + kBlock, kBlock, m, slots);
@@ -458,6 +436,26 @@ __attribute__((target("avx2,bmi"))) inline const unsigned char* BlocksAvx2(const
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(slots.steps), first);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(slots.steps + kBlock), second);
+    return plan;
+  }
+};
+
+// The blocks from `p` on, two at a time: their bytes classified, then one loop writing the
+// characters of both, while the bytes last. Inlined into each kernel, so that it takes the
+// kernel's instructions.
+template <class Isa, bool kLines>
+__attribute__((always_inline)) inline const unsigned char* Blocks(const unsigned char* p, const unsigned char* const end,
+                                                                  const std::uint32_t* const tokens, char*& out,
+                                                                  std::size_t& lines) {
+  if (!HalfWidthTokensAreShort(tokens)) return p;
+  const unsigned char* const start = p;
+  char* o = out;
+  std::size_t n = 0;
+  std::uint64_t carry = 0;
+  Slots slots;
+  bool whole = true;
+  while (whole && end - p >= kEncodeBlockReach<Isa::kKernel>) {
+    const Plan plan = Isa::template Classify<kLines>(p, carry, slots);
     whole = WriteBlocks<kLines>(p, slots, plan, carry, tokens, o, n);
   }
   if (whole) p += __builtin_popcountll(carry);
@@ -472,27 +470,27 @@ __attribute__((target("avx2,bmi"))) inline const unsigned char* BlocksAvx2(const
 __attribute__((target("sse2"))) const unsigned char* EncodeBlocksSse2(const unsigned char* p, const unsigned char* end,
                                                                       const std::uint32_t* tokens, char*& out) {
   std::size_t lines = 0;
-  return BlocksSse2<false>(p, end, tokens, out, lines);
+  return Blocks<Sse2Blocks, false>(p, end, tokens, out, lines);
 }
 
 __attribute__((target("avx2,bmi"))) const unsigned char* EncodeBlocksAvx2(const unsigned char* p, const unsigned char* end,
                                                                       const std::uint32_t* tokens, char*& out) {
   std::size_t lines = 0;
-  return BlocksAvx2<false>(p, end, tokens, out, lines);
+  return Blocks<Avx2Blocks, false>(p, end, tokens, out, lines);
 }
 
 __attribute__((target("sse2"))) const unsigned char* EncodeLineBlocksSse2(const unsigned char* p,
                                                                           const unsigned char* end,
                                                                           const std::uint32_t* tokens, char*& out,
                                                                           std::size_t& lines) {
-  return BlocksSse2<true>(p, end, tokens, out, lines);
+  return Blocks<Sse2Blocks, true>(p, end, tokens, out, lines);
 }
 
 __attribute__((target("avx2,bmi"))) const unsigned char* EncodeLineBlocksAvx2(const unsigned char* p,
                                                                           const unsigned char* end,
                                                                           const std::uint32_t* tokens, char*& out,
                                                                           std::size_t& lines) {
-  return BlocksAvx2<true>(p, end, tokens, out, lines);
+  return Blocks<Avx2Blocks, true>(p, end, tokens, out, lines);
 }
 
 }  // namespace convert

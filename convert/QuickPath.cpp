@@ -262,14 +262,6 @@ inline bool AtLineEnding(const unsigned char* p, const unsigned char* end) {
   return *p == '\n' || (*p == '\r' && end - p >= 2 && p[1] == '\n');
 }
 
-// Just after the last LF before `to`, which the bytes before it hold: found from the end, as the
-// line after it is short.
-template <class Byte>
-inline Byte* AfterLastLineFeed(Byte* to) {
-  while (to[-1] != '\n') --to;
-  return to;
-}
-
 // Encodes the character at `p` (not the end), its token followed by a blank, or with
 // ShiftJis a run of three-byte characters, and moves `p` and `o` past them. LF and CR are
 // characters like any other here. False when the quick path leaves the character.

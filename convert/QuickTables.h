@@ -30,6 +30,15 @@ inline char* PutPacked(char* out, std::uint32_t packed) {
   return out + PackedText::Size(packed);
 }
 
+// Just after the last LF before `to`, which the bytes before it hold: found from the end, as a
+// run's last line (after its last whole one) is short. No text of the tables holds an LF, so in
+// a run's output it is the last line ending's.
+template <class Byte>
+inline Byte* AfterLastLineFeed(Byte* to) {
+  while (to[-1] != '\n') --to;
+  return to;
+}
+
 // Where the row of a byte starts in a table of packed words, and the mask that the byte after it
 // is taken through to index the row: 0xFF for a lead byte (a row of 256 words, one for each trail
 // byte), 0 for a byte that stands alone (its own word). The start in bits 0-23, the mask above.
