@@ -44,7 +44,7 @@ bool LineConverter::ConvertQuickly(std::string_view line, OutputBuffer& out) {
   return true;
 }
 
-convert::QuickRun LineConverter::ConvertLinesQuickly(std::string_view text, OutputBuffer& out) {
+convert::QuickRun LineConverter::ConvertLinesQuickly(std::string_view text, OutputBuffer& out) const {
   if (!quick_) return {};
   char* const room = out.Room(convert::QuickRoom(direction_, text.size()));
   const convert::QuickRun run = direction_ == Direction::Decode

@@ -39,7 +39,12 @@ class LineConverter {
   bool ConvertQuickly(std::string_view line, OutputBuffer& out);
   // The same for the whole lines at the start of `text`, each with its line ending, up to the
   // first that the quick path leaves (convert::QuickDecodeLines).
-  convert::QuickRun ConvertLinesQuickly(std::string_view text, OutputBuffer& out);
+  // Reads nothing but the tables, so that a second thread may call it while this one converts.
+  convert::QuickRun ConvertLinesQuickly(std::string_view text, OutputBuffer& out) const;
+
+  Direction direction() const { return direction_; }
+  // Whether this conversion has a quick path at all.
+  bool Quick() const { return quick_ != nullptr; }
 
  private:
   bool Decode(std::string_view line, std::string& out, LineError& error);

@@ -7,9 +7,6 @@ namespace quill {
 namespace {
 // The output buffer is written out once it holds this much.
 constexpr std::size_t kBufferLimit = 1 << 16;
-// A quick run converts lines over this much of the input at a time, so that the output buffer
-// stays small: every fresh page of memory costs a fault.
-constexpr std::size_t kQuickRun = 1 << 15;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
@@ -121,6 +118,26 @@ bool LineStream::FeedLines(std::string_view bytes) {
     if (!go_on) return false;
   }
   return true;
+}
+
+bool LineStream::FeedConverted(std::string_view bytes, std::size_t start, std::size_t read, std::size_t lines,
+                               std::string_view converted) {
+  if (!Feed(bytes.substr(0, start))) return false;
+  if (read > 0) {
+    if (at_start_ || !pending_.empty()) {
+      // Not at the start of a line after all: the lines are converted here.
+      if (!Feed(bytes.substr(start, read))) return false;
+    } else {
+      // Every line before them first, then the lines themselves, straight from where they are.
+      if (!Flush()) return false;
+      if (!out_.Write(converted)) {
+        output_failed_ = true;
+        return false;
+      }
+      line_number_ += lines;
+    }
+  }
+  return Feed(bytes.substr(start + read));
 }
 
 bool LineStream::End() {

@@ -13,6 +13,10 @@
 
 namespace quill {
 
+// A quick run converts lines over this much of the input at a time, so that the output buffer
+// stays small: every fresh page of memory costs a fault.
+inline constexpr std::size_t kQuickRun = std::size_t{1} << 15;
+
 class LineStream {
  public:
   LineStream(const Options& options, codepage::TextCodec& codec, Output& out, Output& err)
@@ -29,11 +33,17 @@ class LineStream {
   // Feeds the next bytes of the input. False when the conversion stops (a failed line without
   // keep-going, or an output that cannot be written).
   bool Feed(std::string_view bytes);
+  // Feeds `bytes` of which the `read` bytes from `start` on, whole lines and `lines` of them,
+  // were converted the quick way into `converted` already. Where `start` is not the start of a
+  // line after all (the bytes before it do not end one), those lines are converted anew.
+  bool FeedConverted(std::string_view bytes, std::size_t start, std::size_t read, std::size_t lines,
+                     std::string_view converted);
   // Ends the input: converts a last line without a line ending. False as for Feed.
   bool End();
   // Writes out what is buffered. False when the output cannot be written.
   bool Flush();
 
+  const LineConverter& Converter() const { return converter_; }
   bool AnyFailed() const { return failed_; }
   bool OutputFailed() const { return output_failed_; }
 

@@ -1,6 +1,7 @@
 // quill: the conversions of the window on the command line, both ways, a line at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 #include "Arguments.h"
@@ -17,8 +18,17 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitConversionFailed = 1;
 inline constexpr int kExitUsage = 2;
 
+// How Run reads its inputs. With `ahead`, a regular file of at least two pieces is read and
+// converted in pieces by two threads (Ahead.h, not on Windows); any other input is read in one
+// stream.
+struct Reading {
+  bool ahead = false;
+  std::size_t piece = std::size_t{1} << 16;
+};
+
 // Converts the files of `options` one after another ("-" and no file at all: `in`) and returns
 // the exit status.
-int Run(const Options& options, codepage::TextCodec& codec, std::FILE* in, Output& out, Output& err);
+int Run(const Options& options, codepage::TextCodec& codec, std::FILE* in, Output& out, Output& err,
+        const Reading& reading = {});
 
 }  // namespace quill

@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <memory>
 
+#ifndef _WIN32
+#include <thread>
+#endif
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -64,5 +68,10 @@ int main(int argc, char** argv) {
   // would take two system calls instead of one.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   quill::FileOutput out(stdout), err(stderr);
-  return quill::Run(options, *codec, stdin, out, err);
+  // A second thread where there is a second processor to run it.
+  quill::Reading reading;
+#ifndef _WIN32
+  reading.ahead = std::thread::hardware_concurrency() > 1;
+#endif
+  return quill::Run(options, *codec, stdin, out, err, reading);
 }

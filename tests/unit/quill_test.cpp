@@ -281,13 +281,18 @@ TEST(QuillRunLarge, GivesWhatTheStreamGivesForTheSameBytes) {
       options.keep_going = keep_going;
       if (named) options.files = {file};
       const quill_test::Streamed want = quill_test::StreamLines(options, *codec, input, input.size(), named ? file : "-");
-      quill_test::MemoryOutput out, err;
-      std::FILE* in = std::fopen(file.c_str(), "rb");
-      ASSERT_NE(in, nullptr);
-      EXPECT_EQ(quill::Run(options, *codec, in, out, err), quill::kExitConversionFailed);
-      std::fclose(in);
-      EXPECT_EQ(out.text, want.out) << keep_going << named;
-      EXPECT_EQ(err.text, want.err) << keep_going << named;
+      // In one stream, and by two threads where there are.
+      for (const bool ahead : {false, true}) {
+        quill::Reading reading;
+        reading.ahead = ahead;
+        quill_test::MemoryOutput out, err;
+        std::FILE* in = std::fopen(file.c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        EXPECT_EQ(quill::Run(options, *codec, in, out, err, reading), quill::kExitConversionFailed);
+        std::fclose(in);
+        EXPECT_EQ(out.text, want.out) << keep_going << named << ahead;
+        EXPECT_EQ(err.text, want.err) << keep_going << named << ahead;
+      }
     }
   }
   std::remove(file.c_str());

@@ -1,0 +1,136 @@
+#include "Ahead.h"
+
+#ifndef _WIN32
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "LineStream.h"
+
+namespace quill {
+
+namespace {
+
+// Nanoseconds on a clock that does not jump (<chrono> does not build with the code page 932
+// execution character set).
+long long Now() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// How long a wait stays awake: a piece takes well under this.
+constexpr long long kAwake = 1000000;
+
+}  // namespace
+
+Ahead::Ahead(int fd, off_t offset, std::size_t piece_size, const LineConverter& converter)
+    : fd_(fd), offset_(offset), piece_size_(piece_size), converter_(converter) {
+  for (Piece& piece : pieces_) {
+    piece.bytes.reset(new char[piece_size]);
+    piece.converted.Room(convert::QuickRoom(converter.direction(), piece_size));
+  }
+  thread_ = std::thread(&Ahead::Work, this);
+}
+
+Ahead::~Ahead() {
+  stop_ = true;
+  Notify();
+  thread_.join();
+}
+
+void Ahead::Notify() {
+  // Under the mutex, so that a wait that is about to sleep cannot miss it.
+  { const std::lock_guard<std::mutex> lock(mutex_); }
+  changed_.notify_all();
+}
+
+template <typename Ready>
+void Ahead::Wait(Ready ready) {
+  const long long until = Now() + kAwake;
+  while (!ready()) {
+    if (Now() > until) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, ready);
+      return;
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+}
+
+const Ahead::Piece& Ahead::Await(std::size_t index) {
+  Piece& piece = pieces_[index % kPieces];
+  while (piece.ready != index + 1) {
+    if (!MakeNext()) Wait([&] { return piece.ready == index + 1; });
+  }
+  return piece;
+}
+
+void Ahead::Release(std::size_t index) {
+  released_ = index + 1;
+  Notify();
+}
+
+bool Ahead::MakeNext() {
+  std::size_t index = next_;
+  do {
+    if (index >= released_ + kPieces || index > last_) return false;
+  } while (!next_.compare_exchange_weak(index, index + 1));
+  Piece& piece = pieces_[index % kPieces];
+  Make(piece, index);
+  if (piece.error_number != 0 || piece.size < piece_size_) last_ = index;
+  piece.ready = index + 1;
+  Notify();
+  return true;
+}
+
+void Ahead::Work() {
+  for (;;) {
+    Wait([this] { return stop_ || (next_ < released_ + kPieces && next_ <= last_); });
+    if (stop_) return;
+    MakeNext();
+  }
+}
+
+void Ahead::Make(Piece& piece, std::size_t index) {
+  piece.size = piece.start = piece.read = piece.lines = 0;
+  piece.error_number = 0;
+  piece.converted.Clear();
+  const off_t at = offset_ + static_cast<off_t>(index * piece_size_);
+  while (piece.size < piece_size_) {
+    const ssize_t n = pread(fd_, piece.bytes.get() + piece.size, piece_size_ - piece.size,
+                            at + static_cast<off_t>(piece.size));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      piece.error_number = errno;
+      return;
+    }
+    if (n == 0) break;
+    piece.size += static_cast<std::size_t>(n);
+  }
+  // The lines from the first that starts in the piece after its first line feed: whether a line
+  // starts right at the beginning of the piece, the byte before would tell, and that line goes
+  // to the stream with the end of the line before.
+  std::string_view bytes = piece.Bytes();
+  const void* line_feed = std::memchr(bytes.data(), '\n', bytes.size());
+  piece.start =
+      line_feed ? static_cast<std::size_t>(static_cast<const char*>(line_feed) - bytes.data()) + 1 : bytes.size();
+  bytes.remove_prefix(piece.start);
+  // In runs over parts of the piece, as the stream makes them.
+  while (!bytes.empty()) {
+    const convert::QuickRun run = converter_.ConvertLinesQuickly(bytes.substr(0, kQuickRun), piece.converted);
+    if (run.lines == 0) break;
+    piece.lines += run.lines;
+    piece.read += run.read;
+    bytes.remove_prefix(run.read);
+  }
+}
+
+}  // namespace quill
+
+#endif

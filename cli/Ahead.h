@@ -1,0 +1,90 @@
+// Two threads for a large regular file. The file is cut into pieces, which both threads read and
+// convert, each the next piece that neither has taken, the whole lines in it the quick way; the
+// line stream then takes the pieces in order, their lines as they were converted. A line that
+// crosses into the next piece, and every line that the quick path leaves, the stream converts
+// itself as ever, so that the output is the same byte for byte. The stream's thread reads and
+// converts a piece itself whenever the piece it comes to is not ready yet.
+#pragma once
+
+#ifndef _WIN32
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+#include "LineConverter.h"
+#include "OutputBuffer.h"
+
+namespace quill {
+
+class Ahead {
+ public:
+  // A piece read and converted.
+  struct Piece {
+    std::size_t size = 0;   // bytes of it read; fewer than a piece only where the file ends
+    std::size_t start = 0;  // where the lines converted start: after its first line feed, else `size`
+    std::size_t read = 0;   // the bytes from `start` on that the quick path converted, whole lines
+    std::size_t lines = 0;  // the lines in them
+    int error_number = 0;   // not 0: reading the piece failed for this reason
+    OutputBuffer converted;
+    std::unique_ptr<char[]> bytes;
+    // One more than the index of the piece that is ready here; 0 for none yet.
+    std::atomic<std::size_t> ready{0};
+
+    std::string_view Bytes() const { return {bytes.get(), size}; }
+  };
+
+  // Starts the second thread on the pieces of `piece_size` bytes of the file from `offset` on.
+  // `converter` is only read, by ConvertLinesQuickly, while the thread runs. Throws
+  // std::system_error when no thread can be started.
+  Ahead(int fd, off_t offset, std::size_t piece_size, const LineConverter& converter);
+  // Stops the thread, also in the middle of the file.
+  ~Ahead();
+  Ahead(const Ahead&) = delete;
+  Ahead& operator=(const Ahead&) = delete;
+
+  // Piece `index` once it is ready, every piece before it released; it stays valid until Release.
+  // Converts pieces itself while it waits.
+  const Piece& Await(std::size_t index);
+  void Release(std::size_t index);
+
+ private:
+  // The pieces read ahead of the stream at most, the one it takes included.
+  static constexpr std::size_t kPieces = 4;
+
+  void Work();
+  // Takes the next piece that neither thread has taken, if there is room for it, and makes it;
+  // false when there was none to take.
+  bool MakeNext();
+  // Reads and converts piece `index` of the file into `piece`.
+  void Make(Piece& piece, std::size_t index);
+  // Waits until `ready` gives true: a while on this processor first, since waking a thread that
+  // sleeps costs more than the wait itself as a rule; then asleep until a Notify.
+  template <typename Ready>
+  void Wait(Ready ready);
+  void Notify();
+
+  const int fd_;
+  const off_t offset_;
+  const std::size_t piece_size_;
+  const LineConverter& converter_;
+  Piece pieces_[kPieces];  // piece i in pieces_[i % kPieces]
+  std::atomic<std::size_t> next_{0};      // the first piece that neither thread has taken
+  std::atomic<std::size_t> released_{0};  // the pieces the stream is done with
+  // The first piece that the file ends in (short, or failing to read): none after it is taken.
+  std::atomic<std::size_t> last_{static_cast<std::size_t>(-1)};
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread thread_;
+};
+
+}  // namespace quill
+
+#endif

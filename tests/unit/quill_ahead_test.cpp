@@ -1,0 +1,180 @@
+// quill's run of a file by two threads, in pieces: the same output, errors and status as the run
+// in one stream, whatever the size of the pieces and wherever lines and failures fall in them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "Quill.h"
+#include "QuillStream.h"
+
+namespace {
+
+using convert::ListSystem;
+using quill::Direction;
+using quill_test::MemoryOutput;
+
+// Takes `limit` bytes, then fails, as a full disk does.
+class LimitedOutput final : public quill::Output {
+ public:
+  explicit LimitedOutput(std::size_t limit) : limit_(limit) {}
+  bool Write(std::string_view bytes) override {
+    if (text.size() + bytes.size() > limit_) return false;
+    text.append(bytes);
+    return true;
+  }
+  std::string text;
+
+ private:
+  std::size_t limit_;
+};
+
+// Lines of every kind that the stream treats apart: lines the quick path takes, empty lines, CR
+// LF, failing lines, lines that the quick path leaves to the full conversion, a line longer than
+// a quick run, a byte order mark at the start and no line ending at the end.
+std::string MakeInput(Direction direction, unsigned seed, std::size_t size) {
+  std::mt19937 rng(seed);
+  const bool decode = direction == Direction::Decode;
+  const char* const good = decode ? "8341 82A0 41 8140" : "\xE3\x82\xA2\xE3\x81\x82" "A\xE3\x80\x80";
+  // A token that fails, and one without a text that the full conversion words as an error; a
+  // character without a code in Shift-JIS, and bytes that are no UTF-8.
+  const char* const bad[] = {decode ? "41 4G 42" : "A\xF0\x9F\x98\x80", decode ? "41 0A" : "\xFF" "A"};
+  std::string input = seed % 2 ? "\xEF\xBB\xBF" : "";
+  bool failed = false;
+  while (input.size() < size) {
+    // A failing line a third of the way in, at the latest.
+    const unsigned kind = !failed && input.size() > size / 3 ? 0 : rng() % 40;
+    if (kind == 0) {
+      failed = true;
+      input += bad[rng() % 2];
+    } else if (kind == 1) {
+      // Longer than a quick run.
+      for (std::size_t i = 0; i < quill::kQuickRun / 12; ++i) input += decode ? "8341 82A0 41 " : good;
+      input += decode ? "41" : "";
+    } else if (kind != 2) {
+      for (unsigned i = rng() % 6; i > 0; --i) input += std::string(good) + (decode ? " " : "");
+      input += decode ? "41" : "A";
+    }
+    input += rng() % 3 ? "\n" : "\r\n";
+  }
+  if (!failed) input += std::string(bad[0]) + "\n";
+  if (seed % 3 == 0) input += decode ? "82A0" : "A";
+  return input;
+}
+
+struct Outcome {
+  std::string out, err;
+  int status;
+  long position;  // of standard input, after the run
+};
+
+// Runs over `file` (named, or as standard input from `skip` bytes on) with or without the second
+// thread; the output takes `output_limit` bytes.
+Outcome RunFile(const quill::Options& given, const std::string& file, bool named, long skip, bool ahead,
+                std::size_t piece, std::size_t output_limit) {
+  quill::Options options = given;
+  if (named) options.files = {file};
+  quill::Reading reading;
+  reading.ahead = ahead;
+  reading.piece = piece;
+  const auto codec = codepage::MakeUtf8Codec();
+  LimitedOutput out(output_limit);
+  MemoryOutput err;
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  EXPECT_NE(in, nullptr);
+  if (!in) return {};
+  std::fseek(in, skip, SEEK_SET);
+  const int status = quill::Run(options, *codec, in, out, err, reading);
+  const long position = static_cast<long>(lseek(fileno(in), 0, SEEK_CUR));
+  std::fclose(in);
+  return {out.text, err.text, status, position};
+}
+
+struct AheadCase {
+  const char* name;
+  Direction direction;
+  std::size_t piece;
+  std::size_t size;  // of the input, about
+};
+
+std::ostream& operator<<(std::ostream& os, const AheadCase& c) { return os << c.name; }
+
+class QuillAhead : public ::testing::TestWithParam<AheadCase> {};
+
+TEST_P(QuillAhead, GivesWhatTheRunInOneStreamGives) {
+  const AheadCase& c = GetParam();
+  const std::string file = ::testing::TempDir() + "quill_ahead_" + c.name + ".txt";
+  for (unsigned seed = 0; seed < 6; ++seed) {
+    const std::string input = MakeInput(c.direction, seed, c.size);
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(input.data(), 1, input.size(), f), input.size());
+    std::fclose(f);
+    quill::Options options;
+    options.direction = c.direction;
+    options.keep_going = seed % 4 != 1;
+    const bool named = seed % 2 == 0;
+    const long skip = named ? 0 : 7;
+    const std::string where = "seed " + std::to_string(seed);
+    const Outcome want = RunFile(options, file, named, skip, false, c.piece, std::string::npos);
+    const Outcome got = RunFile(options, file, named, skip, true, c.piece, std::string::npos);
+    EXPECT_TRUE(got.out == want.out) << where << ": output of " << got.out.size() << " bytes, not "
+                                     << want.out.size();
+    EXPECT_EQ(got.err, want.err) << where;
+    EXPECT_EQ(got.status, want.status) << where;
+    // Standard input is read to its end, as by one stream, where nothing stops the run.
+    if (options.keep_going) {
+      EXPECT_EQ(got.position, want.position) << where;
+    }
+    // The inputs do fail, and convert much all the same.
+    EXPECT_FALSE(want.err.empty()) << where;
+    if (options.keep_going) {
+      EXPECT_GT(want.out.size(), input.size() / 4) << where;
+    }
+
+    // An output that fails halfway: the same messages and status. What it took before it failed
+    // is the start of the output, in pieces of other sizes.
+    const Outcome want_cut = RunFile(options, file, named, skip, false, c.piece, want.out.size() / 2);
+    const Outcome got_cut = RunFile(options, file, named, skip, true, c.piece, want.out.size() / 2);
+    EXPECT_EQ(got_cut.err, want_cut.err) << where;
+    EXPECT_EQ(got_cut.status, want_cut.status) << where;
+    EXPECT_TRUE(want.out.compare(0, got_cut.out.size(), got_cut.out) == 0) << where;
+  }
+  std::remove(file.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, QuillAhead,
+                         ::testing::Values(AheadCase{"decode_bytes", Direction::Decode, 1, 3000},
+                                           AheadCase{"decode_short", Direction::Decode, 7, 20000},
+                                           AheadCase{"decode_lines", Direction::Decode, 61, 50000},
+                                           AheadCase{"decode_runs", Direction::Decode, 5000, 400000},
+                                           AheadCase{"decode_long", Direction::Decode, 65536, 1500000},
+                                           AheadCase{"encode_bytes", Direction::Encode, 1, 3000},
+                                           AheadCase{"encode_lines", Direction::Encode, 61, 50000},
+                                           AheadCase{"encode_runs", Direction::Encode, 5000, 400000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file that ends exactly at the end of a piece, and one a byte after it: the stream ends at the
+// right piece either way.
+TEST(QuillAheadEnd, EndsWithTheLastPiece) {
+  const std::string file = ::testing::TempDir() + "quill_ahead_end.txt";
+  for (const std::string& input : {std::string(16, 'x'), std::string("41\n") + std::string(12, ' ') + "41\n",
+                                   std::string("41\n") + std::string(12, ' ') + "41\n4"}) {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(input.c_str(), f);
+    std::fclose(f);
+    quill::Options options;
+    options.keep_going = true;
+    const Outcome want = RunFile(options, file, true, 0, false, 8, std::string::npos);
+    const Outcome got = RunFile(options, file, true, 0, true, 8, std::string::npos);
+    EXPECT_EQ(got.out, want.out) << input;
+    EXPECT_EQ(got.err, want.err) << input;
+    EXPECT_EQ(got.status, want.status) << input;
+  }
+  std::remove(file.c_str());
+}
+
+}  // namespace
