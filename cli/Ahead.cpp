@@ -28,7 +28,12 @@ constexpr long long kAwake = 1000000;
 }  // namespace
 
 Ahead::Ahead(int fd, off_t offset, std::size_t piece_size, const LineConverter& converter)
-    : fd_(fd), offset_(offset), piece_size_(piece_size), converter_(converter) {
+    : fd_(fd),
+      offset_(offset),
+      piece_size_(piece_size),
+      converter_(converter),
+      awake_stream_(kAwake),
+      awake_thread_(kAwake) {
   for (Piece& piece : pieces_) {
     piece.bytes.reset(new char[piece_size]);
     piece.converted.Room(convert::QuickRoom(converter.direction(), piece_size));
@@ -49,10 +54,13 @@ void Ahead::Notify() {
 }
 
 template <typename Ready>
-void Ahead::Wait(Ready ready) {
-  const long long until = Now() + kAwake;
+void Ahead::Wait(Ready ready, long long& awake) {
+  const long long until = Now() + awake;
   while (!ready()) {
     if (Now() > until) {
+      // A wait that outlasts its time makes the next one sleep sooner: where the output is slow
+      // to take what it is given, the threads sleep rather than spin.
+      awake /= 2;
       std::unique_lock<std::mutex> lock(mutex_);
       changed_.wait(lock, ready);
       return;
@@ -61,12 +69,13 @@ void Ahead::Wait(Ready ready) {
     __builtin_ia32_pause();
 #endif
   }
+  awake = kAwake;
 }
 
 const Ahead::Piece& Ahead::Await(std::size_t index) {
   Piece& piece = pieces_[index % kPieces];
   while (piece.ready != index + 1) {
-    if (!MakeNext()) Wait([&] { return piece.ready == index + 1; });
+    if (!MakeNext()) Wait([&] { return piece.ready == index + 1; }, awake_stream_);
   }
   return piece;
 }
@@ -91,7 +100,7 @@ bool Ahead::MakeNext() {
 
 void Ahead::Work() {
   for (;;) {
-    Wait([this] { return stop_ || (next_ < released_ + kPieces && next_ <= last_); });
+    Wait([this] { return stop_ || (next_ < released_ + kPieces && next_ <= last_); }, awake_thread_);
     if (stop_) return;
     MakeNext();
   }

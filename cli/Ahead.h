@@ -64,10 +64,11 @@ class Ahead {
   bool MakeNext();
   // Reads and converts piece `index` of the file into `piece`.
   void Make(Piece& piece, std::size_t index);
-  // Waits until `ready` gives true: a while on this processor first, since waking a thread that
-  // sleeps costs more than the wait itself as a rule; then asleep until a Notify.
+  // Waits until `ready` gives true: for up to `awake` nanoseconds on this processor first, since
+  // waking a thread that sleeps costs more than the wait itself as a rule; then asleep until a
+  // Notify. Each thread has an `awake` of its own.
   template <typename Ready>
-  void Wait(Ready ready);
+  void Wait(Ready ready, long long& awake);
   void Notify();
 
   const int fd_;
@@ -80,6 +81,8 @@ class Ahead {
   // The first piece that the file ends in (short, or failing to read): none after it is taken.
   std::atomic<std::size_t> last_{static_cast<std::size_t>(-1)};
   std::atomic<bool> stop_{false};
+  long long awake_stream_;
+  long long awake_thread_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::thread thread_;
