@@ -465,6 +465,198 @@ __attribute__((always_inline)) inline const unsigned char* Blocks(const unsigned
   return p;
 }
 
+#if QUILLAMOR_AVX512_KERNEL
+
+// GCC 12's AVX-512 headers start some results from an undefined register, which its check for
+// uninitialised values then reports where they are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#define QUILLAMOR_AVX512 \
+  __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,popcnt"), always_inline))
+
+// A block of 64 bytes in one AVX-512 register, classified as two blocks are above, and what each
+// byte gives the character starting there: the code point's two bytes, the key, the step.
+struct Avx512Bytes {
+  __m512i low, high, keys, steps;
+};
+
+template <bool kLines>
+QUILLAMOR_AVX512 inline Plan ClassifyAvx512(const unsigned char* p, std::uint64_t carry, Avx512Bytes& b) {
+  const __m512i v = _mm512_loadu_si512(p);
+  const __m512i v1 = _mm512_loadu_si512(p + 1);
+  const __m512i v2 = _mm512_loadu_si512(p + 2);
+  const __m512i c0 = _mm512_set1_epi8(static_cast<char>(0xC0));
+  Block m{};
+  m.ascii = ~_mm512_movepi8_mask(v);
+  m.cont = _mm512_cmplt_epi8_mask(v, c0);  // signed: 80-BF
+  const __mmask64 lead3 = _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, _mm512_set1_epi8(static_cast<char>(0xF0))),
+                                                 _mm512_set1_epi8(static_cast<char>(0xE0)));
+  // C0-DF but C0 and C1, which start overlong forms.
+  const __mmask64 lead2 =
+      _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, _mm512_set1_epi8(static_cast<char>(0xE0))), c0) &
+      ~_mm512_cmpeq_epi8_mask(_mm512_and_si512(v, _mm512_set1_epi8(static_cast<char>(0xFE))), c0);
+  m.lead3 = lead3;
+  m.lead2 = lead2;
+  m.overlong = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xE0))) &
+               _mm512_cmple_epu8_mask(v1, _mm512_set1_epi8(static_cast<char>(0x9F)));
+  m.zero = _mm512_testn_epi8_mask(v, v);
+  const __mmask64 lf = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n'));
+  const __mmask64 cr = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r'));
+  m.lf = lf;
+  m.cr = cr;
+  // The four bytes after the block are the last four of the 64 bytes four on.
+  const __m512i after = _mm512_loadu_si512(p + 4);
+  m.cont_after = _mm512_cmplt_epi8_mask(after, c0) >> 60;
+  m.lf_after = _mm512_cmpeq_epi8_mask(after, _mm512_set1_epi8('\n')) >> 60;
+  m.cr_after = _mm512_cmpeq_epi8_mask(after, _mm512_set1_epi8('\r')) >> 60;
+
+  // The code points, as CodePoints above.
+  const __m512i six = _mm512_set1_epi8(0x3F);
+  const __m512i top2 = _mm512_set1_epi8(static_cast<char>(0xC0));
+  const __m512i high3 = _mm512_or_si512(_mm512_and_si512(_mm512_slli_epi16(v, 4), _mm512_set1_epi8(static_cast<char>(0xF0))),
+                                        _mm512_and_si512(_mm512_srli_epi16(v1, 2), _mm512_set1_epi8(0x0F)));
+  const __m512i high2 = _mm512_and_si512(_mm512_srli_epi16(v, 2), _mm512_set1_epi8(0x07));
+  const __m512i low3 = _mm512_or_si512(_mm512_and_si512(_mm512_slli_epi16(v1, 6), top2), _mm512_and_si512(v2, six));
+  const __m512i low2 = _mm512_or_si512(_mm512_and_si512(_mm512_slli_epi16(v, 6), top2), _mm512_and_si512(v1, six));
+  b.high = _mm512_mask_mov_epi8(_mm512_maskz_mov_epi8(lead3, high3), lead2, high2);
+  b.low = _mm512_mask_mov_epi8(_mm512_maskz_mov_epi8(lead3, low3), lead2, low2);
+  const __mmask64 half_width =
+      lead3 & _mm512_cmpeq_epi8_mask(b.high, _mm512_set1_epi8(static_cast<char>(0xFF))) &
+      _mm512_cmple_epu8_mask(_mm512_sub_epi8(b.low, _mm512_set1_epi8(0x61)), _mm512_set1_epi8(0x9F - 0x61));
+  b.keys = _mm512_mask_mov_epi8(v, half_width, _mm512_set1_epi8(static_cast<char>(kHalfWidthKey)));
+
+  const Plan plan = PlanBlocks<kLines>(m, carry);
+  // The steps, as Steps above, one less for a character that a line ending follows.
+  __m512i steps = _mm512_mask_mov_epi8(_mm512_set1_epi8(kTwoStep), (lead2 | lead3) & ~half_width,
+                                       _mm512_set1_epi8(kFourStep));
+  if constexpr (kLines) {
+    steps = _mm512_mask_mov_epi8(steps, lf, _mm512_set1_epi8(kLfStep));
+    steps = _mm512_mask_mov_epi8(steps, cr, _mm512_set1_epi8(kCrLfStep));
+    steps = _mm512_mask_sub_epi8(steps, plan.ends_follow, steps, _mm512_set1_epi8(1));
+  }
+  b.steps = steps;
+  return plan;
+}
+
+// The two upper-case hexadecimal digits of each lane's low byte, in its bytes 0 and 1.
+QUILLAMOR_AVX512 inline __m512i HexDigits(__m512i key) {
+  const __m512i nibbles = _mm512_or_si512(_mm512_srli_epi32(key, 4), _mm512_slli_epi32(_mm512_and_si512(key, _mm512_set1_epi32(15)), 8));
+  // '0' + x, and 7 more from 10 on ('A' follows '9' by 8 places).
+  const __m512i digits = _mm512_add_epi8(nibbles, _mm512_set1_epi8('0'));
+  return _mm512_mask_add_epi8(digits, _mm512_cmpgt_epi8_mask(nibbles, _mm512_set1_epi8(9)), digits, _mm512_set1_epi8(7));
+}
+
+// Writes the characters that `plan` gives of the block at `p` at `o`, as WriteBlocks does, 16 at
+// a time: their tokens gathered, made into eight bytes each as PutCharacter makes them, and the
+// bytes of their steps packed together and stored, no byte beyond them.
+template <bool kLines>
+QUILLAMOR_AVX512 inline bool WriteBlockAvx512(const unsigned char*& p, const Avx512Bytes& b, const Plan& plan,
+                                              std::uint64_t& carry, const std::uint32_t* tokens, char*& o,
+                                              std::size_t& lines) {
+  const unsigned n = static_cast<unsigned>(__builtin_popcountll(plan.starts));
+  const __m512i iota = _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44,
+                                       43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24,
+                                       23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2,
+                                       1, 0);
+  // The characters' bytes in order, and past them nothing: no step, so nothing written.
+  const __mmask64 chars = n == 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+  const __m512i at = _mm512_maskz_compress_epi8(plan.starts, iota);
+  __m512i low = _mm512_permutexvar_epi8(at, b.low);
+  __m512i high = _mm512_permutexvar_epi8(at, b.high);
+  __m512i keys = _mm512_maskz_permutexvar_epi8(chars, at, b.keys);
+  __m512i steps = _mm512_maskz_permutexvar_epi8(chars, at, b.steps);
+  // Each lane's step spread over its eight bytes, and each byte's place in its lane.
+  const __m512i spread = _mm512_set_epi8(8, 8, 8, 8, 8, 8, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 8, 0, 0,
+                                         0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8,
+                                         8, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m512i place = _mm512_set1_epi64(0x0706050403020100);
+  const __m512i byte3 = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m512i short_mark = _mm512_set1_epi32(0x7F << 24);
+  char* q = o;
+  __mmask16 bad = 0;
+  for (unsigned first = 0; first < n; first += 16) {
+    const __mmask16 lanes = n - first >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << (n - first)) - 1);
+    const __m512i point = _mm512_or_si512(_mm512_cvtepu8_epi32(_mm512_castsi512_si128(low)),
+                                          _mm512_slli_epi32(_mm512_cvtepu8_epi32(_mm512_castsi512_si128(high)), 8));
+    const __m512i key = _mm512_cvtepu8_epi32(_mm512_castsi512_si128(keys));
+    const __mmask16 multi = lanes & _mm512_cmpge_epu32_mask(key, _mm512_set1_epi32(0x80));
+    const __mmask16 half_width = _mm512_cmpeq_epi32_mask(key, _mm512_set1_epi32(kHalfWidthKey));
+    // ASCII: its two digits and a blank; with kLines, LF and CR of CR LF as themselves.
+    __m512i word = _mm512_or_si512(_mm512_and_si512(HexDigits(key), _mm512_set1_epi32(0xFFFF)),
+                                   _mm512_set1_epi32(' ' << 16 | 0x7F << 24));
+    if constexpr (kLines) {
+      word = _mm512_mask_mov_epi32(word, _mm512_cmpeq_epi32_mask(key, _mm512_set1_epi32('\n')),
+                                   _mm512_set1_epi32('\n' | 0x7F << 24));
+      word = _mm512_mask_mov_epi32(word, _mm512_cmpeq_epi32_mask(key, _mm512_set1_epi32('\r')),
+                                   _mm512_set1_epi32('\r' | '\n' << 8 | 0x7F << 24));
+    }
+    word = _mm512_mask_i32gather_epi32(word, multi, point, reinterpret_cast<const int*>(tokens), 4);
+    word = _mm512_mask_or_epi32(word, half_width, word, short_mark);
+    bad |= lanes & _mm512_testn_epi32_mask(word, byte3);
+    const __mmask16 blank = multi & ~half_width;  // a token of four digits, its blank after it
+    const __m512i step = _mm512_cvtepu8_epi32(_mm512_castsi512_si128(steps));
+    for (unsigned half = 0; half < 2 && first + 8 * half < n; ++half) {
+      const __m256i word8 = half ? _mm512_extracti64x4_epi64(word, 1) : _mm512_castsi512_si256(word);
+      const __m256i step8 = half ? _mm512_extracti64x4_epi64(step, 1) : _mm512_castsi512_si256(step);
+      __m512i bytes = _mm512_cvtepu32_epi64(word8);
+      bytes = _mm512_mask_or_epi64(bytes, static_cast<__mmask8>(blank >> (8 * half)), bytes,
+                                   _mm512_set1_epi64(std::int64_t{' '} << 32));
+      const __mmask64 keep =
+          _mm512_cmplt_epu8_mask(place, _mm512_shuffle_epi8(_mm512_cvtepu32_epi64(step8), spread));
+      const unsigned count = static_cast<unsigned>(__builtin_popcountll(keep));
+      _mm512_mask_storeu_epi8(q, _bzhi_u64(~std::uint64_t{0}, count), _mm512_maskz_compress_epi8(keep, bytes));
+      q += count;
+    }
+    // The next 16 characters to the front.
+    low = _mm512_alignr_epi32(_mm512_setzero_si512(), low, 4);
+    high = _mm512_alignr_epi32(_mm512_setzero_si512(), high, 4);
+    keys = _mm512_alignr_epi32(_mm512_setzero_si512(), keys, 4);
+    steps = _mm512_alignr_epi32(_mm512_setzero_si512(), steps, 4);
+  }
+  if (bad) {
+    p += __builtin_popcountll(carry);
+    return false;
+  }
+  o = q;
+  if constexpr (kLines) lines += static_cast<std::size_t>(__builtin_popcountll(plan.ends));
+  if (~plan.before != 0) {
+    p += __builtin_ctzll(~plan.before);
+    return false;
+  }
+  carry = plan.carry;
+  p += 2 * kBlock;
+  return true;
+}
+
+// The blocks from `p` on, as Blocks does, one register of 64 bytes at a time.
+template <bool kLines>
+QUILLAMOR_AVX512 inline const unsigned char* BlocksAvx512(const unsigned char* p, const unsigned char* const end,
+                                                          const std::uint32_t* const tokens, char*& out,
+                                                          std::size_t& lines) {
+  if (!HalfWidthTokensAreShort(tokens)) return p;
+  const unsigned char* const start = p;
+  char* o = out;
+  std::size_t n = 0;
+  std::uint64_t carry = 0;
+  bool whole = true;
+  while (whole && end - p >= kEncodeBlockReach<Kernel::Avx512>) {
+    Avx512Bytes bytes;
+    const Plan plan = ClassifyAvx512<kLines>(p, carry, bytes);
+    whole = WriteBlockAvx512<kLines>(p, bytes, plan, carry, tokens, o, n);
+  }
+  if (whole) p += __builtin_popcountll(carry);
+  p = Finish<kLines>(start, p, end, o);
+  out = o;
+  lines += n;
+  return p;
+}
+
+#undef QUILLAMOR_AVX512
+
+#endif
+
 }  // namespace
 
 __attribute__((target("sse2"))) const unsigned char* EncodeBlocksSse2(const unsigned char* p, const unsigned char* end,
@@ -492,6 +684,22 @@ __attribute__((target("avx2,bmi"))) const unsigned char* EncodeLineBlocksAvx2(co
                                                                           std::size_t& lines) {
   return Blocks<Avx2Blocks, true>(p, end, tokens, out, lines);
 }
+
+#if QUILLAMOR_AVX512_KERNEL
+
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,popcnt"))) const unsigned char*
+EncodeBlocksAvx512(const unsigned char* p, const unsigned char* end, const std::uint32_t* tokens, char*& out) {
+  std::size_t lines = 0;
+  return BlocksAvx512<false>(p, end, tokens, out, lines);
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,popcnt"))) const unsigned char*
+EncodeLineBlocksAvx512(const unsigned char* p, const unsigned char* end, const std::uint32_t* tokens, char*& out,
+                       std::size_t& lines) {
+  return BlocksAvx512<true>(p, end, tokens, out, lines);
+}
+
+#endif
 
 }  // namespace convert
 
