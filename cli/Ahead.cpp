@@ -4,9 +4,11 @@
 
 #include <time.h>
 #include <unistd.h>
+#include <sys/mman.h>
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "LineStream.h"
 
@@ -25,6 +27,9 @@ long long Now() {
 // How long a wait stays awake: a piece takes well under this.
 constexpr long long kAwake = 1000000;
 
+// The thread's stack: the conversion needs a few KB of it.
+constexpr std::size_t kStack = std::size_t{256} << 10;
+
 }  // namespace
 
 Ahead::Ahead(int fd, off_t offset, std::size_t piece_size, const LineConverter& converter)
@@ -34,17 +39,42 @@ Ahead::Ahead(int fd, off_t offset, std::size_t piece_size, const LineConverter& 
       converter_(converter),
       awake_stream_(kAwake),
       awake_thread_(kAwake) {
-  for (Piece& piece : pieces_) {
-    piece.bytes.reset(new char[piece_size]);
-    piece.converted.Room(convert::QuickRoom(converter.direction(), piece_size));
+  // Each piece's room: the bytes read, then the room their conversion may take, each in whole
+  // pages. The memory is taken at once with every page in place: a page first touched costs a
+  // fault, and on a virtual machine a fault costs more than filling the page.
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const auto pages = [page](std::size_t n) { return (n + page - 1) / page * page; };
+  const std::size_t input = pages(piece_size);
+  const std::size_t output = pages(convert::QuickRoom(converter.direction(), piece_size));
+  memory_size_ = kPieces * (input + output);
+  memory_ = mmap(nullptr, memory_size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (memory_ == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "mmap");
+  for (std::size_t i = 0; i < kPieces; ++i) {
+    pieces_[i].bytes = static_cast<char*>(memory_) + i * (input + output);
+    pieces_[i].converted = pieces_[i].bytes + input;
   }
-  thread_ = std::thread(&Ahead::Work, this);
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kStack);
+  const int error = pthread_create(
+      &thread_, &attributes,
+      [](void* ahead) -> void* {
+        static_cast<Ahead*>(ahead)->Work();
+        return nullptr;
+      },
+      this);
+  pthread_attr_destroy(&attributes);
+  if (error != 0) {
+    munmap(memory_, memory_size_);
+    throw std::system_error(error, std::generic_category(), "pthread_create");
+  }
 }
 
 Ahead::~Ahead() {
   stop_ = true;
   Notify();
-  thread_.join();
+  pthread_join(thread_, nullptr);
+  munmap(memory_, memory_size_);
 }
 
 void Ahead::Notify() {
@@ -109,10 +139,10 @@ void Ahead::Work() {
 void Ahead::Make(Piece& piece, std::size_t index) {
   piece.size = piece.start = piece.read = piece.lines = 0;
   piece.error_number = 0;
-  piece.converted.Clear();
+  piece.written = 0;
   const off_t at = offset_ + static_cast<off_t>(index * piece_size_);
   while (piece.size < piece_size_) {
-    const ssize_t n = pread(fd_, piece.bytes.get() + piece.size, piece_size_ - piece.size,
+    const ssize_t n = pread(fd_, piece.bytes + piece.size, piece_size_ - piece.size,
                             at + static_cast<off_t>(piece.size));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
@@ -132,7 +162,10 @@ void Ahead::Make(Piece& piece, std::size_t index) {
   bytes.remove_prefix(piece.start);
   // In runs over parts of the piece, as the stream makes them.
   while (!bytes.empty()) {
-    const convert::QuickRun run = converter_.ConvertLinesQuickly(bytes.substr(0, kQuickRun), piece.converted);
+    // Room enough: a run writes at most QuickRoom of what it reads.
+    const convert::QuickRun run =
+        converter_.ConvertLinesQuickly(bytes.substr(0, kQuickRun), piece.converted + piece.written);
+    piece.written += run.written;
     if (run.lines == 0) break;
     piece.lines += run.lines;
     piece.read += run.read;

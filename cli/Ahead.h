@@ -8,6 +8,7 @@
 
 #ifndef _WIN32
 
+#include <pthread.h>
 #include <sys/types.h>
 
 #include <atomic>
@@ -16,10 +17,8 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
-#include <thread>
 
 #include "LineConverter.h"
-#include "OutputBuffer.h"
 
 namespace quill {
 
@@ -32,17 +31,22 @@ class Ahead {
     std::size_t read = 0;   // the bytes from `start` on that the quick path converted, whole lines
     std::size_t lines = 0;  // the lines in them
     int error_number = 0;   // not 0: reading the piece failed for this reason
-    OutputBuffer converted;
-    std::unique_ptr<char[]> bytes;
+    char* bytes = nullptr;      // the piece as read
+    char* converted = nullptr;  // its lines as converted, `written` bytes
+    std::size_t written = 0;
     // One more than the index of the piece that is ready here; 0 for none yet.
     std::atomic<std::size_t> ready{0};
 
-    std::string_view Bytes() const { return {bytes.get(), size}; }
+    std::string_view Bytes() const { return {bytes, size}; }
+    std::string_view Converted() const { return {converted, written}; }
   };
 
   // Starts the second thread on the pieces of `piece_size` bytes of the file from `offset` on.
   // `converter` is only read, by ConvertLinesQuickly, while the thread runs. Throws
   // std::system_error when no thread can be started.
+  // The thread is a POSIX one with a small stack of its own: std::thread would free its state on
+  // the new thread as it ends, and glibc gives a thread's first free a heap of its own (a mapping
+  // of 128 MB, some of it touched), which the end of every run would wait for.
   Ahead(int fd, off_t offset, std::size_t piece_size, const LineConverter& converter);
   // Stops the thread, also in the middle of the file.
   ~Ahead();
@@ -71,6 +75,9 @@ class Ahead {
   void Wait(Ready ready, long long& awake);
   void Notify();
 
+  // The pieces' bytes and their converted lines, in one mapping.
+  void* memory_ = nullptr;
+  std::size_t memory_size_ = 0;
   const int fd_;
   const off_t offset_;
   const std::size_t piece_size_;
@@ -85,7 +92,7 @@ class Ahead {
   long long awake_thread_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::thread thread_;
+  pthread_t thread_;
 };
 
 }  // namespace quill

@@ -46,12 +46,15 @@ bool LineConverter::ConvertQuickly(std::string_view line, OutputBuffer& out) {
 
 convert::QuickRun LineConverter::ConvertLinesQuickly(std::string_view text, OutputBuffer& out) const {
   if (!quick_) return {};
-  char* const room = out.Room(convert::QuickRoom(direction_, text.size()));
-  const convert::QuickRun run = direction_ == Direction::Decode
-                                    ? convert::QuickDecodeLines(text, system_, *quick_, room, kernel_)
-                                    : convert::QuickEncodeLines(text, system_, *quick_, room, kernel_);
+  const convert::QuickRun run = ConvertLinesQuickly(text, out.Room(convert::QuickRoom(direction_, text.size())));
   out.Grow(run.written);
   return run;
+}
+
+convert::QuickRun LineConverter::ConvertLinesQuickly(std::string_view text, char* room) const {
+  if (!quick_) return {};
+  return direction_ == Direction::Decode ? convert::QuickDecodeLines(text, system_, *quick_, room, kernel_)
+                                         : convert::QuickEncodeLines(text, system_, *quick_, room, kernel_);
 }
 
 bool LineConverter::Convert(std::string_view line, std::string& out, LineError& error) {

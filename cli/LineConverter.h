@@ -41,6 +41,8 @@ class LineConverter {
   // first that the quick path leaves (convert::QuickDecodeLines).
   // Reads nothing but the tables, so that a second thread may call it while this one converts.
   convert::QuickRun ConvertLinesQuickly(std::string_view text, OutputBuffer& out) const;
+  // The same into `room`, which holds convert::QuickRoom of the text's size.
+  convert::QuickRun ConvertLinesQuickly(std::string_view text, char* room) const;
 
   Direction direction() const { return direction_; }
   // Whether this conversion has a quick path at all.

@@ -63,7 +63,7 @@ Outcome StreamAhead(Ahead& ahead, std::FILE* file, off_t offset, LineStream& str
     }
     at += static_cast<off_t>(piece.size);
     const bool ends = piece.size < piece_size;
-    if (!stream.FeedConverted(piece.Bytes(), piece.start, piece.read, piece.lines, piece.converted.View())) {
+    if (!stream.FeedConverted(piece.Bytes(), piece.start, piece.read, piece.lines, piece.Converted())) {
       outcome = Outcome::Stopped;
       break;
     }
