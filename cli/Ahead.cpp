@@ -24,21 +24,32 @@ long long Now() {
   return now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
+// No piece: the thread waits for none.
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
 // How long a wait stays awake: a piece takes well under this.
 constexpr long long kAwake = 1000000;
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
 
 // The thread's stack: the conversion needs a few KB of it.
 constexpr std::size_t kStack = std::size_t{256} << 10;
 
 }  // namespace
 
-Ahead::Ahead(int fd, off_t offset, std::size_t piece_size, const LineConverter& converter)
+Ahead::Ahead(int fd, off_t offset, std::size_t piece_size, long long rescue_after, long long hold,
+             const LineConverter& converter)
     : fd_(fd),
       offset_(offset),
       piece_size_(piece_size),
       converter_(converter),
-      awake_stream_(kAwake),
-      awake_thread_(kAwake) {
+      rescue_after_(rescue_after),
+      hold_(hold),
+      awake_(kAwake) {
   // Each piece's room: the bytes read, then the room their conversion may take, each in whole
   // pages. The memory is taken at once with every page in place: a page first touched costs a
   // fault, and on a virtual machine a fault costs more than filling the page.
@@ -46,12 +57,13 @@ Ahead::Ahead(int fd, off_t offset, std::size_t piece_size, const LineConverter& 
   const auto pages = [page](std::size_t n) { return (n + page - 1) / page * page; };
   const std::size_t input = pages(piece_size);
   const std::size_t output = pages(convert::QuickRoom(converter.direction(), piece_size));
-  memory_size_ = kPieces * (input + output);
+  memory_size_ = (kPieces + 1) * (input + output);
   memory_ = mmap(nullptr, memory_size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
   if (memory_ == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "mmap");
-  for (std::size_t i = 0; i < kPieces; ++i) {
-    pieces_[i].bytes = static_cast<char*>(memory_) + i * (input + output);
-    pieces_[i].converted = pieces_[i].bytes + input;
+  for (std::size_t i = 0; i <= kPieces; ++i) {
+    Piece& piece = i < kPieces ? pieces_[i] : own_;
+    piece.bytes = static_cast<char*>(memory_) + i * (input + output);
+    piece.converted = piece.bytes + input;
   }
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
@@ -84,30 +96,37 @@ void Ahead::Notify() {
 }
 
 template <typename Ready>
-void Ahead::Wait(Ready ready, long long& awake) {
-  const long long until = Now() + awake;
+void Ahead::Wait(Ready ready) {
+  const long long until = Now() + awake_;
   while (!ready()) {
     if (Now() > until) {
       // A wait that outlasts its time makes the next one sleep sooner: where the output is slow
-      // to take what it is given, the threads sleep rather than spin.
-      awake /= 2;
+      // to take what it is given, the thread sleeps rather than spins.
+      awake_ /= 2;
       std::unique_lock<std::mutex> lock(mutex_);
       changed_.wait(lock, ready);
       return;
     }
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
+    Pause();
   }
-  awake = kAwake;
+  awake_ = kAwake;
 }
 
 const Ahead::Piece& Ahead::Await(std::size_t index) {
-  Piece& piece = pieces_[index % kPieces];
-  while (piece.ready != index + 1) {
-    if (!MakeNext()) Wait([&] { return piece.ready == index + 1; }, awake_stream_);
+  const Piece& piece = pieces_[index % kPieces];
+  const long long since = Now();
+  for (;;) {
+    if (own_index_ == index) return own_;
+    if (piece.ready == index + 1) return piece;
+    if (MakeNext(index)) continue;
+    if (Now() - since > rescue_after_) {
+      // The thread has held the piece too long: made again here, and its own copy left unread.
+      Make(own_, index);
+      own_index_ = index;
+      continue;
+    }
+    Pause();
   }
-  return piece;
 }
 
 void Ahead::Release(std::size_t index) {
@@ -115,24 +134,49 @@ void Ahead::Release(std::size_t index) {
   Notify();
 }
 
-bool Ahead::MakeNext() {
+bool Ahead::Takeable() const {
+  const std::size_t index = next_;
+  return index < released_ + kPieces && index <= last_ && !pieces_[index % kPieces].busy;
+}
+
+bool Ahead::MakeNext(std::size_t awaited) {
   std::size_t index = next_;
-  do {
+  for (;;) {
+    // Room for it: the piece before it in its place has been taken by the stream.
     if (index >= released_ + kPieces || index > last_) return false;
-  } while (!next_.compare_exchange_weak(index, index + 1));
-  Piece& piece = pieces_[index % kPieces];
-  Make(piece, index);
-  if (piece.error_number != 0 || piece.size < piece_size_) last_ = index;
-  piece.ready = index + 1;
-  Notify();
-  return true;
+    Piece& piece = pieces_[index % kPieces];
+    bool busy = false;
+    if (piece.busy.compare_exchange_strong(busy, true)) {
+      if (!next_.compare_exchange_strong(index, index + 1)) {
+        piece.busy = false;  // taken by the other thread: the next one, then
+        continue;
+      }
+      if (awaited == kNone && hold_ > 0) {
+        // As if the thread's processor were taken from it right here.
+        const timespec hold{static_cast<time_t>(hold_ / 1000000000), static_cast<long>(hold_ % 1000000000)};
+        nanosleep(&hold, nullptr);
+      }
+      Make(piece, index);
+      piece.ready = index + 1;
+      piece.busy = false;
+      Notify();
+      return true;
+    }
+    // Its place is still busy: the thread is making the piece before it in that place, which the
+    // stream has made again itself. The piece the stream waits for it makes in its own room.
+    if (index != awaited) return false;
+    if (!next_.compare_exchange_strong(index, index + 1)) continue;
+    Make(own_, index);
+    own_index_ = index;
+    return true;
+  }
 }
 
 void Ahead::Work() {
   for (;;) {
-    Wait([this] { return stop_ || (next_ < released_ + kPieces && next_ <= last_); }, awake_thread_);
+    Wait([this] { return stop_ || Takeable(); });
     if (stop_) return;
-    MakeNext();
+    MakeNext(kNone);
   }
 }
 
@@ -147,10 +191,17 @@ void Ahead::Make(Piece& piece, std::size_t index) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       piece.error_number = errno;
-      return;
+      break;
     }
     if (n == 0) break;
     piece.size += static_cast<std::size_t>(n);
+  }
+  if (piece.error_number != 0 || piece.size < piece_size_) {
+    // The file ends in this piece (short, or failing to read): none after it is taken.
+    std::size_t last = last_;
+    while (index < last && !last_.compare_exchange_weak(last, index)) {
+    }
+    if (piece.error_number != 0) return;
   }
   // The lines from the first that starts in the piece after its first line feed: whether a line
   // starts right at the beginning of the piece, the byte before would tell, and that line goes

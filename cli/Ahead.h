@@ -3,7 +3,9 @@
 // line stream then takes the pieces in order, their lines as they were converted. A line that
 // crosses into the next piece, and every line that the quick path leaves, the stream converts
 // itself as ever, so that the output is the same byte for byte. The stream's thread reads and
-// converts a piece itself whenever the piece it comes to is not ready yet.
+// converts a piece itself whenever the piece it comes to is not ready yet; and where the other
+// thread holds that piece too long (its processor taken from it for a while), the stream's
+// thread makes the piece again itself and goes on, so that it never waits for long.
 #pragma once
 
 #ifndef _WIN32
@@ -36,6 +38,8 @@ class Ahead {
     std::size_t written = 0;
     // One more than the index of the piece that is ready here; 0 for none yet.
     std::atomic<std::size_t> ready{0};
+    // While a piece is being made here: no other is begun here until it is done.
+    std::atomic<bool> busy{false};
 
     std::string_view Bytes() const { return {bytes, size}; }
     std::string_view Converted() const { return {converted, written}; }
@@ -47,14 +51,18 @@ class Ahead {
   // The thread is a POSIX one with a small stack of its own: std::thread would free its state on
   // the new thread as it ends, and glibc gives a thread's first free a heap of its own (a mapping
   // of 128 MB, some of it touched), which the end of every run would wait for.
-  Ahead(int fd, off_t offset, std::size_t piece_size, const LineConverter& converter);
+  // A piece that the thread holds for `rescue_after` nanoseconds while the stream waits for it,
+  // the stream makes again itself. The thread stops for `hold` nanoseconds after it takes each
+  // piece (0 but in tests).
+  Ahead(int fd, off_t offset, std::size_t piece_size, long long rescue_after, long long hold,
+        const LineConverter& converter);
   // Stops the thread, also in the middle of the file.
   ~Ahead();
   Ahead(const Ahead&) = delete;
   Ahead& operator=(const Ahead&) = delete;
 
   // Piece `index` once it is ready, every piece before it released; it stays valid until Release.
-  // Converts pieces itself while it waits.
+  // Converts pieces itself while it waits. Called by the stream's thread alone.
   const Piece& Await(std::size_t index);
   void Release(std::size_t index);
 
@@ -64,15 +72,18 @@ class Ahead {
 
   void Work();
   // Takes the next piece that neither thread has taken, if there is room for it, and makes it;
-  // false when there was none to take.
-  bool MakeNext();
+  // false when there was none to take. The stream's thread passes the piece it waits for as
+  // `awaited`: that piece it makes in its own room when its place is still busy.
+  bool MakeNext(std::size_t awaited);
   // Reads and converts piece `index` of the file into `piece`.
   void Make(Piece& piece, std::size_t index);
-  // Waits until `ready` gives true: for up to `awake` nanoseconds on this processor first, since
-  // waking a thread that sleeps costs more than the wait itself as a rule; then asleep until a
-  // Notify. Each thread has an `awake` of its own.
+  // Whether the thread may take the next piece now.
+  bool Takeable() const;
+  // The thread waits until `ready` gives true: for up to `awake_` nanoseconds on this processor
+  // first, since waking a thread that sleeps costs more than the wait itself as a rule; then
+  // asleep until a Notify.
   template <typename Ready>
-  void Wait(Ready ready, long long& awake);
+  void Wait(Ready ready);
   void Notify();
 
   // The pieces' bytes and their converted lines, in one mapping.
@@ -82,14 +93,18 @@ class Ahead {
   const off_t offset_;
   const std::size_t piece_size_;
   const LineConverter& converter_;
+  const long long rescue_after_;
+  const long long hold_;
   Piece pieces_[kPieces];  // piece i in pieces_[i % kPieces]
+  // The stream's own room, for a piece that it made itself since its place was busy, and which.
+  Piece own_;
+  std::size_t own_index_ = static_cast<std::size_t>(-1);
   std::atomic<std::size_t> next_{0};      // the first piece that neither thread has taken
   std::atomic<std::size_t> released_{0};  // the pieces the stream is done with
   // The first piece that the file ends in (short, or failing to read): none after it is taken.
   std::atomic<std::size_t> last_{static_cast<std::size_t>(-1)};
   std::atomic<bool> stop_{false};
-  long long awake_stream_;
-  long long awake_thread_;
+  long long awake_;
   std::mutex mutex_;
   std::condition_variable changed_;
   pthread_t thread_;

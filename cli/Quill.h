@@ -18,12 +18,21 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitConversionFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-// How Run reads its inputs. With `ahead`, a regular file of at least two pieces is read and
-// converted in pieces by two threads (Ahead.h, not on Windows); any other input is read in one
-// stream.
+// How Run reads its inputs. With `ahead`, a regular file of at least `least` bytes (and two
+// pieces) is read and converted in pieces by two threads (Ahead.h, not on Windows); any other
+// input is read in one stream.
 struct Reading {
   bool ahead = false;
   std::size_t piece = std::size_t{1} << 16;
+  // Below this a second thread costs more than it gains, as a rule (its start, and its piece
+  // held up where its processor is taken from it for a moment).
+  std::size_t least = std::size_t{16} << 20;
+  // How long the stream waits for a piece that the other thread holds before making it again
+  // itself, in nanoseconds: a piece takes some 50 microseconds.
+  long long rescue_after = 300000;
+  // For tests: the second thread stops this long after it takes each piece, in nanoseconds, as
+  // if its processor were taken from it.
+  long long hold = 0;
 };
 
 // Converts the files of `options` one after another ("-" and no file at all: `in`) and returns

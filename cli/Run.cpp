@@ -45,7 +45,7 @@ bool WorthAhead(std::FILE* file, const LineStream& stream, const Reading& readin
   const int fd = fileno(file);
   if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
   offset = lseek(fd, 0, SEEK_CUR);
-  return offset >= 0 && status.st_size - offset >= static_cast<off_t>(2 * reading.piece);
+  return offset >= 0 && status.st_size - offset >= static_cast<off_t>(std::max(2 * reading.piece, reading.least));
 }
 
 // Streams a regular file from `offset` on, a piece at a time, as the two threads read and
@@ -104,7 +104,8 @@ int Run(const Options& options, codepage::TextCodec& codec, std::FILE* in, Outpu
     std::unique_ptr<Ahead> ahead;
     if (WorthAhead(file, stream, reading, offset)) {
       try {
-        ahead = std::make_unique<Ahead>(fileno(file), offset, reading.piece, stream.Converter());
+        ahead = std::make_unique<Ahead>(fileno(file), offset, reading.piece, reading.rescue_after,
+                                        reading.hold, stream.Converter());
       } catch (const std::system_error&) {
         // No second thread to be had: the file is read in one stream.
       }

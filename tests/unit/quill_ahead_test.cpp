@@ -1,6 +1,7 @@
 // quill's run of a file by two threads, in pieces: the same output, errors and status as the run
 // in one stream, whatever the size of the pieces and wherever lines and failures fall in them.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -72,13 +73,18 @@ struct Outcome {
 
 // Runs over `file` (named, or as standard input from `skip` bytes on) with or without the second
 // thread; the output takes `output_limit` bytes.
+// With `rescue_after` 0 the stream makes every piece again that it finds the other thread still
+// making.
 Outcome RunFile(const quill::Options& given, const std::string& file, bool named, long skip, bool ahead,
-                std::size_t piece, std::size_t output_limit) {
+                std::size_t piece, std::size_t output_limit, long long rescue_after = 300000, long long hold = 0) {
   quill::Options options = given;
   if (named) options.files = {file};
   quill::Reading reading;
   reading.ahead = ahead;
   reading.piece = piece;
+  reading.least = 0;
+  reading.rescue_after = rescue_after;
+  reading.hold = hold;
   const auto codec = codepage::MakeUtf8Codec();
   LimitedOutput out(output_limit);
   MemoryOutput err;
@@ -91,6 +97,32 @@ Outcome RunFile(const quill::Options& given, const std::string& file, bool named
   std::fclose(in);
   return {out.text, err.text, status, position};
 }
+
+// While it lives, the process runs on the first processor it may run on alone (with `pin`).
+class OneProcessor {
+ public:
+  explicit OneProcessor(bool pin) : pinned_(pin && sched_getaffinity(0, sizeof(all_), &all_) == 0) {
+    if (!pinned_) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &all_)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    }
+    sched_setaffinity(0, sizeof(one), &one);
+  }
+  ~OneProcessor() {
+    if (pinned_) sched_setaffinity(0, sizeof(all_), &all_);
+  }
+  OneProcessor(const OneProcessor&) = delete;
+  OneProcessor& operator=(const OneProcessor&) = delete;
+
+ private:
+  cpu_set_t all_;
+  bool pinned_;
+};
 
 struct AheadCase {
   const char* name;
@@ -117,17 +149,29 @@ TEST_P(QuillAhead, GivesWhatTheRunInOneStreamGives) {
     options.keep_going = seed % 4 != 1;
     const bool named = seed % 2 == 0;
     const long skip = named ? 0 : 7;
-    const std::string where = "seed " + std::to_string(seed);
     const Outcome want = RunFile(options, file, named, skip, false, c.piece, std::string::npos);
-    const Outcome got = RunFile(options, file, named, skip, true, c.piece, std::string::npos);
-    EXPECT_TRUE(got.out == want.out) << where << ": output of " << got.out.size() << " bytes, not "
-                                     << want.out.size();
-    EXPECT_EQ(got.err, want.err) << where;
-    EXPECT_EQ(got.status, want.status) << where;
-    // Standard input is read to its end, as by one stream, where nothing stops the run.
-    if (options.keep_going) {
-      EXPECT_EQ(got.position, want.position) << where;
+    // Both threads on processors of their own as a rule, and both on one, where each takes the
+    // processor from the other in the middle of a piece, as a busy machine does; and the second
+    // thread held up after it takes each piece, so that the stream makes those pieces again, and
+    // the next ones in their places in its own room.
+    for (const bool one_processor : {false, true}) {
+    for (const long long rescue_after : {0LL, 300000LL}) {
+      const long long hold = one_processor || rescue_after != 0 || c.piece < 61 ? 0 : 2000000;
+      const std::string where = "seed " + std::to_string(seed) + " rescue after " + std::to_string(rescue_after) +
+                                (one_processor ? " on one processor" : "") + (hold ? " held" : "");
+      const OneProcessor pinned(one_processor);
+      const Outcome got = RunFile(options, file, named, skip, true, c.piece, std::string::npos, rescue_after, hold);
+      EXPECT_TRUE(got.out == want.out) << where << ": output of " << got.out.size() << " bytes, not "
+                                       << want.out.size();
+      EXPECT_EQ(got.err, want.err) << where;
+      EXPECT_EQ(got.status, want.status) << where;
+      // Standard input is read to its end, as by one stream, where nothing stops the run.
+      if (options.keep_going) {
+        EXPECT_EQ(got.position, want.position) << where;
+      }
     }
+    }
+    const std::string where = "seed " + std::to_string(seed);
     // The inputs do fail, and convert much all the same.
     EXPECT_FALSE(want.err.empty()) << where;
     if (options.keep_going) {
@@ -169,10 +213,12 @@ TEST(QuillAheadEnd, EndsWithTheLastPiece) {
     quill::Options options;
     options.keep_going = true;
     const Outcome want = RunFile(options, file, true, 0, false, 8, std::string::npos);
-    const Outcome got = RunFile(options, file, true, 0, true, 8, std::string::npos);
-    EXPECT_EQ(got.out, want.out) << input;
-    EXPECT_EQ(got.err, want.err) << input;
-    EXPECT_EQ(got.status, want.status) << input;
+    for (const long long rescue_after : {0LL, 300000LL}) {
+      const Outcome got = RunFile(options, file, true, 0, true, 8, std::string::npos, rescue_after);
+      EXPECT_EQ(got.out, want.out) << input;
+      EXPECT_EQ(got.err, want.err) << input;
+      EXPECT_EQ(got.status, want.status) << input;
+    }
   }
   std::remove(file.c_str());
 }

@@ -285,6 +285,7 @@ TEST(QuillRunLarge, GivesWhatTheStreamGivesForTheSameBytes) {
       for (const bool ahead : {false, true}) {
         quill::Reading reading;
         reading.ahead = ahead;
+        reading.least = 0;
         quill_test::MemoryOutput out, err;
         std::FILE* in = std::fopen(file.c_str(), "rb");
         ASSERT_NE(in, nullptr);
