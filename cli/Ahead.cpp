@@ -134,16 +134,20 @@ void Ahead::Release(std::size_t index) {
   Notify();
 }
 
+bool Ahead::Room(std::size_t index) const {
+  // The piece before it in its place has been taken by the stream, and the file goes on so far.
+  return index < released_ + kPieces && index <= last_;
+}
+
 bool Ahead::Takeable() const {
   const std::size_t index = next_;
-  return index < released_ + kPieces && index <= last_ && !pieces_[index % kPieces].busy;
+  return Room(index) && !pieces_[index % kPieces].busy;
 }
 
 bool Ahead::MakeNext(std::size_t awaited) {
   std::size_t index = next_;
   for (;;) {
-    // Room for it: the piece before it in its place has been taken by the stream.
-    if (index >= released_ + kPieces || index > last_) return false;
+    if (!Room(index)) return false;
     Piece& piece = pieces_[index % kPieces];
     bool busy = false;
     if (piece.busy.compare_exchange_strong(busy, true)) {

@@ -76,6 +76,8 @@ class Ahead {
   bool MakeNext(std::size_t awaited);
   // Reads and converts piece `index` of the file into `piece`.
   void Make(Piece& piece, std::size_t index);
+  // Whether piece `index` may be begun: there is room for it, and it is in the file.
+  bool Room(std::size_t index) const;
   // Whether the thread may take the next piece now.
   bool Takeable() const;
   // The thread waits until `ready` gives true: for up to `awake_` nanoseconds on this processor

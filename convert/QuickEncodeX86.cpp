@@ -169,6 +169,26 @@ __attribute__((always_inline)) inline Plan PlanBlocks(const Block& m, std::uint6
   return {before, starts & before, ends & before, taken_after, ends_follow & before};
 }
 
+// What WriteBlocks returns once the characters of `plan` are written up to `q`, `bad` when a
+// token was missing or shorter than foretold: see there.
+template <bool kLines>
+__attribute__((always_inline)) inline bool EndBlocks(const unsigned char*& p, const Plan& plan, std::uint64_t& carry,
+                                                     bool bad, char* q, char*& o, std::size_t& lines) {
+  if (bad) {
+    p += __builtin_popcountll(carry);
+    return false;
+  }
+  o = q;
+  if constexpr (kLines) lines += static_cast<std::size_t>(__builtin_popcountll(plan.ends));
+  if (~plan.before != 0) {
+    p += __builtin_ctzll(~plan.before);
+    return false;
+  }
+  carry = plan.carry;
+  p += 2 * kBlock;
+  return true;
+}
+
 // Writes the characters that `plan` gives of two blocks at `p` at `o`, counts their line endings
 // into `lines`, and returns true when both blocks are taken whole, with `carry` set for the next
 // ones. Otherwise returns false with `p` where the scalar code is to go on: at the first byte that
@@ -187,19 +207,7 @@ __attribute__((always_inline)) inline bool WriteBlocks(const unsigned char*& p, 
     starts &= starts - 1;
     PutCharacter(slots, i, tokens, additions, q, bad);
   }
-  if (bad >> 31) {
-    p += __builtin_popcountll(carry);
-    return false;
-  }
-  o = q;
-  if constexpr (kLines) lines += static_cast<std::size_t>(__builtin_popcountll(plan.ends));
-  if (~plan.before != 0) {
-    p += __builtin_ctzll(~plan.before);
-    return false;
-  }
-  carry = plan.carry;
-  p += 2 * kBlock;
-  return true;
+  return EndBlocks<kLines>(p, plan, carry, (bad >> 31) != 0, q, o, lines);
 }
 
 // Where the blocks stop at a line ending (the bytes left too few for another block, or a block
@@ -400,9 +408,22 @@ __attribute__((target("avx2,bmi"), always_inline)) inline void AfterAvx2(const u
   m.cr_after = Mask(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))) >> 28;
 }
 
+// One step of the blocks in SSE2 or AVX2: two blocks classified into slots, then their
+// characters written by one loop (WriteBlocks).
+template <class Isa>
+struct SlotBlocks {
+  template <bool kLines>
+  __attribute__((always_inline)) static bool Step(const unsigned char*& p, std::uint64_t& carry,
+                                                  const std::uint32_t* tokens, char*& o, std::size_t& lines) {
+    Slots slots;
+    const Plan plan = Isa::template Classify<kLines>(p, carry, slots);
+    return WriteBlocks<kLines>(p, slots, plan, carry, tokens, o, lines);
+  }
+};
+
 // Classifying two blocks in each instruction set: their bytes into `slots`, and the plan of
 // their characters, whose steps (with kLines, one less before a line ending) go into `slots` too.
-struct Sse2Blocks {
+struct Sse2Blocks : SlotBlocks<Sse2Blocks> {
   static constexpr Kernel kKernel = Kernel::Sse2;
   template <bool kLines>
   __attribute__((target("sse2"))) static Plan Classify(const unsigned char* p, std::uint64_t carry, Slots& slots) {
@@ -420,7 +441,7 @@ struct Sse2Blocks {
   }
 };
 
-struct Avx2Blocks {
+struct Avx2Blocks : SlotBlocks<Avx2Blocks> {
   static constexpr Kernel kKernel = Kernel::Avx2;
   template <bool kLines>
   __attribute__((target("avx2,bmi"))) static Plan Classify(const unsigned char* p, std::uint64_t carry,
@@ -440,9 +461,8 @@ struct Avx2Blocks {
   }
 };
 
-// The blocks from `p` on, two at a time: their bytes classified, then one loop writing the
-// characters of both, while the bytes last. Inlined into each kernel, so that it takes the
-// kernel's instructions.
+// The blocks from `p` on, 64 bytes a step (Isa::Step), while the bytes last. Inlined into each
+// kernel, so that it takes the kernel's instructions.
 template <class Isa, bool kLines>
 __attribute__((always_inline)) inline const unsigned char* Blocks(const unsigned char* p, const unsigned char* const end,
                                                                   const std::uint32_t* const tokens, char*& out,
@@ -452,11 +472,9 @@ __attribute__((always_inline)) inline const unsigned char* Blocks(const unsigned
   char* o = out;
   std::size_t n = 0;
   std::uint64_t carry = 0;
-  Slots slots;
   bool whole = true;
   while (whole && end - p >= kEncodeBlockReach<Isa::kKernel>) {
-    const Plan plan = Isa::template Classify<kLines>(p, carry, slots);
-    whole = WriteBlocks<kLines>(p, slots, plan, carry, tokens, o, n);
+    whole = Isa::template Step<kLines>(p, carry, tokens, o, n);
   }
   if (whole) p += __builtin_popcountll(carry);
   p = Finish<kLines>(start, p, end, o);
@@ -473,8 +491,10 @@ __attribute__((always_inline)) inline const unsigned char* Blocks(const unsigned
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-#define QUILLAMOR_AVX512 \
-  __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,popcnt"), always_inline))
+// The AVX-512 kernel's instructions, and its functions inlined into one another.
+#define QUILLAMOR_AVX512_TARGET \
+  __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,popcnt")))
+#define QUILLAMOR_AVX512 QUILLAMOR_AVX512_TARGET __attribute__((always_inline))
 
 // A block of 64 bytes in one AVX-512 register, classified as two blocks are above, and what each
 // byte gives the character starting there: the code point's two bytes, the key, the step.
@@ -515,8 +535,9 @@ QUILLAMOR_AVX512 inline Plan ClassifyAvx512(const unsigned char* p, std::uint64_
   // The code points, as CodePoints above.
   const __m512i six = _mm512_set1_epi8(0x3F);
   const __m512i top2 = _mm512_set1_epi8(static_cast<char>(0xC0));
-  const __m512i high3 = _mm512_or_si512(_mm512_and_si512(_mm512_slli_epi16(v, 4), _mm512_set1_epi8(static_cast<char>(0xF0))),
-                                        _mm512_and_si512(_mm512_srli_epi16(v1, 2), _mm512_set1_epi8(0x0F)));
+  const __m512i high3 = _mm512_or_si512(
+      _mm512_and_si512(_mm512_slli_epi16(v, 4), _mm512_set1_epi8(static_cast<char>(0xF0))),
+      _mm512_and_si512(_mm512_srli_epi16(v1, 2), _mm512_set1_epi8(0x0F)));
   const __m512i high2 = _mm512_and_si512(_mm512_srli_epi16(v, 2), _mm512_set1_epi8(0x07));
   const __m512i low3 = _mm512_or_si512(_mm512_and_si512(_mm512_slli_epi16(v1, 6), top2), _mm512_and_si512(v2, six));
   const __m512i low2 = _mm512_or_si512(_mm512_and_si512(_mm512_slli_epi16(v, 6), top2), _mm512_and_si512(v1, six));
@@ -542,10 +563,12 @@ QUILLAMOR_AVX512 inline Plan ClassifyAvx512(const unsigned char* p, std::uint64_
 
 // The two upper-case hexadecimal digits of each lane's low byte, in its bytes 0 and 1.
 QUILLAMOR_AVX512 inline __m512i HexDigits(__m512i key) {
-  const __m512i nibbles = _mm512_or_si512(_mm512_srli_epi32(key, 4), _mm512_slli_epi32(_mm512_and_si512(key, _mm512_set1_epi32(15)), 8));
+  const __m512i nibbles = _mm512_or_si512(_mm512_srli_epi32(key, 4),
+                                          _mm512_slli_epi32(_mm512_and_si512(key, _mm512_set1_epi32(15)), 8));
   // '0' + x, and 7 more from 10 on ('A' follows '9' by 8 places).
   const __m512i digits = _mm512_add_epi8(nibbles, _mm512_set1_epi8('0'));
-  return _mm512_mask_add_epi8(digits, _mm512_cmpgt_epi8_mask(nibbles, _mm512_set1_epi8(9)), digits, _mm512_set1_epi8(7));
+  return _mm512_mask_add_epi8(digits, _mm512_cmpgt_epi8_mask(nibbles, _mm512_set1_epi8(9)), digits,
+                              _mm512_set1_epi8(7));
 }
 
 // Writes the characters that `plan` gives of the block at `p` at `o`, as WriteBlocks does, 16 at
@@ -568,9 +591,7 @@ QUILLAMOR_AVX512 inline bool WriteBlockAvx512(const unsigned char*& p, const Avx
   __m512i keys = _mm512_maskz_permutexvar_epi8(chars, at, b.keys);
   __m512i steps = _mm512_maskz_permutexvar_epi8(chars, at, b.steps);
   // Each lane's step spread over its eight bytes, and each byte's place in its lane.
-  const __m512i spread = _mm512_set_epi8(8, 8, 8, 8, 8, 8, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 8, 0, 0,
-                                         0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8,
-                                         8, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m512i spread = _mm512_broadcast_i32x4(_mm_set_epi8(8, 8, 8, 8, 8, 8, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0));
   const __m512i place = _mm512_set1_epi64(0x0706050403020100);
   const __m512i byte3 = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
   const __m512i short_mark = _mm512_set1_epi32(0x7F << 24);
@@ -615,45 +636,21 @@ QUILLAMOR_AVX512 inline bool WriteBlockAvx512(const unsigned char*& p, const Avx
     keys = _mm512_alignr_epi32(_mm512_setzero_si512(), keys, 4);
     steps = _mm512_alignr_epi32(_mm512_setzero_si512(), steps, 4);
   }
-  if (bad) {
-    p += __builtin_popcountll(carry);
-    return false;
-  }
-  o = q;
-  if constexpr (kLines) lines += static_cast<std::size_t>(__builtin_popcountll(plan.ends));
-  if (~plan.before != 0) {
-    p += __builtin_ctzll(~plan.before);
-    return false;
-  }
-  carry = plan.carry;
-  p += 2 * kBlock;
-  return true;
+  return EndBlocks<kLines>(p, plan, carry, bad != 0, q, o, lines);
 }
 
-// The blocks from `p` on, as Blocks does, one register of 64 bytes at a time.
-template <bool kLines>
-QUILLAMOR_AVX512 inline const unsigned char* BlocksAvx512(const unsigned char* p, const unsigned char* const end,
-                                                          const std::uint32_t* const tokens, char*& out,
-                                                          std::size_t& lines) {
-  if (!HalfWidthTokensAreShort(tokens)) return p;
-  const unsigned char* const start = p;
-  char* o = out;
-  std::size_t n = 0;
-  std::uint64_t carry = 0;
-  bool whole = true;
-  while (whole && end - p >= kEncodeBlockReach<Kernel::Avx512>) {
+// One step of the blocks in AVX-512: one register of 64 bytes.
+struct Avx512Blocks {
+  static constexpr Kernel kKernel = Kernel::Avx512;
+  template <bool kLines>
+  QUILLAMOR_AVX512_TARGET static bool Step(const unsigned char*& p, std::uint64_t& carry, const std::uint32_t* tokens,
+                                            char*& o, std::size_t& lines) {
     Avx512Bytes bytes;
     const Plan plan = ClassifyAvx512<kLines>(p, carry, bytes);
-    whole = WriteBlockAvx512<kLines>(p, bytes, plan, carry, tokens, o, n);
+    return WriteBlockAvx512<kLines>(p, bytes, plan, carry, tokens, o, lines);
   }
-  if (whole) p += __builtin_popcountll(carry);
-  p = Finish<kLines>(start, p, end, o);
-  out = o;
-  lines += n;
-  return p;
-}
+};
 
-#undef QUILLAMOR_AVX512
 
 #endif
 
@@ -687,17 +684,20 @@ __attribute__((target("avx2,bmi"))) const unsigned char* EncodeLineBlocksAvx2(co
 
 #if QUILLAMOR_AVX512_KERNEL
 
-__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,popcnt"))) const unsigned char*
-EncodeBlocksAvx512(const unsigned char* p, const unsigned char* end, const std::uint32_t* tokens, char*& out) {
+QUILLAMOR_AVX512_TARGET const unsigned char* EncodeBlocksAvx512(const unsigned char* p, const unsigned char* end,
+                                                                const std::uint32_t* tokens, char*& out) {
   std::size_t lines = 0;
-  return BlocksAvx512<false>(p, end, tokens, out, lines);
+  return Blocks<Avx512Blocks, false>(p, end, tokens, out, lines);
 }
 
-__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,popcnt"))) const unsigned char*
-EncodeLineBlocksAvx512(const unsigned char* p, const unsigned char* end, const std::uint32_t* tokens, char*& out,
-                       std::size_t& lines) {
-  return BlocksAvx512<true>(p, end, tokens, out, lines);
+QUILLAMOR_AVX512_TARGET const unsigned char* EncodeLineBlocksAvx512(const unsigned char* p, const unsigned char* end,
+                                                                    const std::uint32_t* tokens, char*& out,
+                                                                    std::size_t& lines) {
+  return Blocks<Avx512Blocks, true>(p, end, tokens, out, lines);
 }
+
+#undef QUILLAMOR_AVX512
+#undef QUILLAMOR_AVX512_TARGET
 
 #endif
 
