@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "Classes.h"
+#include "Handles.h"
 #include "SysUtils.h"
 
 namespace vcl {
@@ -79,7 +80,8 @@ class TApplication : public TComponent {
   mutable AnsiString exeName_;
   mutable bool exeNameRead_ = false;
   HWND handle_ = nullptr;
-  HICON icon_ = nullptr;
+  HICON icon_ = nullptr;        // shared: the system keeps it
+  ScopedIcon smallIcon_;        // the class's small icon, ours
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
 };
