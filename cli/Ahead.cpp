@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 
@@ -36,8 +37,39 @@ void Pause() {
 #endif
 }
 
+// The size of a huge page on x86-64 and on most other 64-bit processors, and a multiple of the
+// normal page everywhere.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
 // The thread's stack: the conversion needs a few KB of it.
 constexpr std::size_t kStack = std::size_t{256} << 10;
+
+// Memory of `size` bytes (rounded up to whole huge pages), with every page in place: a page first
+// touched costs a fault, and on a virtual machine each page's entry in the page tables costs more
+// than filling the page. Where the system gives huge pages on request, the pieces' memory of a
+// megabyte or so is one huge page, one entry; elsewhere its pages are put in place at once.
+void* MapPieces(std::size_t& size) {
+  size = (size + kHugePage - 1) / kHugePage * kHugePage;
+  // A huge page must start at a multiple of its size: a huge page more is mapped, and what lies
+  // before and after the aligned part is given back.
+  void* const raw = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "mmap");
+  const auto from = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (from + kHugePage - 1) / kHugePage * kHugePage;
+  if (aligned > from) munmap(raw, aligned - from);
+  munmap(reinterpret_cast<void*>(aligned + size), from + kHugePage - aligned);  // never empty
+  char* const memory = reinterpret_cast<char*>(aligned);
+#ifdef MADV_HUGEPAGE
+  madvise(memory, size, MADV_HUGEPAGE);  // a hint: without huge pages the memory is as good
+#endif
+#ifdef MADV_POPULATE_WRITE
+  if (madvise(memory, size, MADV_POPULATE_WRITE) == 0) return memory;
+#endif
+  // A system older than MADV_POPULATE_WRITE: each page touched once.
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  for (std::size_t at = 0; at < size; at += page) memory[at] = 0;
+  return memory;
+}
 
 }  // namespace
 
@@ -51,15 +83,13 @@ Ahead::Ahead(int fd, off_t offset, std::size_t piece_size, long long rescue_afte
       hold_(hold),
       awake_(kAwake) {
   // Each piece's room: the bytes read, then the room their conversion may take, each in whole
-  // pages. The memory is taken at once with every page in place: a page first touched costs a
-  // fault, and on a virtual machine a fault costs more than filling the page.
+  // pages, all in one mapping.
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   const auto pages = [page](std::size_t n) { return (n + page - 1) / page * page; };
   const std::size_t input = pages(piece_size);
   const std::size_t output = pages(convert::QuickRoom(converter.direction(), piece_size));
   memory_size_ = (kPieces + 1) * (input + output);
-  memory_ = mmap(nullptr, memory_size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-  if (memory_ == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "mmap");
+  memory_ = MapPieces(memory_size_);
   for (std::size_t i = 0; i <= kPieces; ++i) {
     Piece& piece = i < kPieces ? pieces_[i] : own_;
     piece.bytes = static_cast<char*>(memory_) + i * (input + output);

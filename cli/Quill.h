@@ -26,7 +26,7 @@ struct Reading {
   std::size_t piece = std::size_t{1} << 16;
   // Below this a second thread costs more than it gains, as a rule (its start, and its piece
   // held up where its processor is taken from it for a moment).
-  std::size_t least = std::size_t{16} << 20;
+  std::size_t least = std::size_t{8} << 20;
   // How long the stream waits for a piece that the other thread holds before making it again
   // itself, in nanoseconds: a piece takes some 50 microseconds.
   long long rescue_after = 300000;
