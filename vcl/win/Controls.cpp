@@ -132,8 +132,9 @@ void TLabel::FontChanged(HFONT font, HDC screen) {
   if (text.empty()) return;
   SIZE extent{};
   {
-    // The screen's device context measures as the label's own would: the same font on the same
-    // device, in the default mapping mode; one for all labels saves a device context per label.
+    // A device context compatible with the screen measures as the label's own would: the same
+    // font on the same device, in the default mapping mode; one for all labels saves a device
+    // context per label.
     const SelectedObject selected(screen, font);
     if (!GetTextExtentPoint32A(screen, text.data(), static_cast<int>(text.size()), &extent)) return;
   }

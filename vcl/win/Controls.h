@@ -58,8 +58,8 @@ class TControl : public TComponent {
   virtual void DrawItem(const DRAWITEMSTRUCT& /*item*/) {}
   // Runs OnClick.
   virtual void Click();
-  // Called once the control has its font; `screen` is a device context of the screen to measure
-  // text in (null when there is none).
+  // Called once the control has its font; `screen` is a device context compatible with the
+  // screen to measure text in (null when there is none).
   virtual void FontChanged(HFONT /*font*/, HDC /*screen*/) {}
 
   HWND handle_ = nullptr;

@@ -73,9 +73,10 @@ TControl* TForm::FindControl(HWND handle) const {
 void TForm::CreateFromDescription() {
   const FormEntry& d = description_;
   SetName(d.name);
-  // One device context of the screen for the whole construction: its resolution, and the text
-  // measured by the controls.
-  const WindowDC screen(nullptr);
+  // One device context of the screen's kind for the whole construction: its resolution, and the
+  // text measured by the controls. A memory device context compatible with the screen has both,
+  // and costs a tenth of the screen's own (GetDC of no window).
+  const ScopedDC screen(CreateCompatibleDC(nullptr));
   dpi_ = ScreenDpi(screen.get());
   // The menus first, so that the window is created with its menu bar and its size at once
   // rather than changing its frame twice afterwards.

@@ -41,29 +41,16 @@ namespace detail {
 inline void DeleteGdiObject(HGDIOBJ object) { DeleteObject(object); }
 inline void DestroyIconHandle(HICON icon) { DestroyIcon(icon); }
 inline void FreeGlobal(HGLOBAL memory) { GlobalFree(memory); }
+inline void DeleteDCHandle(HDC dc) { DeleteDC(dc); }
 }  // namespace detail
 
 using ScopedFont = ScopedHandle<HFONT, &detail::DeleteGdiObject>;
 using ScopedBrush = ScopedHandle<HBRUSH, &detail::DeleteGdiObject>;
 using ScopedIcon = ScopedHandle<HICON, &detail::DestroyIconHandle>;
 using ScopedGlobal = ScopedHandle<HGLOBAL, &detail::FreeGlobal>;
+// A device context of one's own (CreateDC, CreateCompatibleDC), deleted with DeleteDC.
+using ScopedDC = ScopedHandle<HDC, &detail::DeleteDCHandle>;
 
-// A window's device context (GetDC), released with ReleaseDC; the screen's for a null window.
-class WindowDC {
- public:
-  explicit WindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
-  ~WindowDC() {
-    if (dc_) ReleaseDC(window_, dc_);
-  }
-  WindowDC(const WindowDC&) = delete;
-  WindowDC& operator=(const WindowDC&) = delete;
-  HDC get() const { return dc_; }
-  explicit operator bool() const { return dc_ != nullptr; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
 
 // An object selected into a device context for a while; the previous one goes back.
 class SelectedObject {
