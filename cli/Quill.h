@@ -23,12 +23,13 @@ inline constexpr int kExitUsage = 2;
 // input is read in one stream.
 struct Reading {
   bool ahead = false;
-  std::size_t piece = std::size_t{1} << 16;
+  // Pieces of 256 KB: a piece and what it is converted into fit in a processor core's own cache.
+  std::size_t piece = std::size_t{1} << 18;
   // Below this a second thread costs more than it gains, as a rule (its start, and its piece
   // held up where its processor is taken from it for a moment).
   std::size_t least = std::size_t{8} << 20;
   // How long the stream waits for a piece that the other thread holds before making it again
-  // itself, in nanoseconds: a piece takes some 50 microseconds.
+  // itself, in nanoseconds: a piece takes some 150 microseconds.
   long long rescue_after = 300000;
   // For tests: the second thread stops this long after it takes each piece, in nanoseconds, as
   // if its processor were taken from it.
