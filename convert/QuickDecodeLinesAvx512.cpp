@@ -185,7 +185,59 @@ QUILLAMOR_AVX512 LineRun Lines(const char* const p, const char* const end, const
   Block512 block, next;
   Read(p, std::min<std::size_t>(n, 64), block);
   LineCarry carry;
-  for (std::size_t k = 0; 64 * k < n; ++k) {
+  std::size_t k = 0;
+  // Several blocks at a time while all are whole and one more follows: their gathers are under
+  // way together, so that none waits for memory alone. Where a block is not regular or has a
+  // token without a text, the blocks are written by the loop after this one, block by block,
+  // from the first of them.
+  constexpr std::size_t kGroup = 2;
+  for (; 64 * (k + kGroup) < n; k += kGroup) {
+    const std::size_t at = 64 * k;
+    Block512 b[kGroup + 1];
+    b[0] = block;
+#pragma GCC unroll 8
+    for (std::size_t i = 1; i < kGroup; ++i) Read(p + at + 64 * i, 64, b[i]);
+    Read(p + at + 64 * kGroup, std::min<std::size_t>(n - at - 64 * kGroup, 64), b[kGroup]);
+    LineCarry after = carry;
+    LineBlock lines[kGroup];
+    bool regular = true;
+#pragma GCC unroll 8
+    for (std::size_t i = 0; i < kGroup; ++i) {
+      lines[i] = ReadLineBlock(b[i], b[i + 1], n - at - 64 * i, after);
+      regular &= lines[i].regular;
+    }
+    if (!regular) break;
+    Texts texts[kGroup];
+    std::uint64_t endings[kGroup];
+    bool whole = true;
+#pragma GCC unroll 8
+    for (std::size_t i = 0; i < kGroup; ++i) {
+      __m512i low, high;
+      KeyBytes<kSystem>(b[i], b[i + 1], lines[i].tokens.fours, low, high);
+      endings[i] = lines[i].lfs | lines[i].crs;
+      const std::uint64_t items = lines[i].tokens.starts | endings[i];
+      const __m512i kinds = _mm512_mask_mov_epi8(_mm512_maskz_mov_epi8(lines[i].lfs, _mm512_set1_epi8(1)),
+                                                 lines[i].crs, _mm512_set1_epi8(2));
+      whole &= GatherTexts(_mm512_maskz_compress_epi8(items, low), _mm512_maskz_compress_epi8(items, high),
+                           _mm512_maskz_compress_epi8(items, kinds), static_cast<unsigned>(__builtin_popcountll(items)),
+                           t.pair_entries, texts[i]);
+    }
+    if (!whole) break;
+#pragma GCC unroll 8
+    for (std::size_t i = 0; i < kGroup; ++i) {
+      char* const o = PutTexts(texts[i], run.o);
+      if (endings[i]) {
+        run.lines += static_cast<std::size_t>(__builtin_popcountll(endings[i]));
+        const unsigned last = 63 - static_cast<unsigned>(__builtin_clzll(endings[i]));
+        run.line_read = at + 64 * i + last + 1 + ((lines[i].crs >> last) & 1);
+        ended_to = o;
+      }
+      run.o = o;
+    }
+    carry = after;
+    block = b[kGroup];
+  }
+  for (; 64 * k < n; ++k) {
     const std::size_t at = 64 * k;
     if (at + 64 < n) {
       Read(p + at + 64, std::min<std::size_t>(n - at - 64, 64), next);
