@@ -44,10 +44,11 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // The thread's stack: the conversion needs a few KB of it.
 constexpr std::size_t kStack = std::size_t{256} << 10;
 
-// Memory of `size` bytes (rounded up to whole huge pages), with every page in place: a page first
-// touched costs a fault, and on a virtual machine each page's entry in the page tables costs more
-// than filling the page. Where the system gives huge pages on request, the pieces' memory of a
-// megabyte or so is one huge page, one entry; elsewhere its pages are put in place at once.
+// Memory of `size` bytes, `size` rounded up to whole huge pages, with every page in place: a page
+// first touched costs a fault, and on a virtual machine each page's entry in the page tables
+// costs more than filling the page. Where the system gives huge pages on request, the pieces'
+// memory of a few megabytes is a few huge pages, an entry each; elsewhere its pages are put in
+// place at once.
 void* MapPieces(std::size_t& size) {
   size = (size + kHugePage - 1) / kHugePage * kHugePage;
   // A huge page must start at a multiple of its size: a huge page more is mapped, and what lies

@@ -186,10 +186,10 @@ QUILLAMOR_AVX512 LineRun Lines(const char* const p, const char* const end, const
   Read(p, std::min<std::size_t>(n, 64), block);
   LineCarry carry;
   std::size_t k = 0;
-  // Several blocks at a time while all are whole and one more follows: their gathers are under
-  // way together, so that none waits for memory alone. Where a block is not regular or has a
-  // token without a text, the blocks are written by the loop after this one, block by block,
-  // from the first of them.
+  // Several blocks at a time while all are whole and one more follows: their gathers, the
+  // dearest part of a block, are under way together before any of the blocks is written. Where
+  // a block is not regular or has a token without a text, the blocks are written by the loop
+  // after this one, block by block, from the first of them.
   constexpr std::size_t kGroup = 2;
   for (; 64 * (k + kGroup) < n; k += kGroup) {
     const std::size_t at = 64 * k;

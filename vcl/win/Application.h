@@ -80,8 +80,8 @@ class TApplication : public TComponent {
   mutable AnsiString exeName_;
   mutable bool exeNameRead_ = false;
   HWND handle_ = nullptr;
-  HICON icon_ = nullptr;        // shared: the system keeps it
-  ScopedIcon smallIcon_;        // the class's small icon, ours
+  HICON icon_ = nullptr;  // shared: the system keeps it
+  ScopedIcon smallIcon_;  // the class's small icon, ours
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
 };

@@ -51,7 +51,6 @@ using ScopedGlobal = ScopedHandle<HGLOBAL, &detail::FreeGlobal>;
 // A device context of one's own (CreateDC, CreateCompatibleDC), deleted with DeleteDC.
 using ScopedDC = ScopedHandle<HDC, &detail::DeleteDCHandle>;
 
-
 // An object selected into a device context for a while; the previous one goes back.
 class SelectedObject {
  public:
