@@ -169,6 +169,32 @@ QUILLAMOR_AVX512 inline void StoreKeys(__m512i low, __m512i high, Keys& keys) {
   }
 }
 
+// Gathers the texts of the tokens and line endings of a block (GatherTexts), from its lines and
+// the bytes of its keys. False at a token without a text.
+QUILLAMOR_AVX512 inline bool BlockTexts(const LineBlock& lines, __m512i low, __m512i high, const std::uint32_t* entries,
+                                        Texts& texts) {
+  const std::uint64_t items = lines.tokens.starts | lines.lfs | lines.crs;
+  const __m512i kinds = _mm512_mask_mov_epi8(_mm512_maskz_mov_epi8(lines.lfs, _mm512_set1_epi8(1)), lines.crs,
+                                             _mm512_set1_epi8(2));
+  return GatherTexts(_mm512_maskz_compress_epi8(items, low), _mm512_maskz_compress_epi8(items, high),
+                     _mm512_maskz_compress_epi8(items, kinds), static_cast<unsigned>(__builtin_popcountll(items)),
+                     entries, texts);
+}
+
+// Writes the texts of the block at `at` into the run, with the lines that its endings end;
+// `ended_to` becomes the end of its output where it ends any.
+QUILLAMOR_AVX512 inline void WriteBlock(const Texts& texts, const LineBlock& lines, std::size_t at, LineRun& run,
+                                        char*& ended_to) {
+  char* const o = PutTexts(texts, run.o);
+  if (const std::uint64_t endings = lines.lfs | lines.crs) {
+    run.lines += static_cast<std::size_t>(__builtin_popcountll(endings));
+    const unsigned last = 63 - static_cast<unsigned>(__builtin_clzll(endings));
+    run.line_read = at + last + 1 + ((lines.crs >> last) & 1);
+    ended_to = o;
+  }
+  run.o = o;
+}
+
 template <ListSystem kSystem>
 QUILLAMOR_AVX512 LineRun Lines(const char* const p, const char* const end, const QuickTables& t, char* const out) {
   LineRun run{out, out};
@@ -208,32 +234,16 @@ QUILLAMOR_AVX512 LineRun Lines(const char* const p, const char* const end, const
     }
     if (!regular) break;
     Texts texts[kGroup];
-    std::uint64_t endings[kGroup];
     bool whole = true;
 #pragma GCC unroll 8
     for (std::size_t i = 0; i < kGroup; ++i) {
       __m512i low, high;
       KeyBytes<kSystem>(b[i], b[i + 1], lines[i].tokens.fours, low, high);
-      endings[i] = lines[i].lfs | lines[i].crs;
-      const std::uint64_t items = lines[i].tokens.starts | endings[i];
-      const __m512i kinds = _mm512_mask_mov_epi8(_mm512_maskz_mov_epi8(lines[i].lfs, _mm512_set1_epi8(1)),
-                                                 lines[i].crs, _mm512_set1_epi8(2));
-      whole &= GatherTexts(_mm512_maskz_compress_epi8(items, low), _mm512_maskz_compress_epi8(items, high),
-                           _mm512_maskz_compress_epi8(items, kinds), static_cast<unsigned>(__builtin_popcountll(items)),
-                           t.pair_entries, texts[i]);
+      whole &= BlockTexts(lines[i], low, high, t.pair_entries, texts[i]);
     }
     if (!whole) break;
 #pragma GCC unroll 8
-    for (std::size_t i = 0; i < kGroup; ++i) {
-      char* const o = PutTexts(texts[i], run.o);
-      if (endings[i]) {
-        run.lines += static_cast<std::size_t>(__builtin_popcountll(endings[i]));
-        const unsigned last = 63 - static_cast<unsigned>(__builtin_clzll(endings[i]));
-        run.line_read = at + 64 * i + last + 1 + ((lines[i].crs >> last) & 1);
-        ended_to = o;
-      }
-      run.o = o;
-    }
+    for (std::size_t i = 0; i < kGroup; ++i) WriteBlock(texts[i], lines[i], at + 64 * i, run, ended_to);
     carry = after;
     block = b[kGroup];
   }
@@ -249,20 +259,14 @@ QUILLAMOR_AVX512 LineRun Lines(const char* const p, const char* const end, const
     if (!lines.regular) break;
     __m512i low, high;
     KeyBytes<kSystem>(block, next, lines.tokens.fours, low, high);
-    const std::uint64_t endings = lines.lfs | lines.crs;
-    const std::uint64_t items = lines.tokens.starts | endings;
-    const __m512i kinds = _mm512_mask_mov_epi8(_mm512_maskz_mov_epi8(lines.lfs, _mm512_set1_epi8(1)), lines.crs,
-                                               _mm512_set1_epi8(2));
     Texts texts;
-    if (!GatherTexts(_mm512_maskz_compress_epi8(items, low), _mm512_maskz_compress_epi8(items, high),
-                     _mm512_maskz_compress_epi8(items, kinds), static_cast<unsigned>(__builtin_popcountll(items)),
-                     t.pair_entries, texts)) {
+    if (!BlockTexts(lines, low, high, t.pair_entries, texts)) {
       // A token without a text here: the block token by token, which ends the run at the line
       // before it. That way puts a line ending after the token it ends; one at the block's
       // start, after a token of the block before, goes first.
       line_out();
       const std::uint64_t starts = lines.tokens.starts;
-      if (const std::uint64_t carried = endings & ((starts & (0 - starts)) - 1)) {
+      if (const std::uint64_t carried = (lines.lfs | lines.crs) & ((starts & (0 - starts)) - 1)) {
         const auto ending = static_cast<unsigned>(__builtin_ctzll(carried));
         const unsigned crlf = (lines.crs >> ending) & 1;
         run.o[0] = crlf ? '\r' : '\n';
@@ -277,14 +281,7 @@ QUILLAMOR_AVX512 LineRun Lines(const char* const p, const char* const end, const
       PutLineTexts<true>(lines.tokens, lines.Ends(), keys, Pairs{}, t, at, run);
       break;
     }
-    char* const o = PutTexts(texts, run.o);
-    if (endings) {
-      run.lines += static_cast<std::size_t>(__builtin_popcountll(endings));
-      const unsigned last = 63 - static_cast<unsigned>(__builtin_clzll(endings));
-      run.line_read = at + last + 1 + ((lines.crs >> last) & 1);
-      ended_to = o;
-    }
-    run.o = o;
+    WriteBlock(texts, lines, at, run, ended_to);
     block = next;
   }
   line_out();
