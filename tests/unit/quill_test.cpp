@@ -214,6 +214,13 @@ TEST(QuillArguments, OptionsAsGiven) {
   EXPECT_EQ(parsed.options.files, (std::vector<std::string>{"x.txt", "-y"}));
 }
 
+// A path in the test folder of this test's own: ctest runs the tests side by side, each in a
+// process of its own, so tests of one fixture must not share their files.
+std::string TestFile(const std::string& stem) {
+  return ::testing::TempDir() + stem + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+         ".txt";
+}
+
 // Files one after another, as quill's run reads them: a file of a good and a bad line, and a
 // file that does not exist.
 class QuillRun : public ::testing::Test {
@@ -225,14 +232,15 @@ class QuillRun : public ::testing::Test {
     std::fclose(f);
     std::remove(missing_.c_str());
   }
+  void TearDown() override { std::remove(file_.c_str()); }
   int Run(std::vector<std::string> files, bool keep_going) {
     options_.files = std::move(files);
     options_.keep_going = keep_going;
     return quill::Run(options_, *codec_, stdin, out_, err_);
   }
 
-  const std::string file_ = ::testing::TempDir() + "quill_run_a.txt";
-  const std::string missing_ = ::testing::TempDir() + "quill_run_missing.txt";
+  const std::string file_ = TestFile("quill_run_a");
+  const std::string missing_ = TestFile("quill_run_missing");
   const std::string error_line_ = ":2:1: '0x4G' は整数ではありません.\n";
   quill::Options options_;
   const std::unique_ptr<codepage::TextCodec> codec_ = codepage::MakeCp932Codec();
