@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 
@@ -25,7 +26,7 @@ long long Now() {
   return now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
-// No piece: the thread waits for none.
+// No piece: a thread that is not the stream's waits for none.
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 // How long a wait stays awake: a piece takes well under this.
@@ -41,7 +42,7 @@ void Pause() {
 // normal page everywhere.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-// The thread's stack: the conversion needs a few KB of it.
+// A thread's stack: the conversion needs a few KB of it.
 constexpr std::size_t kStack = std::size_t{256} << 10;
 
 // Memory of `size` bytes, `size` rounded up to whole huge pages, with every page in place: a page
@@ -74,7 +75,7 @@ void* MapPieces(std::size_t& size) {
 
 }  // namespace
 
-Ahead::Ahead(int fd, off_t offset, std::size_t piece_size, long long rescue_after, long long hold,
+Ahead::Ahead(int fd, off_t offset, std::size_t piece_size, unsigned threads, long long rescue_after, long long hold,
              const LineConverter& converter)
     : fd_(fd),
       offset_(offset),
@@ -82,32 +83,39 @@ Ahead::Ahead(int fd, off_t offset, std::size_t piece_size, long long rescue_afte
       converter_(converter),
       rescue_after_(rescue_after),
       hold_(hold),
-      awake_(kAwake) {
+      count_(2 * (std::max(threads, 1u) + std::size_t{1})),
+      pieces_(new Piece[count_]) {
   // Each piece's room: the bytes read, then the room their conversion may take, each in whole
   // pages, all in one mapping.
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   const auto pages = [page](std::size_t n) { return (n + page - 1) / page * page; };
   const std::size_t input = pages(piece_size);
   const std::size_t output = pages(convert::QuickRoom(converter.direction(), piece_size));
-  memory_size_ = (kPieces + 1) * (input + output);
+  memory_size_ = (count_ + 1) * (input + output);
   memory_ = MapPieces(memory_size_);
-  for (std::size_t i = 0; i <= kPieces; ++i) {
-    Piece& piece = i < kPieces ? pieces_[i] : own_;
+  for (std::size_t i = 0; i <= count_; ++i) {
+    Piece& piece = i < count_ ? pieces_[i] : own_;
     piece.bytes = static_cast<char*>(memory_) + i * (input + output);
     piece.converted = piece.bytes + input;
   }
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, kStack);
-  const int error = pthread_create(
-      &thread_, &attributes,
-      [](void* ahead) -> void* {
-        static_cast<Ahead*>(ahead)->Work();
-        return nullptr;
-      },
-      this);
+  int error = 0;
+  for (unsigned i = 0; i < std::max(threads, 1u); ++i) {
+    pthread_t thread;
+    error = pthread_create(
+        &thread, &attributes,
+        [](void* ahead) -> void* {
+          static_cast<Ahead*>(ahead)->Work();
+          return nullptr;
+        },
+        this);
+    if (error != 0) break;
+    threads_.push_back(thread);
+  }
   pthread_attr_destroy(&attributes);
-  if (error != 0) {
+  if (threads_.empty()) {
     munmap(memory_, memory_size_);
     throw std::system_error(error, std::generic_category(), "pthread_create");
   }
@@ -116,7 +124,7 @@ Ahead::Ahead(int fd, off_t offset, std::size_t piece_size, long long rescue_afte
 Ahead::~Ahead() {
   stop_ = true;
   Notify();
-  pthread_join(thread_, nullptr);
+  for (const pthread_t thread : threads_) pthread_join(thread, nullptr);
   munmap(memory_, memory_size_);
 }
 
@@ -127,31 +135,31 @@ void Ahead::Notify() {
 }
 
 template <typename Ready>
-void Ahead::Wait(Ready ready) {
-  const long long until = Now() + awake_;
+void Ahead::Wait(Ready ready, long long& awake) {
+  const long long until = Now() + awake;
   while (!ready()) {
     if (Now() > until) {
       // A wait that outlasts its time makes the next one sleep sooner: where the output is slow
       // to take what it is given, the thread sleeps rather than spins.
-      awake_ /= 2;
+      awake /= 2;
       std::unique_lock<std::mutex> lock(mutex_);
       changed_.wait(lock, ready);
       return;
     }
     Pause();
   }
-  awake_ = kAwake;
+  awake = kAwake;
 }
 
 const Ahead::Piece& Ahead::Await(std::size_t index) {
-  const Piece& piece = pieces_[index % kPieces];
+  const Piece& piece = pieces_[index % count_];
   const long long since = Now();
   for (;;) {
     if (own_index_ == index) return own_;
     if (piece.ready == index + 1) return piece;
     if (MakeNext(index)) continue;
     if (Now() - since > rescue_after_) {
-      // The thread has held the piece too long: made again here, and its own copy left unread.
+      // A thread has held the piece too long: made again here, and its own copy left unread.
       Make(own_, index);
       own_index_ = index;
       continue;
@@ -167,23 +175,23 @@ void Ahead::Release(std::size_t index) {
 
 bool Ahead::Room(std::size_t index) const {
   // The piece before it in its place has been taken by the stream, and the file goes on so far.
-  return index < released_ + kPieces && index <= last_;
+  return index < released_ + count_ && index <= last_;
 }
 
 bool Ahead::Takeable() const {
   const std::size_t index = next_;
-  return Room(index) && !pieces_[index % kPieces].busy;
+  return Room(index) && !pieces_[index % count_].busy;
 }
 
 bool Ahead::MakeNext(std::size_t awaited) {
   std::size_t index = next_;
   for (;;) {
     if (!Room(index)) return false;
-    Piece& piece = pieces_[index % kPieces];
+    Piece& piece = pieces_[index % count_];
     bool busy = false;
     if (piece.busy.compare_exchange_strong(busy, true)) {
       if (!next_.compare_exchange_strong(index, index + 1)) {
-        piece.busy = false;  // taken by the other thread: the next one, then
+        piece.busy = false;  // taken by another thread: the next one, then
         continue;
       }
       if (awaited == kNone && hold_ > 0) {
@@ -197,8 +205,9 @@ bool Ahead::MakeNext(std::size_t awaited) {
       Notify();
       return true;
     }
-    // Its place is still busy: the thread is making the piece before it in that place, which the
-    // stream has made again itself. The piece the stream waits for it makes in its own room.
+    // Its place is still busy: another thread is making the piece before it in that place, which
+    // the stream has made again itself, or is about to take this one. The piece the stream waits
+    // for it makes in its own room.
     if (index != awaited) return false;
     if (!next_.compare_exchange_strong(index, index + 1)) continue;
     Make(own_, index);
@@ -208,8 +217,9 @@ bool Ahead::MakeNext(std::size_t awaited) {
 }
 
 void Ahead::Work() {
+  long long awake = kAwake;
   for (;;) {
-    Wait([this] { return stop_ || Takeable(); });
+    Wait([this] { return stop_ || Takeable(); }, awake);
     if (stop_) return;
     MakeNext(kNone);
   }

@@ -1,11 +1,12 @@
-// Two threads for a large regular file. The file is cut into pieces, which both threads read and
-// convert, each the next piece that neither has taken, the whole lines in it the quick way; the
-// line stream then takes the pieces in order, their lines as they were converted. A line that
-// crosses into the next piece, and every line that the quick path leaves, the stream converts
-// itself as ever, so that the output is the same byte for byte. The stream's thread reads and
-// converts a piece itself whenever the piece it comes to is not ready yet; and where the other
-// thread holds that piece too long (its processor taken from it for a while), the stream's
-// thread makes the piece again itself and goes on, so that it never waits for long.
+// Several threads for a large regular file. The file is cut into pieces, which the stream's
+// thread and one to three more read and convert, each the next piece that no thread has taken,
+// the whole lines in it the quick way; the line stream then takes the pieces in order, their
+// lines as they were converted. A line that crosses into the next piece, and every line that the
+// quick path leaves, the stream converts itself as ever, so that the output is the same byte for
+// byte. The stream's thread reads and converts a piece itself whenever the piece it comes to is
+// not ready yet; and where another thread holds that piece too long (its processor taken from it
+// for a while), the stream's thread makes the piece again itself and goes on, so that it never
+// waits for long.
 #pragma once
 
 #ifndef _WIN32
@@ -16,8 +17,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "LineConverter.h"
 
@@ -44,18 +47,19 @@ class Ahead {
     std::string_view Converted() const { return {converted, written}; }
   };
 
-  // Starts the second thread on the pieces of `piece_size` bytes of the file from `offset` on.
-  // `converter` is only read, by ConvertLinesQuickly, while the thread runs. Throws
-  // std::system_error when no thread can be started.
-  // The thread is a POSIX one with a small stack of its own: std::thread would free its state on
+  // Starts `threads` threads (at least one) on the pieces of `piece_size` bytes of the file from
+  // `offset` on. `converter` is only read, by ConvertLinesQuickly, while the threads run. Throws
+  // std::system_error when no thread can be started; where only some can, the run goes on with
+  // those.
+  // Each thread is a POSIX one with a small stack of its own: std::thread would free its state on
   // the new thread as it ends, and glibc gives a thread's first free a heap of its own (a mapping
   // of 128 MB, some of it touched), which the end of every run would wait for.
-  // A piece that the thread holds for `rescue_after` nanoseconds while the stream waits for it,
-  // the stream makes again itself. The thread stops for `hold` nanoseconds after it takes each
+  // A piece that a thread holds for `rescue_after` nanoseconds while the stream waits for it,
+  // the stream makes again itself. The threads stop for `hold` nanoseconds after they take each
   // piece (0 but in tests).
-  Ahead(int fd, off_t offset, std::size_t piece_size, long long rescue_after, long long hold,
+  Ahead(int fd, off_t offset, std::size_t piece_size, unsigned threads, long long rescue_after, long long hold,
         const LineConverter& converter);
-  // Stops the thread, also in the middle of the file.
+  // Stops the threads, also in the middle of the file.
   ~Ahead();
   Ahead(const Ahead&) = delete;
   Ahead& operator=(const Ahead&) = delete;
@@ -66,11 +70,9 @@ class Ahead {
   void Release(std::size_t index);
 
  private:
-  // The pieces read ahead of the stream at most, the one it takes included.
-  static constexpr std::size_t kPieces = 4;
 
   void Work();
-  // Takes the next piece that neither thread has taken, if there is room for it, and makes it;
+  // Takes the next piece that no thread has taken, if there is room for it, and makes it;
   // false when there was none to take. The stream's thread passes the piece it waits for as
   // `awaited`: that piece it makes in its own room when its place is still busy.
   bool MakeNext(std::size_t awaited);
@@ -78,13 +80,13 @@ class Ahead {
   void Make(Piece& piece, std::size_t index);
   // Whether piece `index` may be begun: there is room for it, and it is in the file.
   bool Room(std::size_t index) const;
-  // Whether the thread may take the next piece now.
+  // Whether a thread may take the next piece now.
   bool Takeable() const;
-  // The thread waits until `ready` gives true: for up to `awake_` nanoseconds on this processor
+  // A thread waits until `ready` gives true: for up to `awake` nanoseconds on this processor
   // first, since waking a thread that sleeps costs more than the wait itself as a rule; then
   // asleep until a Notify.
   template <typename Ready>
-  void Wait(Ready ready);
+  void Wait(Ready ready, long long& awake);
   void Notify();
 
   // The pieces' bytes and their converted lines, in one mapping.
@@ -96,19 +98,21 @@ class Ahead {
   const LineConverter& converter_;
   const long long rescue_after_;
   const long long hold_;
-  Piece pieces_[kPieces];  // piece i in pieces_[i % kPieces]
+  // The pieces read ahead of the stream at most, the one it takes included: two for each thread
+  // that makes them, the stream's own thread counted.
+  const std::size_t count_;
+  const std::unique_ptr<Piece[]> pieces_;  // piece i in pieces_[i % count_]
   // The stream's own room, for a piece that it made itself since its place was busy, and which.
   Piece own_;
   std::size_t own_index_ = static_cast<std::size_t>(-1);
-  std::atomic<std::size_t> next_{0};      // the first piece that neither thread has taken
+  std::atomic<std::size_t> next_{0};      // the first piece that no thread has taken
   std::atomic<std::size_t> released_{0};  // the pieces the stream is done with
   // The first piece that the file ends in (short, or failing to read): none after it is taken.
   std::atomic<std::size_t> last_{static_cast<std::size_t>(-1)};
   std::atomic<bool> stop_{false};
-  long long awake_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  pthread_t thread_;
+  std::vector<pthread_t> threads_;
 };
 
 }  // namespace quill

@@ -19,19 +19,20 @@ inline constexpr int kExitConversionFailed = 1;
 inline constexpr int kExitUsage = 2;
 
 // How Run reads its inputs. With `ahead`, a regular file of at least `least` bytes (and two
-// pieces) is read and converted in pieces by two threads (Ahead.h, not on Windows); any other
-// input is read in one stream.
+// pieces) is read and converted in pieces by the stream's thread and `threads` more (Ahead.h,
+// not on Windows); any other input is read in one stream.
 struct Reading {
   bool ahead = false;
+  unsigned threads = 1;  // at least one
   // Pieces of 256 KB: a piece and what it is converted into fit in a processor core's own cache.
   std::size_t piece = std::size_t{1} << 18;
-  // Below this a second thread costs more than it gains, as a rule (its start, and its piece
-  // held up where its processor is taken from it for a moment).
+  // Below this more threads cost more than they gain, as a rule (their start, and a piece held
+  // up where a thread's processor is taken from it for a moment).
   std::size_t least = std::size_t{8} << 20;
-  // How long the stream waits for a piece that the other thread holds before making it again
+  // How long the stream waits for a piece that another thread holds before making it again
   // itself, in nanoseconds: a piece takes some 150 microseconds.
   long long rescue_after = 300000;
-  // For tests: the second thread stops this long after it takes each piece, in nanoseconds, as
+  // For tests: the other threads stop this long after they take each piece, in nanoseconds, as
   // if its processor were taken from it.
   long long hold = 0;
 };

@@ -38,7 +38,7 @@ Outcome Stream(std::FILE* file, LineStream& stream, char* chunk, int& error_numb
 
 #ifndef _WIN32
 
-// Where reading `file` from its position on, `offset`, is worth a second thread.
+// Where reading `file` from its position on, `offset`, is worth more threads.
 bool WorthAhead(std::FILE* file, const LineStream& stream, const Reading& reading, off_t& offset) {
   if (!reading.ahead || reading.piece == 0 || !stream.Converter().Quick()) return false;
   struct stat status;
@@ -48,8 +48,8 @@ bool WorthAhead(std::FILE* file, const LineStream& stream, const Reading& readin
   return offset >= 0 && status.st_size - offset >= static_cast<off_t>(std::max(2 * reading.piece, reading.least));
 }
 
-// Streams a regular file from `offset` on, a piece at a time, as the two threads read and
-// converted them. Leaves the file's position where reading ended.
+// Streams a regular file from `offset` on, a piece at a time, as the threads read and converted
+// them. Leaves the file's position where reading ended.
 Outcome StreamAhead(Ahead& ahead, std::FILE* file, off_t offset, LineStream& stream, std::size_t piece_size,
                     int& error_number) {
   Outcome outcome = Outcome::Read;
@@ -104,15 +104,15 @@ int Run(const Options& options, codepage::TextCodec& codec, std::FILE* in, Outpu
     std::unique_ptr<Ahead> ahead;
     if (WorthAhead(file, stream, reading, offset)) {
       try {
-        ahead = std::make_unique<Ahead>(fileno(file), offset, reading.piece, reading.rescue_after,
-                                        reading.hold, stream.Converter());
+        ahead = std::make_unique<Ahead>(fileno(file), offset, reading.piece, reading.threads,
+                                        reading.rescue_after, reading.hold, stream.Converter());
       } catch (const std::system_error&) {
-        // No second thread to be had: the file is read in one stream.
+        // No other thread to be had: the file is read in one stream.
       }
     }
     if (ahead) {
       outcome = StreamAhead(*ahead, file, offset, stream, reading.piece, error_number);
-      ahead.reset();  // the thread reads no more of the file before it is closed
+      ahead.reset();  // the threads read no more of the file before it is closed
     } else
 #endif
     {

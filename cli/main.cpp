@@ -4,6 +4,9 @@
 #include <memory>
 
 #ifndef _WIN32
+#include <sched.h>
+
+#include <algorithm>
 #include <thread>
 #endif
 
@@ -27,6 +30,20 @@ std::unique_ptr<codepage::TextCodec> CodecFor(quill::TextChoice choice) {
   }
   return codepage::MakeDefaultCodec();
 }
+
+#ifndef _WIN32
+// The threads that read a large file besides the stream's own, at most: with more, the copying
+// of the file out of the system's cache sets the pace more than the conversion does, and each
+// thread's pieces take another 2 MB or so of memory.
+constexpr unsigned kMostThreads = 3;
+
+// The processors this process may run on.
+unsigned Processors() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::max(std::thread::hardware_concurrency(), 1u);
+}
+#endif
 
 }  // namespace
 
@@ -68,10 +85,12 @@ int main(int argc, char** argv) {
   // would take two system calls instead of one.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   quill::FileOutput out(stdout), err(stderr);
-  // A second thread where there is a second processor to run it.
+  // More threads where there are more processors to run them.
   quill::Reading reading;
 #ifndef _WIN32
-  reading.ahead = std::thread::hardware_concurrency() > 1;
+  const unsigned processors = Processors();
+  reading.ahead = processors > 1;
+  reading.threads = std::min(processors - 1, kMostThreads);
 #endif
   return quill::Run(options, *codec, stdin, out, err, reading);
 }

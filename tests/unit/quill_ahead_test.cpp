@@ -1,4 +1,4 @@
-// quill's run of a file by two threads, in pieces: the same output, errors and status as the run
+// quill's run of a file by several threads, in pieces: the same output, errors and status as the run
 // in one stream, whatever the size of the pieces and wherever lines and failures fall in them.
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -71,16 +71,18 @@ struct Outcome {
   long position;  // of standard input, after the run
 };
 
-// Runs over `file` (named, or as standard input from `skip` bytes on) with or without the second
-// thread; the output takes `output_limit` bytes.
-// With `rescue_after` 0 the stream makes every piece again that it finds the other thread still
+// Runs over `file` (named, or as standard input from `skip` bytes on) in one stream or with
+// `threads` more; the output takes `output_limit` bytes.
+// With `rescue_after` 0 the stream makes every piece again that it finds another thread still
 // making.
 Outcome RunFile(const quill::Options& given, const std::string& file, bool named, long skip, bool ahead,
-                std::size_t piece, std::size_t output_limit, long long rescue_after = 300000, long long hold = 0) {
+                std::size_t piece, std::size_t output_limit, long long rescue_after = 300000, long long hold = 0,
+                unsigned threads = 1) {
   quill::Options options = given;
   if (named) options.files = {file};
   quill::Reading reading;
   reading.ahead = ahead;
+  reading.threads = threads;
   reading.piece = piece;
   reading.least = 0;
   reading.rescue_after = rescue_after;
@@ -150,17 +152,20 @@ TEST_P(QuillAhead, GivesWhatTheRunInOneStreamGives) {
     const bool named = seed % 2 == 0;
     const long skip = named ? 0 : 7;
     const Outcome want = RunFile(options, file, named, skip, false, c.piece, std::string::npos);
-    // Both threads on processors of their own as a rule, and both on one, where each takes the
-    // processor from the other in the middle of a piece, as a busy machine does; and the second
-    // thread held up after it takes each piece, so that the stream makes those pieces again, and
-    // the next ones in their places in its own room.
+    // One thread besides the stream's and three, each on a processor of its own as a rule, and
+    // all on one, where each takes the processor from another in the middle of a piece, as a busy
+    // machine does; and the threads held up after they take each piece, so that the stream makes
+    // those pieces again, and the next ones in their places in its own room.
+    for (const unsigned threads : {1u, 3u}) {
     for (const bool one_processor : {false, true}) {
     for (const long long rescue_after : {0LL, 300000LL}) {
       const long long hold = one_processor || rescue_after != 0 || c.piece < 61 ? 0 : 2000000;
-      const std::string where = "seed " + std::to_string(seed) + " rescue after " + std::to_string(rescue_after) +
-                                (one_processor ? " on one processor" : "") + (hold ? " held" : "");
+      const std::string where = "seed " + std::to_string(seed) + ", " + std::to_string(threads) + " threads, rescue after " +
+                                std::to_string(rescue_after) + (one_processor ? " on one processor" : "") +
+                                (hold ? " held" : "");
       const OneProcessor pinned(one_processor);
-      const Outcome got = RunFile(options, file, named, skip, true, c.piece, std::string::npos, rescue_after, hold);
+      const Outcome got =
+          RunFile(options, file, named, skip, true, c.piece, std::string::npos, rescue_after, hold, threads);
       EXPECT_TRUE(got.out == want.out) << where << ": output of " << got.out.size() << " bytes, not "
                                        << want.out.size();
       EXPECT_EQ(got.err, want.err) << where;
@@ -169,6 +174,7 @@ TEST_P(QuillAhead, GivesWhatTheRunInOneStreamGives) {
       if (options.keep_going) {
         EXPECT_EQ(got.position, want.position) << where;
       }
+    }
     }
     }
     const std::string where = "seed " + std::to_string(seed);
@@ -181,10 +187,13 @@ TEST_P(QuillAhead, GivesWhatTheRunInOneStreamGives) {
     // An output that fails halfway: the same messages and status. What it took before it failed
     // is the start of the output, in pieces of other sizes.
     const Outcome want_cut = RunFile(options, file, named, skip, false, c.piece, want.out.size() / 2);
-    const Outcome got_cut = RunFile(options, file, named, skip, true, c.piece, want.out.size() / 2);
-    EXPECT_EQ(got_cut.err, want_cut.err) << where;
-    EXPECT_EQ(got_cut.status, want_cut.status) << where;
-    EXPECT_TRUE(want.out.compare(0, got_cut.out.size(), got_cut.out) == 0) << where;
+    for (const unsigned threads : {1u, 3u}) {
+      const Outcome got_cut =
+          RunFile(options, file, named, skip, true, c.piece, want.out.size() / 2, 300000, 0, threads);
+      EXPECT_EQ(got_cut.err, want_cut.err) << where << ", " << threads << " threads";
+      EXPECT_EQ(got_cut.status, want_cut.status) << where << ", " << threads << " threads";
+      EXPECT_TRUE(want.out.compare(0, got_cut.out.size(), got_cut.out) == 0) << where << ", " << threads << " threads";
+    }
   }
   std::remove(file.c_str());
 }
@@ -213,11 +222,13 @@ TEST(QuillAheadEnd, EndsWithTheLastPiece) {
     quill::Options options;
     options.keep_going = true;
     const Outcome want = RunFile(options, file, true, 0, false, 8, std::string::npos);
-    for (const long long rescue_after : {0LL, 300000LL}) {
-      const Outcome got = RunFile(options, file, true, 0, true, 8, std::string::npos, rescue_after);
-      EXPECT_EQ(got.out, want.out) << input;
-      EXPECT_EQ(got.err, want.err) << input;
-      EXPECT_EQ(got.status, want.status) << input;
+    for (const unsigned threads : {1u, 3u}) {
+      for (const long long rescue_after : {0LL, 300000LL}) {
+        const Outcome got = RunFile(options, file, true, 0, true, 8, std::string::npos, rescue_after, 0, threads);
+        EXPECT_EQ(got.out, want.out) << input << ", " << threads << " threads";
+        EXPECT_EQ(got.err, want.err) << input << ", " << threads << " threads";
+        EXPECT_EQ(got.status, want.status) << input << ", " << threads << " threads";
+      }
     }
   }
   std::remove(file.c_str());
