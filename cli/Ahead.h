@@ -70,7 +70,6 @@ class Ahead {
   void Release(std::size_t index);
 
  private:
-
   void Work();
   // Takes the next piece that no thread has taken, if there is room for it, and makes it;
   // false when there was none to take. The stream's thread passes the piece it waits for as

@@ -33,7 +33,7 @@ struct Reading {
   // itself, in nanoseconds: a piece takes some 150 microseconds.
   long long rescue_after = 300000;
   // For tests: the other threads stop this long after they take each piece, in nanoseconds, as
-  // if its processor were taken from it.
+  // if their processors were taken from them.
   long long hold = 0;
 };
 

@@ -188,11 +188,12 @@ TEST_P(QuillAhead, GivesWhatTheRunInOneStreamGives) {
     // is the start of the output, in pieces of other sizes.
     const Outcome want_cut = RunFile(options, file, named, skip, false, c.piece, want.out.size() / 2);
     for (const unsigned threads : {1u, 3u}) {
+      const std::string cut_where = where + ", " + std::to_string(threads) + " threads";
       const Outcome got_cut =
           RunFile(options, file, named, skip, true, c.piece, want.out.size() / 2, 300000, 0, threads);
-      EXPECT_EQ(got_cut.err, want_cut.err) << where << ", " << threads << " threads";
-      EXPECT_EQ(got_cut.status, want_cut.status) << where << ", " << threads << " threads";
-      EXPECT_TRUE(want.out.compare(0, got_cut.out.size(), got_cut.out) == 0) << where << ", " << threads << " threads";
+      EXPECT_EQ(got_cut.err, want_cut.err) << cut_where;
+      EXPECT_EQ(got_cut.status, want_cut.status) << cut_where;
+      EXPECT_TRUE(want.out.compare(0, got_cut.out.size(), got_cut.out) == 0) << cut_where;
     }
   }
   std::remove(file.c_str());
@@ -224,10 +225,11 @@ TEST(QuillAheadEnd, EndsWithTheLastPiece) {
     const Outcome want = RunFile(options, file, true, 0, false, 8, std::string::npos);
     for (const unsigned threads : {1u, 3u}) {
       for (const long long rescue_after : {0LL, 300000LL}) {
+        const std::string where = input + ", " + std::to_string(threads) + " threads";
         const Outcome got = RunFile(options, file, true, 0, true, 8, std::string::npos, rescue_after, 0, threads);
-        EXPECT_EQ(got.out, want.out) << input << ", " << threads << " threads";
-        EXPECT_EQ(got.err, want.err) << input << ", " << threads << " threads";
-        EXPECT_EQ(got.status, want.status) << input << ", " << threads << " threads";
+        EXPECT_EQ(got.out, want.out) << where;
+        EXPECT_EQ(got.err, want.err) << where;
+        EXPECT_EQ(got.status, want.status) << where;
       }
     }
   }
