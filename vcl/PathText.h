@@ -18,13 +18,20 @@ inline constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
 inline constexpr std::size_t kModulePathBuffer = 261;
 // Beyond this size the path is taken as it comes: no Windows path is longer.
 inline constexpr std::size_t kModulePathLimit = 1 << 16;
+// The bytes a read of the path must leave unused for the read to count as whole: its zero byte and
+// the two bytes of a double-byte character that a cut may have left out.
+inline constexpr std::size_t kModulePathSpare = 3;
 
 // The executable's whole path, read through `read(buffer, size)`, which works as
 // GetModuleFileNameA: it writes at most `size` bytes into `buffer` and returns the length of the
-// path it wrote, or `size` itself when the path did not fit (cut, with or without a zero byte), or
-// 0 on failure. A cut path is read again into a buffer twice as large until the whole path fits,
-// so a code page 932 path of more than 260 bytes (about 130 double-byte characters) comes back
-// whole. The result ends at the first zero byte.
+// path it wrote, or 0 on failure. A path that does not fit comes back cut, and how depends on where
+// the cut falls: Windows returns `size` (the buffer full, with or without a zero byte), but Wine,
+// when the buffer ends inside a double-byte character, writes the bytes before that character and
+// a zero and returns their length, below `size`, with no error. So a read counts as the whole path
+// only when the buffer had room to spare for its zero byte and one more double-byte character;
+// otherwise it is read again into a buffer twice as large, until it does. A code page 932 path of
+// more than 260 bytes (about 130 double-byte characters) thus comes back whole, wherever its
+// characters fall. The result ends at the first zero byte.
 template <class Read>
 AnsiString ReadModulePath(Read read) {
   std::string buffer;
@@ -32,7 +39,8 @@ AnsiString ReadModulePath(Read read) {
     buffer.assign(size, '\0');
     std::size_t length = read(buffer.data(), size);
     if (length > size) length = size;
-    if (length < size || 2 * size > kModulePathLimit) {
+    const bool whole = length + kModulePathSpare <= size;
+    if (whole || 2 * size > kModulePathLimit) {
       const void* zero = std::memchr(buffer.data(), '\0', length);
       if (zero) length = static_cast<std::size_t>(static_cast<const char*>(zero) - buffer.data());
       buffer.resize(length);

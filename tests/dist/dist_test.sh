@@ -116,20 +116,41 @@ users="$WINEPREFIX/drive_c/users/$(id -un)"
 if [ ! -d "$users" ]; then
   fail "no user profile folder $users in the Wine prefix"
 else
-  # Two folders under the profile: one of a few Japanese names, one whose path passes 300 bytes
-  # of code page 932 (表 and ソ end in the byte of "\").
-  shallow="ダウンロード/ツール"
-  deep="深い階層"
-  while [ "$(printf 'C:\\users\\%s\\%s\\Quillamor-%s' "$(id -un)" "$deep" "$version" | iconv -f UTF-8 -t CP932 | wc -c)" -le 300 ]; do
-    deep="$deep/表示ソフト設定フォルダ"
+  # Folders under the profile: one of a few Japanese names, and two whose paths pass 300 bytes of
+  # code page 932 (表 and ソ end in the byte of "\"), both under a Katakana folder: in one a 261-byte
+  # read of the program's path ends inside a double-byte character, in the other between two.
+  # buffer_end PATH: where the first 261 bytes of PATH, in code page 932, end ("inside" or
+  # "between" two characters; "fits" when PATH is shorter).
+  buffer_end() {
+    python3 -c 'import sys
+b = sys.argv[1].encode("cp932")
+if len(b) < 261:
+    sys.exit(print("fits"))
+at = 0
+while at < 260:
+    at += 2 if 0x81 <= b[at] <= 0x9F or 0xE0 <= b[at] <= 0xFC else 1
+print("inside" if at == 260 and len(b) > 261 else "between")' "$1"
+  }
+  relatives=("ダウンロード/ツール")
+  for end in inside between; do
+    made=""
+    for padding in "" a ab; do
+      deep="ダウンロード$padding/深い階層"
+      while [ "$(printf 'C:\\users\\%s\\%s\\Quillamor-%s' "$(id -un)" "$deep" "$version" | iconv -f UTF-8 -t CP932 | wc -c)" -le 300 ]; do
+        deep="$deep/表示ソフト設定フォルダ"
+      done
+      windows_path="C:\\users\\$(id -un)\\${deep//\//\\}\\Quillamor-$version"
+      if [ "$(buffer_end "$windows_path\\Quillamor.exe")" = "$end" ]; then made=$deep; break; fi
+    done
+    if [ -n "$made" ]; then relatives+=("$made"); else fail "no folder where the program's first path read ends $end a character"; fi
   done
-  rm -rf "$users/ダウンロード" "$users/深い階層"
+  rm -rf "$users"/ダウンロード*
   unpacked=()
-  for relative in "$shallow" "$deep"; do
+  for relative in "${relatives[@]}"; do
     mkdir -p "$users/$relative"
     if unzip -q "$dist/$zip" -d "$users/$relative"; then
       windows_path="C:\\users\\$(id -un)\\${relative//\//\\}\\Quillamor-$version"
-      echo "      unpacked into $windows_path ($(printf '%s' "$windows_path" | iconv -f UTF-8 -t CP932 | wc -c) bytes)"
+      echo "      unpacked into $windows_path ($(printf '%s' "$windows_path" | iconv -f UTF-8 -t CP932 | wc -c) bytes, first read ending $(buffer_end "$windows_path\\Quillamor.exe"))"
       unpacked+=("--unpacked=$windows_path")
     else
       fail "unzip into $users/$relative"
@@ -144,7 +165,7 @@ else
     fail "the programs of the zip under Wine:"
     cat "$scratch/driver.log"
   fi
-  rm -rf "$users/ダウンロード" "$users/深い階層"
+  rm -rf "$users"/ダウンロード*
 fi
 
 echo

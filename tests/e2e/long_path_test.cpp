@@ -16,17 +16,48 @@ namespace {
 // of "\".
 constexpr char kLevelName[] = "表示ソフト設定フォルダ";
 
-// A chain of folders of that name under `base`, deep enough that its path passes `bytes` bytes;
-// removed with the files left in it, deepest first.
+// Where a read of `path` into the first buffer of the executable's path (261 bytes) ends.
+enum class BufferEnd {
+  kInsideACharacter,  // the buffer's last byte is the first of a double-byte character
+  kBetweenCharacters,
+};
+const char* Name(BufferEnd end) {
+  return end == BufferEnd::kInsideACharacter ? "InsideACharacter" : "BetweenCharacters";
+}
+
+void PrintTo(BufferEnd end, std::ostream* os) { *os << Name(end); }
+
+BufferEnd EndOfFirstBuffer(const std::string& path) {
+  constexpr std::size_t kLast = 260;
+  std::size_t at = 0;
+  while (at < kLast) {
+    const auto byte = static_cast<unsigned char>(path[at]);
+    at += (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC) ? 2 : 1;
+  }
+  return at == kLast && kLast + 1 < path.size() ? BufferEnd::kInsideACharacter : BufferEnd::kBetweenCharacters;
+}
+
+// The folders from `base` down: "ダウンロード" and a few letters of padding, then folders of
+// kLevelName until the path passes `bytes` bytes. The padding (none, "a" or "ab") is the first
+// that makes the first buffer end as `end` asks; empty when none does.
+std::vector<std::string> FolderPlan(const std::string& base, std::size_t bytes, BufferEnd end) {
+  for (const char* padding : {"", "a", "ab"}) {
+    std::vector<std::string> plan{base + "\\ダウンロード" + padding};
+    while (plan.back().size() <= bytes) plan.push_back(plan.back() + "\\" + kLevelName);
+    if (EndOfFirstBuffer(plan.back() + "\\Quillamor.exe") == end) return plan;
+  }
+  return {};
+}
+
+// The folders of a plan, made in order; removed with the files left in them, deepest first.
 class DeepFolder {
  public:
-  DeepFolder(const std::string& base, std::size_t bytes) {
-    std::string path = base;
-    while (path.size() <= bytes) {
-      path += std::string("\\") + kLevelName;
+  explicit DeepFolder(const std::vector<std::string>& plan) {
+    for (const std::string& path : plan) {
       if (!CreateDirectoryA(path.c_str(), nullptr)) return;
       levels_.push_back(path);
     }
+    made_ = !plan.empty() && levels_.size() == plan.size();
   }
   ~DeepFolder() {
     for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) {
@@ -37,15 +68,16 @@ class DeepFolder {
   DeepFolder(const DeepFolder&) = delete;
   DeepFolder& operator=(const DeepFolder&) = delete;
 
-  bool made() const { return !levels_.empty(); }
+  bool made() const { return made_; }
   const std::string& path() const { return levels_.back(); }
   const std::vector<std::string>& levels() const { return levels_; }
 
  private:
   std::vector<std::string> levels_;
+  bool made_ = false;
 };
 
-class LongPathTest : public QuillamorTest {
+class LongPathTest : public QuillamorTest, public ::testing::WithParamInterface<BufferEnd> {
  protected:
   void TearDown() override {
     // The programs end before their folder goes, and the deep folder before the one it lies in.
@@ -69,10 +101,16 @@ class LongPathTest : public QuillamorTest {
   std::unique_ptr<DeepFolder> deep_;
 };
 
-TEST_F(LongPathTest, ProgramsInAFolderOfOver300BytesKeepTheirOwnNamesAndSettings) {
-  deep_ = std::make_unique<DeepFolder>(NewFolder().path(), 310);
+// Both ways a 261-byte read of the path can end: inside a double-byte character (where Wine
+// returns the bytes before it as if they were the whole path) and between two characters.
+TEST_P(LongPathTest, ProgramsInAFolderOfOver300BytesKeepTheirOwnNamesAndSettings) {
+  const std::vector<std::string> plan = FolderPlan(NewFolder().path(), 310, GetParam());
+  ASSERT_FALSE(plan.empty()) << "no padding makes the first buffer end " << Name(GetParam());
+  deep_ = std::make_unique<DeepFolder>(plan);
   ASSERT_TRUE(deep_->made()) << "could not create the deep folder, error " << GetLastError();
   ASSERT_GT(deep_->path().size(), 300u);
+  ASSERT_EQ(EndOfFirstBuffer(deep_->path() + "\\Quillamor.exe"), GetParam());
+  ASSERT_EQ(EndOfFirstBuffer(deep_->path() + "\\別名.exe"), GetParam());
 
   // As for Quillamor.exe in every case's set-up: a copy of that name left running under this
   // Wine server would make the second start here a second copy.
@@ -113,6 +151,10 @@ TEST_F(LongPathTest, ProgramsInAFolderOfOver300BytesKeepTheirOwnNamesAndSettings
   EXPECT_EQ(files, (std::vector<std::string>{inner + "\\Quillamor.INI", inner + "\\Quillamor.exe",
                                              inner + "\\別名.INI", inner + "\\別名.exe"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(BufferEnds, LongPathTest,
+                         ::testing::Values(BufferEnd::kInsideACharacter, BufferEnd::kBetweenCharacters),
+                         [](const ::testing::TestParamInfo<BufferEnd>& info) { return std::string(Name(info.param)); });
 
 }  // namespace
 }  // namespace e2e

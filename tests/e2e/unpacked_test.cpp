@@ -39,14 +39,31 @@ TEST_F(UnpackedZipTest, TheWindowComesUpConvertsAndWritesItsSettingsBesideThePro
     ASSERT_TRUE(w->Click(w->Button1));
     EXPECT_EQ(Sjis(WindowText(w->Edit1)), Sjis("あいA"));
 
-    ASSERT_TRUE(PostMessageA(w->Button3, BM_CLICK, 0, 0));
-    ASSERT_TRUE(w->process().WaitExit(kTimeoutMs)) << "still running after Exit";
-    EXPECT_EQ(w->process().ExitCode(), 0u);
-    EXPECT_EQ(SettingsValue(ini, "Left"), "10");
-    EXPECT_EQ(SettingsValue(ini, "Top"), "10");
-    EXPECT_EQ(SettingsValue(ini, "Flg"), "0");
+    // A copy under another name in the same folder is another instance: it runs beside the first
+    // and keeps its own settings file.
+    const std::string other = folder + "\\Other.exe";
+    const std::string other_ini = folder + "\\Other.INI";
+    ASSERT_TRUE(CopyFileA((folder + "\\Quillamor.exe").c_str(), other.c_str(), FALSE)) << GetLastError();
+    Process* second_process = StartInPlace(other, folder);
+    ASSERT_TRUE(second_process);
+    MainWindow* second = WaitForMainWindow(*second_process);
+    ASSERT_TRUE(second) << "Other.exe did not come up beside Quillamor.exe";
+    EXPECT_TRUE(w->process().Running());
+
+    for (MainWindow* window : {w, second}) {
+      ASSERT_TRUE(PostMessageA(window->Button3, BM_CLICK, 0, 0));
+      ASSERT_TRUE(window->process().WaitExit(kTimeoutMs)) << "still running after Exit";
+      EXPECT_EQ(window->process().ExitCode(), 0u);
+    }
+    for (const std::string& settings : {ini, other_ini}) {
+      EXPECT_EQ(SettingsValue(settings, "Left"), "10") << settings;
+      EXPECT_EQ(SettingsValue(settings, "Top"), "10") << settings;
+      EXPECT_EQ(SettingsValue(settings, "Flg"), "0") << settings;
+    }
     windows_.clear();
     processes_.clear();
+    DeleteFileA(other.c_str());
+    DeleteFileA(other_ini.c_str());
   }
 }
 

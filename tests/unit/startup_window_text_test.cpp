@@ -94,10 +94,86 @@ TEST(ReadModulePath, APathThatFillsTheFirstBufferIsReadWholeInALargerOne) {
       ASSERT_EQ(module.path.size(), length);
       const vcl::AnsiString read = module.Read();
       EXPECT_EQ(read, module.path) << length << " bytes, zero when cut: " << zero_when_cut;
-      const std::size_t reads = 1u + (length >= 261) + (length >= 522) + (length >= 1044);
+      // A read counts only with room left for a zero byte and one more double-byte character.
+      const std::size_t spare = vcl::kModulePathSpare;
+      const std::size_t reads = 1u + (length + spare > 261) + (length + spare > 522) + (length + spare > 1044);
       EXPECT_EQ(module.sizes.size(), reads) << length << " bytes";
     }
   }
+}
+
+// Lead bytes of code page 932's double-byte characters.
+bool IsLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+
+// GetModuleFileNameA over a code page 932 path as Wine and as Windows cut it. Wine converts the
+// path to at most `size` bytes of whole characters: when they fill the buffer it returns `size`;
+// when the buffer would end inside a double-byte character, it writes the bytes before that
+// character and a zero and returns their length, with no sign of the cut. Windows fills the
+// buffer, a zero in its last byte, and returns `size`.
+struct CuttingModuleFileName {
+  enum class Cut { kWine, kWindows };
+  std::string path;
+  Cut cut;
+
+  std::size_t operator()(char* buffer, std::size_t size) const {
+    if (path.size() < size) {
+      std::memcpy(buffer, path.c_str(), path.size() + 1);
+      return path.size();
+    }
+    if (cut == Cut::kWindows) {
+      std::memcpy(buffer, path.data(), size - 1);
+      buffer[size - 1] = '\0';
+      return size;
+    }
+    std::size_t whole = 0;  // bytes of the characters that fit in `size` bytes
+    while (whole < path.size()) {
+      const std::size_t next = whole + (IsLeadByte(static_cast<unsigned char>(path[whole])) ? 2 : 1);
+      if (next > size) break;
+      whole = next;
+    }
+    std::memcpy(buffer, path.data(), whole);
+    if (whole == size) {
+      buffer[size - 1] = '\0';
+      return size;
+    }
+    buffer[whole] = '\0';
+    return whole;
+  }
+};
+
+// "C:\ダウンロード\" then double-byte characters up to `length` - 4 bytes (an "x" first where
+// the count is odd) and ".exe". The first buffer's last byte, byte 260, falls in ".exe" at lengths
+// 261 to 265 and among the double-byte characters from 266 on: at the first byte of one (the
+// buffer ends inside it) at even lengths, at the second byte of one at odd lengths.
+std::string PathOfLength(std::size_t length) {
+  std::string path = "C:\\\x83\x5F\x83\x45\x83\x93\x83\x8D\x81\x5B\x83\x68\\";
+  if ((length - 4 - path.size()) % 2) path += 'x';
+  while (path.size() < length - 4) path += "\x95\x5C";  // 表
+  return path + ".exe";
+}
+
+TEST(ReadModulePath, NoCutPassesForTheWholePathWhereverItFalls) {
+  using Cut = CuttingModuleFileName::Cut;
+  for (const Cut cut : {Cut::kWine, Cut::kWindows}) {
+    for (std::size_t length = 255; length <= 270; ++length) {
+      const CuttingModuleFileName module{PathOfLength(length), cut};
+      ASSERT_EQ(module.path.size(), length);
+      const vcl::AnsiString read = vcl::ReadModulePath(module);
+      EXPECT_EQ(read, module.path) << length << " bytes, cut as " << (cut == Cut::kWine ? "Wine" : "Windows")
+                                   << " does";
+      EXPECT_EQ(vcl::InstanceMutexName(read), vcl::ExtractFileName(module.path)) << length << " bytes";
+    }
+  }
+}
+
+TEST(ReadModulePath, WinesCutBelowTheBufferSizeIsTheCaseThisGuardsAgainst) {
+  // The fake itself: at an even length the first read comes back short of the buffer's size and
+  // cut inside a character, which a read that took any length below the size as whole would keep.
+  const CuttingModuleFileName module{PathOfLength(266), CuttingModuleFileName::Cut::kWine};
+  std::string buffer(vcl::kModulePathBuffer, '\0');
+  const std::size_t length = module(buffer.data(), buffer.size());
+  EXPECT_EQ(length, vcl::kModulePathBuffer - 1);
+  EXPECT_EQ(buffer.substr(0, length), module.path.substr(0, length));
 }
 
 TEST(ReadModulePath, EveryUserOfTheWholePathGetsTheRealName) {
