@@ -29,16 +29,33 @@ bool LineStream::Flush() {
   return !output_failed_;
 }
 
+void LineStream::Abandon() {
+  std::string().swap(pending_);
+  std::string().swap(converted_);
+}
+
 bool LineStream::Failed(const LineError& error) {
   failed_ = true;
   // Every earlier line is out before the message.
   if (!Flush()) return false;
-  err_.Write(name_ + ":" + std::to_string(line_number_) + ":" + std::to_string(error.column) + ": " +
-             error.message + "\n");
+  err_.Write(Printable(name_ + ":" + std::to_string(line_number_) + ":" + std::to_string(error.column) + ": " +
+                       error.message) +
+             "\n");
   return keep_going_;
 }
 
 bool LineStream::Line(std::string_view line, bool crlf, bool try_quick) {
+  const std::size_t kept = buffer_.size();
+  try {
+    return ConvertLine(line, crlf, try_quick);
+  } catch (...) {
+    buffer_.Truncate(std::min(kept, buffer_.size()));
+    --line_number_;
+    throw;
+  }
+}
+
+bool LineStream::ConvertLine(std::string_view line, bool crlf, bool try_quick) {
   ++line_number_;
   if (try_quick && converter_.ConvertQuickly(line, buffer_)) {
     // The lines the quick runs do not reach: lines longer than a run, lines split between two

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef _WIN32
+#include <stdio.h>  // fileno
+#endif
+
 namespace quill {
 
 char* OutputBuffer::Enlarge(std::size_t n) {
@@ -23,5 +27,7 @@ void OutputBuffer::Append(std::string_view bytes) {
 bool FileOutput::Write(std::string_view bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size() && std::fflush(file_) == 0;
 }
+
+int FileOutput::FileNumber() const { return fileno(file_); }
 
 }  // namespace quill
