@@ -7,13 +7,15 @@ namespace quill {
 namespace {
 // The output buffer is written out once it holds this much.
 constexpr std::size_t kBufferLimit = 1 << 16;
+// The output buffer's room: a full buffer and a quick run's output (in either direction).
+constexpr std::size_t kBufferRoom = kBufferLimit + convert::QuickRoom(convert::Direction::Encode, kQuickRun);
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 void LineStream::Begin(std::string name) {
   // The output buffer at its full size at once: growing it step by step would fault in fresh
   // pages at every step.
-  buffer_.Room(kBufferLimit + convert::QuickRoom(direction_, kQuickRun));
+  buffer_.Room(kBufferRoom);
   name_ = std::move(name);
   line_number_ = 0;
   pending_.clear();
@@ -66,8 +68,20 @@ bool LineStream::ConvertLine(std::string_view line, bool crlf, bool try_quick) {
     buffer_.Grow(crlf ? 2 : 1);
     return buffer_.size() < kBufferLimit || Flush();
   }
+  // A long line that the quick path left: what it wrote of it is given back.
+  buffer_.Shrink(kBufferRoom);
   LineError error;
   if (converter_.Convert(line, converted_, error)) {
+    if (converted_.size() >= kBufferLimit) {
+      // A long line goes out from where it is, every line before it first.
+      converted_ += crlf ? "\r\n" : "\n";
+      if (!Flush()) return false;
+      if (!out_.Write(converted_)) {
+        output_failed_ = true;
+        return false;
+      }
+      return true;
+    }
     buffer_.Append(converted_);
   } else if (!Failed(error)) {
     return false;

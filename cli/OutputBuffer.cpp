@@ -18,6 +18,14 @@ char* OutputBuffer::Enlarge(std::size_t n) {
   return data_.get() + size_;
 }
 
+void OutputBuffer::Shrink(std::size_t capacity) {
+  if (capacity_ <= capacity || size_ > capacity) return;
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
 void OutputBuffer::Append(std::string_view bytes) {
   if (bytes.empty()) return;
   std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());

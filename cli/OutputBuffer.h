@@ -18,6 +18,10 @@ class OutputBuffer {
   void Clear() { size_ = 0; }
   // Keeps the first `size` bytes (at most size()).
   void Truncate(std::size_t size) { size_ = size; }
+  // Gives back the memory beyond `capacity` bytes where it holds more, keeping the bytes (at
+  // most `capacity` of them).
+  void Shrink(std::size_t capacity);
+  std::size_t capacity() const { return capacity_; }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   std::string_view View() const { return {data_.get(), size_}; }

@@ -1,5 +1,7 @@
 #include "Pipeline.h"
 
+#include <algorithm>
+
 #include "QuickVector.h"
 
 namespace convert {
@@ -67,13 +69,22 @@ void Decode(std::string_view input, ListSystem system, std::string_view list, st
             Conversion& out) {
   std::size_t tokens = 0;  // tokens decoded so far: the index of a failing one
   // Every token of at least one byte and its blank give at most two bytes: the text fits in the
-  // list's size, written straight into place.
+  // list's size, written straight into place. That room is reserved at once and taken a step at
+  // a time as the pieces come, so that a long list failing early costs little memory.
+  constexpr std::size_t kStep = std::size_t{1} << 16;
   AnsiString& text = out.text;
-  text.resize(list.size() + 1);
-  char* const base = text.data();
+  text.clear();
+  text.reserve(list.size() + 1);
+  const std::size_t capacity = list.size() + 1;
+  char* const base = text.data();  // stays: the text never grows beyond what is reserved
   std::size_t size = 0;
+  std::size_t room = 0;
   try {
-    const bool decoded = DecodeCodeList(list, [base, &size, &tokens](std::string_view piece) {
+    const bool decoded = DecodeCodeList(list, [&text, capacity, base, &size, &room, &tokens](std::string_view piece) {
+      if (size + 2 > room) {
+        room = std::min(capacity, room + kStep);
+        text.resize(room);
+      }
       if (!piece.empty()) base[size] = piece[0];
       if (piece.size() > 1) base[size + 1] = piece[1];
       size += piece.size();

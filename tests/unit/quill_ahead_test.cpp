@@ -69,6 +69,12 @@ std::string MakeInput(Direction direction, unsigned seed, std::size_t size) {
   return input;
 }
 
+// A file of the test's own in the temporary folder: the process's number in its name, since
+// other runs of these tests may share the folder.
+std::string TempFile(const std::string& stem) {
+  return ::testing::TempDir() + stem + "_" + std::to_string(getpid()) + ".txt";
+}
+
 struct Outcome {
   std::string out, err;
   int status;
@@ -138,7 +144,7 @@ class QuillAhead : public ::testing::TestWithParam<AheadCase> {};
 
 TEST_P(QuillAhead, GivesWhatTheRunInOneStreamGives) {
   const AheadCase& c = GetParam();
-  const std::string file = ::testing::TempDir() + "quill_ahead_" + c.name + ".txt";
+  const std::string file = TempFile(std::string("quill_ahead_") + c.name);
   for (unsigned seed = 0; seed < 6; ++seed) {
     const std::string input = MakeInput(c.direction, seed, c.size);
     std::FILE* f = std::fopen(file.c_str(), "wb");
@@ -206,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Pieces, QuillAhead,
 // A file that ends exactly at the end of a piece, and one a byte after it: the stream ends at the
 // right piece either way.
 TEST(QuillAheadEnd, EndsWithTheLastPiece) {
-  const std::string file = ::testing::TempDir() + "quill_ahead_end.txt";
+  const std::string file = TempFile("quill_ahead_end");
   for (const std::string& input : {std::string(16, 'x'), std::string("41\n") + std::string(12, ' ') + "41\n",
                                    std::string("41\n") + std::string(12, ' ') + "41\n4"}) {
     std::FILE* f = std::fopen(file.c_str(), "wb");
@@ -232,7 +238,7 @@ TEST(QuillAheadEnd, EndsWithTheLastPiece) {
 // and makes pieces itself meanwhile; fed its pieces, the line stream writes what it writes fed
 // the file in one stream. Stopped after a few pieces, it stops its threads, held or not.
 TEST(QuillAheadHeld, PiecesComeInOrderWhicheverThreadMakesThem) {
-  const std::string file = ::testing::TempDir() + "quill_ahead_held.txt";
+  const std::string file = TempFile("quill_ahead_held");
   const std::string input = MakeInput(Direction::Decode, 4, 300000);
   std::FILE* f = std::fopen(file.c_str(), "wb");
   ASSERT_NE(f, nullptr);
