@@ -23,7 +23,6 @@ class LineStream {
       : keep_going_(options.keep_going),
         reads_utf8_(codec.ReadsUtf8()),
         converter_(options.direction, options.system, codec, options.kernel),
-        direction_(options.direction),
         out_(out),
         err_(err) {}
 
@@ -74,7 +73,6 @@ class LineStream {
   bool keep_going_;
   bool reads_utf8_;
   LineConverter converter_;
-  Direction direction_;
   Output& out_;
   Output& err_;
   std::string name_;

@@ -1,6 +1,7 @@
 #include "Pipeline.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "QuickVector.h"
 
@@ -120,11 +121,29 @@ bool ConvertInOnePass(std::string_view input, ListSystem system, Conversion& out
   const char* const limit = input.data() + input.size();
   // A token of four digits and its blank give two bytes for five of the list, one of two digits
   // one byte for three: the text takes at most two fifths of the list and its closing blank.
-  out.text.resize(2 * (list.size() + 1) / 5 + 1 + vector::kSpill);
-  char* const text = out.text.data();
-  char* const end = vector::DecodeTokensBytes(kernel, system, list.data(), list.data() + list.size(), limit, text);
-  if (!end) return false;
-  out.text.resize(static_cast<std::size_t>(end - text));
+  // That room is reserved at once and taken a stretch of the list at a time, each stretch whole
+  // tokens (it ends before a blank), so that a long list that the kernel leaves costs little.
+  constexpr std::size_t kStretch = std::size_t{1} << 16;
+  out.text.clear();
+  out.text.reserve(2 * (list.size() + 1) / 5 + 1 + vector::kSpill);
+  const char* p = list.data();
+  const char* const list_end = p + list.size();
+  std::size_t size = 0;
+  while (p != list_end) {
+    const char* stop = list_end;
+    if (static_cast<std::size_t>(list_end - p) > kStretch) {
+      const void* blank = std::memchr(p + kStretch, ' ', static_cast<std::size_t>(list_end - p) - kStretch);
+      if (blank) stop = static_cast<const char*>(blank);
+    }
+    out.text.resize(size + 2 * (static_cast<std::size_t>(stop - p) + 1) / 5 + 1 + vector::kSpill);
+    char* const start = out.text.data() + size;
+    char* const end = vector::DecodeTokensBytes(kernel, system, p, stop, limit, start);
+    if (!end) return false;
+    size += static_cast<std::size_t>(end - start);
+    // A trimmed list ends in a token: a blank is never its last byte.
+    p = stop == list_end ? stop : stop + 1;
+  }
+  out.text.resize(size);
   if (system != ListSystem::ShiftJis) out.trimmed.assign(list);
   out.outcome = ConvertOutcome::Decoded;
   return true;

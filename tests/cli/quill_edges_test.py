@@ -67,19 +67,17 @@ if unsanitized:
               f"exit {r.returncode}, out {r.stdout[:80]!r}, err {r.stderr[:300]!r}")
 
 # The peak memory of one long line, succeeding and failing: at most the line and its converted
-# text, with room to spare (half as much again and 24 MB); where the full conversion takes the
-# line, its steps' texts besides (the failing lines below).
+# text (what of it is made before the failure), with room to spare: half as much again and 24 MB.
 if unsanitized:
     tokens = (b"82A0 8341 41 889F " * (30 * MB // 18)).rstrip()
     long_text = subprocess.run([quill, "decode"], input=tokens + b"\n", capture_output=True, check=True).stdout
     cases = [
         ("decode of a 30 MB line", ["decode"], tokens + b"\n", len(long_text), 1.5),
-        # The code page 932 text of the tokens before the failure and its UTF-8, both at once.
-        ("decode of a 30 MB line failing at its end", ["decode"], tokens + b" 4G\n", len(long_text), 2.6),
+        ("decode of a 30 MB line failing at its end", ["decode"], tokens + b" 4G\n", len(long_text), 1.5),
         ("encode of a line of 30 MB of code lists' text", ["encode"], long_text, len(tokens), 1.5),
-        # JIS: the engine keeps the trimmed list beside the line.
+        # JIS: the conversion keeps a trimmed copy of the list beside the line.
         ("decode -f jis of a 30 MB line failing at its first token", ["decode", "-f", "jis"],
-         b"GG22 " + tokens + b"\n", 0, 2.6),
+         b"GG22 " + tokens + b"\n", 0, 2.2),
     ]
     for name, args, data, converted, factor in cases:
         file = write("long_line.txt", data)
