@@ -7,13 +7,15 @@ namespace quill {
 namespace {
 // The output buffer is written out once it holds this much.
 constexpr std::size_t kBufferLimit = 1 << 16;
+// The output buffer's room: a full buffer and a quick run's output (in either direction).
+constexpr std::size_t kBufferRoom = kBufferLimit + convert::QuickRoom(convert::Direction::Encode, kQuickRun);
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 void LineStream::Begin(std::string name) {
   // The output buffer at its full size at once: growing it step by step would fault in fresh
   // pages at every step.
-  buffer_.Room(kBufferLimit + convert::QuickRoom(direction_, kQuickRun));
+  buffer_.Room(kBufferRoom);
   name_ = std::move(name);
   line_number_ = 0;
   pending_.clear();
@@ -29,16 +31,33 @@ bool LineStream::Flush() {
   return !output_failed_;
 }
 
+void LineStream::Abandon() {
+  std::string().swap(pending_);
+  std::string().swap(converted_);
+}
+
 bool LineStream::Failed(const LineError& error) {
   failed_ = true;
   // Every earlier line is out before the message.
   if (!Flush()) return false;
-  err_.Write(name_ + ":" + std::to_string(line_number_) + ":" + std::to_string(error.column) + ": " +
-             error.message + "\n");
+  err_.Write(Printable(name_ + ":" + std::to_string(line_number_) + ":" + std::to_string(error.column) + ": " +
+                       error.message) +
+             "\n");
   return keep_going_;
 }
 
 bool LineStream::Line(std::string_view line, bool crlf, bool try_quick) {
+  const std::size_t kept = buffer_.size();
+  try {
+    return ConvertLine(line, crlf, try_quick);
+  } catch (...) {
+    buffer_.Truncate(std::min(kept, buffer_.size()));
+    --line_number_;
+    throw;
+  }
+}
+
+bool LineStream::ConvertLine(std::string_view line, bool crlf, bool try_quick) {
   ++line_number_;
   if (try_quick && converter_.ConvertQuickly(line, buffer_)) {
     // The lines the quick runs do not reach: lines longer than a run, lines split between two
@@ -49,8 +68,20 @@ bool LineStream::Line(std::string_view line, bool crlf, bool try_quick) {
     buffer_.Grow(crlf ? 2 : 1);
     return buffer_.size() < kBufferLimit || Flush();
   }
+  // A long line that the quick path left: what it wrote of it is given back.
+  buffer_.Shrink(kBufferRoom);
   LineError error;
   if (converter_.Convert(line, converted_, error)) {
+    if (converted_.size() >= kBufferLimit) {
+      // A long line goes out from where it is, every line before it first.
+      converted_ += crlf ? "\r\n" : "\n";
+      if (!Flush()) return false;
+      if (!out_.Write(converted_)) {
+        output_failed_ = true;
+        return false;
+      }
+      return true;
+    }
     buffer_.Append(converted_);
   } else if (!Failed(error)) {
     return false;

@@ -23,7 +23,6 @@ class LineStream {
       : keep_going_(options.keep_going),
         reads_utf8_(codec.ReadsUtf8()),
         converter_(options.direction, options.system, codec, options.kernel),
-        direction_(options.direction),
         out_(out),
         err_(err) {}
 
@@ -42,6 +41,13 @@ class LineStream {
   bool End();
   // Writes out what is buffered. False when the output cannot be written.
   bool Flush();
+  // Gives back the memory of a line not yet converted (where memory ran out); the whole lines
+  // buffered stay for Flush.
+  void Abandon();
+
+  // The line that the input is in: the one being converted, else the next to be read (1 at the
+  // start). Where memory runs out, the buffer holds the whole lines before it alone.
+  std::size_t LineInProgress() const { return line_number_ + 1; }
 
   const LineConverter& Converter() const { return converter_; }
   bool AnyFailed() const { return failed_; }
@@ -55,8 +61,10 @@ class LineStream {
   // the input. Returns false when the output cannot be written; `refused` tells whether the last
   // run stopped at a whole line that the quick path leaves.
   bool QuickLines(std::string_view& bytes, bool& refused);
-  // One line the full way; first the quick way, unless that already left it.
+  // One line the full way; first the quick way, unless that already left it. Where it throws
+  // (std::bad_alloc), nothing of the line is kept and it is not counted.
   bool Line(std::string_view line, bool crlf, bool try_quick);
+  bool ConvertLine(std::string_view line, bool crlf, bool try_quick);
   // The error line of a line that failed; false when the conversion stops there.
   bool Failed(const LineError& error);
   // The first bytes of the input that may be the start of a byte order mark, until they tell.
@@ -65,7 +73,6 @@ class LineStream {
   bool keep_going_;
   bool reads_utf8_;
   LineConverter converter_;
-  Direction direction_;
   Output& out_;
   Output& err_;
   std::string name_;

@@ -1,5 +1,6 @@
 #include "Messages.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -48,9 +49,35 @@ std::string TextChoicesExcludeError() { return UsageError("--cp932 and --utf8 ex
 std::string UnknownOptionError(std::string_view option) { return UsageError("unknown option " + Quoted(option)); }
 
 std::string FileError(std::string_view name, int error_number) {
-  return "quill: " + std::string(name) + ": " + std::strerror(error_number) + "\n";
+  return "quill: " + Printable(name) + ": " + std::strerror(error_number) + "\n";
 }
 std::string OutputError() { return "quill: cannot write the output\n"; }
+std::string InputIsOutputError(std::string_view name) { return "quill: " + Printable(name) + ": input file is output file\n"; }
+std::string OutOfMemoryError(std::string_view name, std::size_t line) {
+  return "quill: " + Printable(name) + ":" + std::to_string(line) + ": " + std::strerror(ENOMEM) + "\n";
+}
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out += c;
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    }
+  }
+  return out;
+}
 
 // The texts below are code page 932, spelled out as bytes so that they do not depend on the
 // compiler's execution character set.

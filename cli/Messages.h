@@ -2,6 +2,7 @@
 // and the messages of a line that fails, worded as the window's error box words them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,16 @@ std::string UnknownOptionError(std::string_view option);
 // quill's own one-line messages on standard error, with their line endings.
 std::string FileError(std::string_view name, int error_number);
 std::string OutputError();
+// An input that is the very file standard output writes to: converting it would feed the
+// output back in.
+std::string InputIsOutputError(std::string_view name);
+// Memory ran out in line `line` of the input `name`.
+std::string OutOfMemoryError(std::string_view name, std::size_t line);
+
+// `text` with every control byte (0x00-0x1F, 0x7F) written as an escape, \t, \n, \r or \xHH,
+// so that a message shows the bytes of the input it names and never acts on the terminal. No
+// byte of a multi-byte character in UTF-8 or code page 932 is a control byte.
+std::string Printable(std::string_view text);
 
 // The messages of a failing line, as code page 932 text -------------------------------------
 

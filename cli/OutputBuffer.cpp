@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef _WIN32
+#include <stdio.h>  // fileno
+#endif
+
 namespace quill {
 
 char* OutputBuffer::Enlarge(std::size_t n) {
@@ -14,6 +18,14 @@ char* OutputBuffer::Enlarge(std::size_t n) {
   return data_.get() + size_;
 }
 
+void OutputBuffer::Shrink(std::size_t capacity) {
+  if (capacity_ <= capacity || size_ > capacity) return;
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
 void OutputBuffer::Append(std::string_view bytes) {
   if (bytes.empty()) return;
   std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
@@ -23,5 +35,7 @@ void OutputBuffer::Append(std::string_view bytes) {
 bool FileOutput::Write(std::string_view bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size() && std::fflush(file_) == 0;
 }
+
+int FileOutput::FileNumber() const { return fileno(file_); }
 
 }  // namespace quill

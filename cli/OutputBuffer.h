@@ -16,6 +16,12 @@ class OutputBuffer {
   void Grow(std::size_t n) { size_ += n; }
   void Append(std::string_view bytes);
   void Clear() { size_ = 0; }
+  // Keeps the first `size` bytes (at most size()).
+  void Truncate(std::size_t size) { size_ = size; }
+  // Gives back the memory beyond `capacity` bytes where it holds more, keeping the bytes (at
+  // most `capacity` of them).
+  void Shrink(std::size_t capacity);
+  std::size_t capacity() const { return capacity_; }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   std::string_view View() const { return {data_.get(), size_}; }
@@ -33,6 +39,8 @@ class Output {
  public:
   virtual ~Output() = default;
   virtual bool Write(std::string_view bytes) = 0;
+  // The C stream's file number where the output is a file, else -1.
+  virtual int FileNumber() const { return -1; }
 };
 
 // An output into a C stream, flushed after every write.
@@ -40,6 +48,7 @@ class FileOutput final : public Output {
  public:
   explicit FileOutput(std::FILE* file) : file_(file) {}
   bool Write(std::string_view bytes) override;
+  int FileNumber() const override;
 
  private:
   std::FILE* file_;

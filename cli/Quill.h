@@ -20,7 +20,9 @@ inline constexpr int kExitUsage = 2;
 
 // How Run reads its inputs. With `ahead`, a regular file of at least `least` bytes (and two
 // pieces) is read and converted in pieces by the stream's thread and `threads` more (Ahead.h,
-// not on Windows); any other input is read in one stream.
+// not on Windows); any other input is read in one stream. A regular file is read in large
+// pieces; any other input (a pipe, a terminal, a socket) as its bytes come, each line written
+// before the next read waits for more.
 struct Reading {
   bool ahead = false;
   unsigned threads = 1;  // at least one
@@ -29,16 +31,11 @@ struct Reading {
   // Below this more threads cost more than they gain, as a rule (their start, and a piece held
   // up where a thread's processor is taken from it for a moment).
   std::size_t least = std::size_t{8} << 20;
-  // How long the stream waits for a piece that another thread holds before making it again
-  // itself, in nanoseconds: a piece takes some 150 microseconds.
-  long long rescue_after = 300000;
-  // For tests: the other threads stop this long after they take each piece, in nanoseconds, as
-  // if their processors were taken from them.
-  long long hold = 0;
 };
 
 // Converts the files of `options` one after another ("-" and no file at all: `in`) and returns
-// the exit status.
+// the exit status. An input that is the file `out` writes to, an input that cannot be read, and
+// memory that runs out stop the run with a message and kExitUsage, every line before written.
 int Run(const Options& options, codepage::TextCodec& codec, std::FILE* in, Output& out, Output& err,
         const Reading& reading = {});
 

@@ -1,8 +1,13 @@
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <memory>
+#include <new>
 
-#ifndef _WIN32
-#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,23 +22,67 @@ namespace quill {
 
 namespace {
 
-// Reads the input in pieces of 64 KB, into memory that is not cleared first.
+// Reads the input in pieces of 64 KB at most, into memory that is not cleared first.
 constexpr std::size_t kChunk = 1 << 16;
 
 enum class Outcome { Read, Stopped, ReadFailed };
 
-// Streams one opened input; with ReadFailed, `error_number` holds the reason.
-Outcome Stream(std::FILE* file, LineStream& stream, char* chunk, int& error_number) {
+// Up to `size` bytes of the file `fd` at its position: as many as there are, once there are any.
+// Returns the count, 0 at the end of the input, or -1 with errno.
+long ReadSome(int fd, char* bytes, std::size_t size) {
   for (;;) {
-    const std::size_t n = std::fread(chunk, 1, kChunk, file);
-    if (n > 0 && !stream.Feed(std::string_view(chunk, n))) return Outcome::Stopped;
-    if (n < kChunk) break;
+#ifdef _WIN32
+    const long n = _read(fd, bytes, static_cast<unsigned>(size));
+#else
+    const long n = static_cast<long>(read(fd, bytes, size));
+#endif
+    if (n >= 0 || errno != EINTR) return n;
   }
-  if (std::ferror(file)) {
-    error_number = errno;
-    return Outcome::ReadFailed;
+}
+
+// Whether the file `fd` is a regular file (read in large pieces as fast as it can be).
+bool IsRegular(int fd) {
+  struct stat status;
+  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Streams one opened input from the position of its file number on; with ReadFailed,
+// `error_number` holds the reason. An input that is no regular file (a pipe, a terminal, a
+// socket) gives its bytes as they come: the whole lines among them are written before the next
+// read waits for more.
+Outcome Stream(std::FILE* file, LineStream& stream, char* chunk, int& error_number) {
+  const int fd = fileno(file);
+  const bool live = !IsRegular(fd);
+  for (;;) {
+    const long n = ReadSome(fd, chunk, kChunk);
+    if (n < 0) {
+      error_number = errno;
+      return Outcome::ReadFailed;
+    }
+    if (n == 0) break;
+    if (!stream.Feed(std::string_view(chunk, static_cast<std::size_t>(n)))) return Outcome::Stopped;
+    if (live && !stream.Flush()) return Outcome::Stopped;
   }
   return stream.End() ? Outcome::Read : Outcome::Stopped;
+}
+
+// Whether `file` is the very regular file that `out` writes to.
+bool IsOutputFile(std::FILE* file, const Output& out) {
+  const int out_fd = out.FileNumber();
+  if (out_fd < 0) return false;
+#ifdef _WIN32
+  const auto in_handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  const auto out_handle = reinterpret_cast<HANDLE>(_get_osfhandle(out_fd));
+  if (GetFileType(in_handle) != FILE_TYPE_DISK || GetFileType(out_handle) != FILE_TYPE_DISK) return false;
+  BY_HANDLE_FILE_INFORMATION in_info, out_info;
+  return GetFileInformationByHandle(in_handle, &in_info) && GetFileInformationByHandle(out_handle, &out_info) &&
+         in_info.dwVolumeSerialNumber == out_info.dwVolumeSerialNumber &&
+         in_info.nFileIndexHigh == out_info.nFileIndexHigh && in_info.nFileIndexLow == out_info.nFileIndexLow;
+#else
+  struct stat in_status, out_status;
+  return fstat(fileno(file), &in_status) == 0 && fstat(out_fd, &out_status) == 0 && S_ISREG(in_status.st_mode) &&
+         in_status.st_dev == out_status.st_dev && in_status.st_ino == out_status.st_ino;
+#endif
 }
 
 #ifndef _WIN32
@@ -62,7 +111,7 @@ Outcome StreamAhead(Ahead& ahead, std::FILE* file, off_t offset, LineStream& str
       break;
     }
     at += static_cast<off_t>(piece.size);
-    const bool ends = piece.size < piece_size;
+    const bool ends = piece.Ends(piece_size);
     if (!stream.FeedConverted(piece.Bytes(), piece.start, piece.read, piece.lines, piece.Converted())) {
       outcome = Outcome::Stopped;
       break;
@@ -77,48 +126,66 @@ Outcome StreamAhead(Ahead& ahead, std::FILE* file, off_t offset, LineStream& str
 
 #endif
 
+// Streams one opened input, in pieces by several threads where that is worth it.
+Outcome StreamFile(std::FILE* file, LineStream& stream, const Reading& reading, char* chunk, int& error_number) {
+#ifndef _WIN32
+  off_t offset = 0;
+  std::unique_ptr<Ahead> ahead;
+  if (WorthAhead(file, stream, reading, offset)) {
+    try {
+      ahead = std::make_unique<Ahead>(fileno(file), offset, reading.piece, reading.threads, stream.Converter());
+    } catch (const std::system_error&) {
+      // No other thread to be had: the file is read in one stream.
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  if (ahead) return StreamAhead(*ahead, file, offset, stream, reading.piece, error_number);
+#else
+  static_cast<void>(reading);  // one stream for every input
+#endif
+  return Stream(file, stream, chunk, error_number);
+}
+
+// Closes a file that Run opened, also where memory runs out.
+struct Closer {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 }  // namespace
 
 int Run(const Options& options, codepage::TextCodec& codec, std::FILE* in, Output& out, Output& err,
         const Reading& reading) {
-#ifdef _WIN32
-  static_cast<void>(reading);  // one stream for every input
-#endif
   LineStream stream(options, codec, out, err);
   std::vector<std::string> files = options.files;
   if (files.empty()) files.emplace_back("-");
   const std::unique_ptr<char[]> chunk(new char[kChunk]);
   for (const std::string& name : files) {
     const bool is_in = name == "-";
-    std::FILE* file = is_in ? in : std::fopen(name.c_str(), "rb");
+    std::unique_ptr<std::FILE, Closer> opened(is_in ? nullptr : std::fopen(name.c_str(), "rb"));
+    std::FILE* const file = is_in ? in : opened.get();
     int error_number = errno;
     if (!file) {
       stream.Flush();
       err.Write(FileError(name, error_number));
       return kExitUsage;
     }
-    stream.Begin(name);
+    if (IsOutputFile(file, out)) {
+      stream.Flush();
+      err.Write(InputIsOutputError(name));
+      return kExitUsage;
+    }
     Outcome outcome;
-#ifndef _WIN32
-    off_t offset = 0;
-    std::unique_ptr<Ahead> ahead;
-    if (WorthAhead(file, stream, reading, offset)) {
-      try {
-        ahead = std::make_unique<Ahead>(fileno(file), offset, reading.piece, reading.threads,
-                                        reading.rescue_after, reading.hold, stream.Converter());
-      } catch (const std::system_error&) {
-        // No other thread to be had: the file is read in one stream.
-      }
+    try {
+      stream.Begin(name);
+      outcome = StreamFile(file, stream, reading, chunk.get(), error_number);
+    } catch (const std::bad_alloc&) {
+      // The lines before are whole in the buffer: out with them, then the message.
+      stream.Abandon();
+      stream.Flush();
+      err.Write(OutOfMemoryError(name, stream.LineInProgress()));
+      return kExitUsage;
     }
-    if (ahead) {
-      outcome = StreamAhead(*ahead, file, offset, stream, reading.piece, error_number);
-      ahead.reset();  // the threads read no more of the file before it is closed
-    } else
-#endif
-    {
-      outcome = Stream(file, stream, chunk.get(), error_number);
-    }
-    if (!is_in) std::fclose(file);
+    opened.reset();
     if (outcome == Outcome::ReadFailed) {
       stream.Flush();
       err.Write(FileError(name, error_number));

@@ -1,7 +1,11 @@
 // quill's entry: arguments, the inputs one after another, standard output and error.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <memory>
+#include <new>
 
 #ifndef _WIN32
 #include <sched.h>
@@ -47,7 +51,9 @@ unsigned Processors() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// No exception leaves main: one that Run does not handle itself ends quill with a message and
+// the exit status of a usage error.
+int main(int argc, char** argv) try {
 #ifdef _WIN32
   // Bytes in and out as they are: the line endings are quill's own.
   _setmode(_fileno(stdin), _O_BINARY);
@@ -93,4 +99,10 @@ int main(int argc, char** argv) {
   reading.threads = std::min(processors - 1, kMostThreads);
 #endif
   return quill::Run(options, *codec, stdin, out, err, reading);
+} catch (const std::bad_alloc&) {
+  std::fprintf(stderr, "quill: %s\n", std::strerror(ENOMEM));
+  return quill::kExitUsage;
+} catch (const std::exception& e) {
+  std::fprintf(stderr, "quill: %s\n", e.what());
+  return quill::kExitUsage;
 }

@@ -1,5 +1,6 @@
 // The text conversions of the Linux build, through the tables that the build makes from the
 // mapping file (Cp932Tables.h, by make_cp932_tables from cp932.txt).
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -48,17 +49,18 @@ inline void CopyAsciiWords(const char* data, std::size_t n, std::size_t& i, char
   }
 }
 
-// Code page 932 to UTF-8 into `out`, which has room for 3 * in.size() + 8 bytes; returns the end,
+// Code page 932 to UTF-8 into `out`: the characters of `in` from `i` on that start before `stop`,
+// `out` with room for 3 * (stop - i + 1) + 8 bytes. Returns the end, with `i` where it stopped,
 // or null with the first code that is no character: a lead byte with the byte after it, or one
 // byte. One look-up per character, without branches (the mix of single and double bytes in a
 // text cannot be foreseen): the byte `b` and the byte after it `next` (0 at the end) give the
 // entry kEntries[Start(kRows[b]) + (next & Mask(kRows[b]))].
-char* ReadCp932(std::string_view in, char* out, TextFailure& failure) {
+char* ReadCp932(std::string_view in, std::size_t& i, std::size_t stop, char* out, TextFailure& failure) {
   const char* const data = in.data();
   const std::size_t n = in.size();
-  for (std::size_t i = 0; i < n;) {
-    CopyAsciiWords(data, n, i, out);
-    if (i == n) break;
+  while (i < stop) {
+    CopyAsciiWords(data, stop, i, out);
+    if (i >= stop) break;
     const auto b = static_cast<unsigned char>(data[i]);
     const auto next = static_cast<unsigned char>(i + 1 < n ? data[i + 1] : 0);
     const std::uint32_t row = cp932::kRows[b];
@@ -80,11 +82,27 @@ char* ReadCp932(std::string_view in, char* out, TextFailure& failure) {
 // Code page 932 to UTF-8, replacing `utf8`.
 bool ReadCp932(std::string_view in, std::string& utf8, TextFailure& failure) {
   // At most three bytes of UTF-8 per byte (a half-width katakana), and eight more for the runs
-  // of ASCII and the characters written several bytes at a time.
-  utf8.resize(3 * in.size() + 8);
-  char* const end = ReadCp932(in, utf8.data(), failure);
-  utf8.resize(end ? static_cast<std::size_t>(end - utf8.data()) : 0);
-  return end != nullptr;
+  // of ASCII and the characters written several bytes at a time. That room is reserved at once
+  // and taken a step of the text at a time, so that a long text costs the memory of what it
+  // gives (a character that starts in one step may end in the next).
+  constexpr std::size_t kStep = std::size_t{1} << 16;
+  utf8.clear();
+  utf8.reserve(3 * (in.size() + 1) + 8);
+  std::size_t i = 0;
+  std::size_t size = 0;
+  while (i < in.size()) {
+    const std::size_t stop = std::min(in.size(), i + kStep);
+    utf8.resize(size + 3 * (stop - i + 1) + 8);
+    char* const start = utf8.data() + size;
+    char* const end = ReadCp932(in, i, stop, start, failure);
+    if (!end) {
+      utf8.clear();
+      return false;
+    }
+    size += static_cast<std::size_t>(end - start);
+  }
+  utf8.resize(size);
+  return true;
 }
 
 class Utf8Codec final : public TextCodec {
@@ -94,10 +112,20 @@ class Utf8Codec final : public TextCodec {
   std::string Name() const override { return "UTF-8"; }
 
   bool ToCp932(std::string_view in, std::string& out, TextFailure& failure) override {
-    // Never more bytes than the UTF-8: one for one byte, two for two, three or four.
-    out.resize(in.size());
-    char* p = out.data();
+    // Never more bytes than the UTF-8: one for one byte, two for two, three or four. That room
+    // is reserved at once and taken a step at a time, so that a long text that fails early
+    // costs little memory.
+    constexpr std::size_t kStep = std::size_t{1} << 16;
+    out.clear();
+    out.reserve(in.size());
+    char* const base = out.data();  // stays: the text never grows beyond what is reserved
+    char* p = base;
+    std::size_t room = 0;
     for (std::size_t i = 0; i < in.size();) {
+      if (static_cast<std::size_t>(p - base) + 2 > room) {
+        room = std::min(in.size(), room + kStep);
+        out.resize(room);
+      }
       std::size_t length = 1;
       const long cp = static_cast<unsigned char>(in[i]) < 0x80 ? in[i] : vcl::Utf8CodePointAt(in, i, length);
       const std::int32_t code = CodeOf(cp);
@@ -110,7 +138,7 @@ class Utf8Codec final : public TextCodec {
       *p++ = static_cast<char>(code & 0xFF);
       i += length;
     }
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    out.resize(static_cast<std::size_t>(p - base));
     return true;
   }
 

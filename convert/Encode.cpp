@@ -1,5 +1,7 @@
 #include "Encode.h"
 
+#include <algorithm>
+
 namespace convert {
 
 std::pair<std::uint8_t, std::uint8_t> SjisToJis(std::uint8_t lead, std::uint8_t trail) {
@@ -27,11 +29,12 @@ bool HasJisX0208Code(std::uint8_t lead, std::uint8_t trail) {
 
 namespace {
 
-// The tokens of the characters of `text` at `out`, each followed by a blank; the end, or null
+// The tokens of the characters of `text` from `i` on at `out`, each followed by a blank, up to
+// the first character that starts at `stop` or later; the end, with `i` where it stopped, or null
 // with `bad` at the first character that has none.
 template <ListSystem kSystem>
-char* PutTokens(std::string_view text, char* out, std::size_t& bad) {
-  for (std::size_t i = 0; i < text.size();) {
+char* PutTokens(std::string_view text, std::size_t& i, std::size_t stop, char* out, std::size_t& bad) {
+  while (i < stop) {
     const std::size_t length = vcl::Cp932CharLength(text.substr(i));
     const auto lead = static_cast<std::uint8_t>(text[i]);
     char* const next =
@@ -52,13 +55,29 @@ char* PutTokens(std::string_view text, char* out, std::size_t& bad) {
 std::size_t EncodeCodeList(std::string_view text, ListSystem system, AnsiString& list) {
   const std::size_t old_size = list.size();
   if (text.empty()) return kEncoded;
-  // At most three bytes of list per byte of text: "41 " for a single byte, "82A0 " for two.
-  list.resize(old_size + 3 * text.size());
-  char* const start = list.data() + old_size;
+  // At most three bytes of list per byte of text: "41 " for a single byte, "82A0 " for two. The
+  // text goes a step at a time, the list grown for each, so that a long text failing early
+  // costs little memory; a character that starts in one step may end in the next.
+  constexpr std::size_t kStep = std::size_t{1} << 16;
+  list.reserve(old_size + 3 * (text.size() + 1));  // room for the whole list, not yet taken
   std::size_t bad = kEncoded;
-  char* const end = ForSystem(system, [&](auto kSystem) { return PutTokens<decltype(kSystem)::value>(text, start, bad); });
+  std::size_t i = 0;
+  std::size_t size = old_size;
+  while (i < text.size()) {
+    const std::size_t stop = std::min(text.size(), i + kStep);
+    list.resize(size + 3 * (stop - i + 1));
+    char* const start = list.data() + size;
+    char* const end = ForSystem(system, [&](auto kSystem) {
+      return PutTokens<decltype(kSystem)::value>(text, i, stop, start, bad);
+    });
+    if (!end) {
+      list.resize(old_size);
+      return bad;
+    }
+    size += static_cast<std::size_t>(end - start);
+  }
   // No blank after the last token.
-  list.resize(end ? old_size + static_cast<std::size_t>(end - start) - 1 : old_size);
+  list.resize(size - 1);
   return bad;
 }
 

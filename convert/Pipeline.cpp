@@ -1,5 +1,8 @@
 #include "Pipeline.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "QuickVector.h"
 
 namespace convert {
@@ -67,13 +70,22 @@ void Decode(std::string_view input, ListSystem system, std::string_view list, st
             Conversion& out) {
   std::size_t tokens = 0;  // tokens decoded so far: the index of a failing one
   // Every token of at least one byte and its blank give at most two bytes: the text fits in the
-  // list's size, written straight into place.
+  // list's size, written straight into place. That room is reserved at once and taken a step at
+  // a time as the pieces come, so that a long list failing early costs little memory.
+  constexpr std::size_t kStep = std::size_t{1} << 16;
   AnsiString& text = out.text;
-  text.resize(list.size() + 1);
-  char* const base = text.data();
+  text.clear();
+  text.reserve(list.size() + 1);
+  const std::size_t capacity = list.size() + 1;
+  char* const base = text.data();  // stays: the text never grows beyond what is reserved
   std::size_t size = 0;
+  std::size_t room = 0;
   try {
-    const bool decoded = DecodeCodeList(list, [base, &size, &tokens](std::string_view piece) {
+    const bool decoded = DecodeCodeList(list, [&text, capacity, base, &size, &room, &tokens](std::string_view piece) {
+      if (size + 2 > room) {
+        room = std::min(capacity, room + kStep);
+        text.resize(room);
+      }
       if (!piece.empty()) base[size] = piece[0];
       if (piece.size() > 1) base[size + 1] = piece[1];
       size += piece.size();
@@ -109,11 +121,29 @@ bool ConvertInOnePass(std::string_view input, ListSystem system, Conversion& out
   const char* const limit = input.data() + input.size();
   // A token of four digits and its blank give two bytes for five of the list, one of two digits
   // one byte for three: the text takes at most two fifths of the list and its closing blank.
-  out.text.resize(2 * (list.size() + 1) / 5 + 1 + vector::kSpill);
-  char* const text = out.text.data();
-  char* const end = vector::DecodeTokensBytes(kernel, system, list.data(), list.data() + list.size(), limit, text);
-  if (!end) return false;
-  out.text.resize(static_cast<std::size_t>(end - text));
+  // That room is reserved at once and taken a stretch of the list at a time, each stretch whole
+  // tokens (it ends before a blank), so that a long list that the kernel leaves costs little.
+  constexpr std::size_t kStretch = std::size_t{1} << 16;
+  out.text.clear();
+  out.text.reserve(2 * (list.size() + 1) / 5 + 1 + vector::kSpill);
+  const char* p = list.data();
+  const char* const list_end = p + list.size();
+  std::size_t size = 0;
+  while (p != list_end) {
+    const char* stop = list_end;
+    if (static_cast<std::size_t>(list_end - p) > kStretch) {
+      const void* blank = std::memchr(p + kStretch, ' ', static_cast<std::size_t>(list_end - p) - kStretch);
+      if (blank) stop = static_cast<const char*>(blank);
+    }
+    out.text.resize(size + 2 * (static_cast<std::size_t>(stop - p) + 1) / 5 + 1 + vector::kSpill);
+    char* const start = out.text.data() + size;
+    char* const end = vector::DecodeTokensBytes(kernel, system, p, stop, limit, start);
+    if (!end) return false;
+    size += static_cast<std::size_t>(end - start);
+    // A trimmed list ends in a token: a blank is never its last byte.
+    p = stop == list_end ? stop : stop + 1;
+  }
+  out.text.resize(size);
   if (system != ListSystem::ShiftJis) out.trimmed.assign(list);
   out.outcome = ConvertOutcome::Decoded;
   return true;

@@ -103,5 +103,26 @@ compare "usage-error" "decode -f euc" "decode -f euc"
 compare "help" "--help" "--help" /dev/null 5
 compare "version" "--version" "--version" /dev/null 1
 
+# Its own output as its input, on both: refused, the file left as it was, exit status 2. On
+# Windows the redirection is cmd's: Wine tells nothing of the file behind a standard handle
+# that a Linux shell opened.
+cp "$exe" quill-self.exe
+for build in linux windows; do
+  runs=$((runs + 1))
+  printf '41\n' >self.txt
+  if [ $build = linux ]; then
+    "$native" decode self.txt >>self.txt 2>self.err
+  else
+    wine cmd /c "quill-self.exe decode self.txt >> self.txt" 2>self.err
+  fi
+  status=$?
+  if [ "$status" = 2 ] && [ "$(cat self.txt)" = 41 ] && [ "$(cat self.err)" = "quill: self.txt: input file is output file" ]; then
+    echo "ok   input-is-output-$build"
+  else
+    echo "FAIL input-is-output-$build: exit status $status, file $(xxd -p self.txt | head -c 40), message $(cat self.err)"
+    failures=$((failures + 1))
+  fi
+done
+
 echo "$runs comparisons, $failures failed"
 [ $failures = 0 ]

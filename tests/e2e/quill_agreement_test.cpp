@@ -43,6 +43,30 @@ const char* SystemOption(Box box) {
   return "sjis";
 }
 
+// The error box's text as quill's message shows it: a control byte as an escape (\t, \n, \r,
+// else \xHH), never the byte, which would act on the terminal; every other byte as it is.
+std::string AsQuillShowsIt(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\t') {
+      shown += "\\t";
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      static const char kDigits[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += kDigits[byte >> 4];
+      shown += kDigits[byte & 0x0F];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 class QuillAgreementTest : public QuillamorTest {};
 
 TEST_F(QuillAgreementTest, WindowAndQuillDecodeAlike) {
@@ -87,12 +111,12 @@ TEST_F(QuillAgreementTest, WindowAndQuillDecodeAlike) {
       ++errors;
       EXPECT_EQ(q.status, 1u);
       EXPECT_EQ(Sjis(q.out), Sjis(""));
-      // "list.txt:1:COLUMN: " and then the error box's text.
+      // "list.txt:1:COLUMN: " and then the error box's text, its control bytes as escapes.
       const std::string prefix = "list.txt:1:";
       ASSERT_EQ(q.err.rfind(prefix, 0), 0u) << q.err;
       const std::size_t message = q.err.find(": ", prefix.size());
       ASSERT_NE(message, std::string::npos) << q.err;
-      EXPECT_EQ(Sjis(q.err.substr(message + 2)), Sjis(window_error + "\n"));
+      EXPECT_EQ(Sjis(q.err.substr(message + 2)), Sjis(AsQuillShowsIt(window_error) + "\n"));
     }
   }
   // The table holds lists that fail in each step and lists that convert.

@@ -99,3 +99,10 @@ TEST(PathText, FileNameAndExtensionScanCodePage932) {
     EXPECT_EQ(ChangeFileExt(c.path, ".INI"), c.ini) << c.path;
   }
 }
+
+// The tests, like the window, write Japanese text as literals: the compiler stores them as code
+// page 932 bytes (ソ's second byte is the backslash's code, no escape).
+TEST(ByteString, JapaneseLiteralsAreCodePage932Bytes) {
+  EXPECT_EQ(std::string("あソ"), "\x82\xA0\x83\x5C");
+  EXPECT_EQ(std::string("整数"), "\x90\xAE\x90\x94");
+}

@@ -4,10 +4,14 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
 
+#include "Ahead.h"
 #include "Quill.h"
 #include "QuillStream.h"
 
@@ -65,6 +69,12 @@ std::string MakeInput(Direction direction, unsigned seed, std::size_t size) {
   return input;
 }
 
+// A file of the test's own in the temporary folder: the process's number in its name, since
+// other runs of these tests may share the folder.
+std::string TempFile(const std::string& stem) {
+  return ::testing::TempDir() + stem + "_" + std::to_string(getpid()) + ".txt";
+}
+
 struct Outcome {
   std::string out, err;
   int status;
@@ -73,11 +83,8 @@ struct Outcome {
 
 // Runs over `file` (named, or as standard input from `skip` bytes on) in one stream or with
 // `threads` more; the output takes `output_limit` bytes.
-// With `rescue_after` 0 the stream makes every piece again that it finds another thread still
-// making.
 Outcome RunFile(const quill::Options& given, const std::string& file, bool named, long skip, bool ahead,
-                std::size_t piece, std::size_t output_limit, long long rescue_after = 300000, long long hold = 0,
-                unsigned threads = 1) {
+                std::size_t piece, std::size_t output_limit, unsigned threads = 1) {
   quill::Options options = given;
   if (named) options.files = {file};
   quill::Reading reading;
@@ -85,8 +92,6 @@ Outcome RunFile(const quill::Options& given, const std::string& file, bool named
   reading.threads = threads;
   reading.piece = piece;
   reading.least = 0;
-  reading.rescue_after = rescue_after;
-  reading.hold = hold;
   const auto codec = codepage::MakeUtf8Codec();
   LimitedOutput out(output_limit);
   MemoryOutput err;
@@ -139,7 +144,7 @@ class QuillAhead : public ::testing::TestWithParam<AheadCase> {};
 
 TEST_P(QuillAhead, GivesWhatTheRunInOneStreamGives) {
   const AheadCase& c = GetParam();
-  const std::string file = ::testing::TempDir() + "quill_ahead_" + c.name + ".txt";
+  const std::string file = TempFile(std::string("quill_ahead_") + c.name);
   for (unsigned seed = 0; seed < 6; ++seed) {
     const std::string input = MakeInput(c.direction, seed, c.size);
     std::FILE* f = std::fopen(file.c_str(), "wb");
@@ -154,28 +159,22 @@ TEST_P(QuillAhead, GivesWhatTheRunInOneStreamGives) {
     const Outcome want = RunFile(options, file, named, skip, false, c.piece, std::string::npos);
     // One thread besides the stream's and three, each on a processor of its own as a rule, and
     // all on one, where each takes the processor from another in the middle of a piece, as a busy
-    // machine does; and the threads held up after they take each piece, so that the stream makes
-    // those pieces again, and the next ones in their places in its own room.
+    // machine does.
     for (const unsigned threads : {1u, 3u}) {
-    for (const bool one_processor : {false, true}) {
-    for (const long long rescue_after : {0LL, 300000LL}) {
-      const long long hold = one_processor || rescue_after != 0 || c.piece < 61 ? 0 : 2000000;
-      const std::string where = "seed " + std::to_string(seed) + ", " + std::to_string(threads) + " threads, rescue after " +
-                                std::to_string(rescue_after) + (one_processor ? " on one processor" : "") +
-                                (hold ? " held" : "");
-      const OneProcessor pinned(one_processor);
-      const Outcome got =
-          RunFile(options, file, named, skip, true, c.piece, std::string::npos, rescue_after, hold, threads);
-      EXPECT_TRUE(got.out == want.out) << where << ": output of " << got.out.size() << " bytes, not "
-                                       << want.out.size();
-      EXPECT_EQ(got.err, want.err) << where;
-      EXPECT_EQ(got.status, want.status) << where;
-      // Standard input is read to its end, as by one stream, where nothing stops the run.
-      if (options.keep_going) {
-        EXPECT_EQ(got.position, want.position) << where;
+      for (const bool one_processor : {false, true}) {
+        const std::string where = "seed " + std::to_string(seed) + ", " + std::to_string(threads) + " threads" +
+                                  (one_processor ? " on one processor" : "");
+        const OneProcessor pinned(one_processor);
+        const Outcome got = RunFile(options, file, named, skip, true, c.piece, std::string::npos, threads);
+        EXPECT_TRUE(got.out == want.out) << where << ": output of " << got.out.size() << " bytes, not "
+                                         << want.out.size();
+        EXPECT_EQ(got.err, want.err) << where;
+        EXPECT_EQ(got.status, want.status) << where;
+        // Standard input is read to its end, as by one stream, where nothing stops the run.
+        if (options.keep_going) {
+          EXPECT_EQ(got.position, want.position) << where;
+        }
       }
-    }
-    }
     }
     const std::string where = "seed " + std::to_string(seed);
     // The inputs do fail, and convert much all the same.
@@ -190,7 +189,7 @@ TEST_P(QuillAhead, GivesWhatTheRunInOneStreamGives) {
     for (const unsigned threads : {1u, 3u}) {
       const std::string cut_where = where + ", " + std::to_string(threads) + " threads";
       const Outcome got_cut =
-          RunFile(options, file, named, skip, true, c.piece, want.out.size() / 2, 300000, 0, threads);
+          RunFile(options, file, named, skip, true, c.piece, want.out.size() / 2, threads);
       EXPECT_EQ(got_cut.err, want_cut.err) << cut_where;
       EXPECT_EQ(got_cut.status, want_cut.status) << cut_where;
       EXPECT_TRUE(want.out.compare(0, got_cut.out.size(), got_cut.out) == 0) << cut_where;
@@ -213,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Pieces, QuillAhead,
 // A file that ends exactly at the end of a piece, and one a byte after it: the stream ends at the
 // right piece either way.
 TEST(QuillAheadEnd, EndsWithTheLastPiece) {
-  const std::string file = ::testing::TempDir() + "quill_ahead_end.txt";
+  const std::string file = TempFile("quill_ahead_end");
   for (const std::string& input : {std::string(16, 'x'), std::string("41\n") + std::string(12, ' ') + "41\n",
                                    std::string("41\n") + std::string(12, ' ') + "41\n4"}) {
     std::FILE* f = std::fopen(file.c_str(), "wb");
@@ -224,12 +223,77 @@ TEST(QuillAheadEnd, EndsWithTheLastPiece) {
     options.keep_going = true;
     const Outcome want = RunFile(options, file, true, 0, false, 8, std::string::npos);
     for (const unsigned threads : {1u, 3u}) {
-      for (const long long rescue_after : {0LL, 300000LL}) {
-        const std::string where = input + ", " + std::to_string(threads) + " threads";
-        const Outcome got = RunFile(options, file, true, 0, true, 8, std::string::npos, rescue_after, 0, threads);
-        EXPECT_EQ(got.out, want.out) << where;
-        EXPECT_EQ(got.err, want.err) << where;
-        EXPECT_EQ(got.status, want.status) << where;
+      const std::string where = input + ", " + std::to_string(threads) + " threads";
+      const Outcome got = RunFile(options, file, true, 0, true, 8, std::string::npos, threads);
+      EXPECT_EQ(got.out, want.out) << where;
+      EXPECT_EQ(got.err, want.err) << where;
+      EXPECT_EQ(got.status, want.status) << where;
+    }
+  }
+  std::remove(file.c_str());
+}
+
+// The reader itself, its other threads held up after they take some of the pieces, as if their
+// processors were taken from them: the stream gets every piece in order, as read from the file,
+// and makes pieces itself meanwhile; fed its pieces, the line stream writes what it writes fed
+// the file in one stream. Stopped after a few pieces, it stops its threads, held or not.
+TEST(QuillAheadHeld, PiecesComeInOrderWhicheverThreadMakesThem) {
+  const std::string file = TempFile("quill_ahead_held");
+  const std::string input = MakeInput(Direction::Decode, 4, 300000);
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(input.data(), 1, input.size(), f), input.size());
+  std::fclose(f);
+  quill::Options options;
+  options.keep_going = true;
+  const auto codec = codepage::MakeUtf8Codec();
+  const quill_test::Streamed want = quill_test::StreamLines(options, *codec, input, 4096);
+  constexpr std::size_t kPiece = 4000;
+  for (const unsigned threads : {1u, 3u}) {
+    // Held: none; every piece; every third.
+    for (const unsigned every : {0u, 1u, 3u}) {
+      for (const bool stop_early : {false, true}) {
+        const std::string where = std::to_string(threads) + " threads, held every " + std::to_string(every) +
+                                  (stop_early ? ", stopped early" : "");
+        const std::thread::id streams = std::this_thread::get_id();
+        std::atomic<std::size_t> made_by_stream{0};
+        MemoryOutput out, err;
+        quill::LineStream stream(options, *codec, out, err);
+        stream.Begin("in");
+        std::FILE* in = std::fopen(file.c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        {
+          quill::Ahead ahead(fileno(in), 0, kPiece, threads, stream.Converter(), [&](std::size_t index) {
+            if (std::this_thread::get_id() == streams) {
+              ++made_by_stream;
+            } else if (every != 0 && index % every == 0) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+          });
+          for (std::size_t index = 0;; ++index) {
+            if (stop_early && index == 3) break;
+            const quill::Ahead::Piece& piece = ahead.Await(index);
+            ASSERT_EQ(piece.error_number, 0) << where;
+            ASSERT_TRUE(piece.Bytes() == std::string_view(input).substr(index * kPiece, kPiece))
+                << where << ", piece " << index;
+            ASSERT_TRUE(stream.FeedConverted(piece.Bytes(), piece.start, piece.read, piece.lines, piece.Converted()))
+                << where;
+            const bool ends = piece.Ends(kPiece);
+            ahead.Release(index);
+            if (ends) break;
+          }
+        }
+        std::fclose(in);
+        if (stop_early) continue;
+        stream.End();
+        stream.Flush();
+        EXPECT_TRUE(out.text == want.out) << where << ": output of " << out.text.size() << " bytes, not "
+                                          << want.out.size();
+        EXPECT_EQ(err.text, want.err) << where;
+        // Where the other threads are held on every piece, the stream has made some itself.
+        if (every == 1) {
+          EXPECT_GT(made_by_stream.load(), 0u) << where;
+        }
       }
     }
   }

@@ -2,6 +2,13 @@
 // exit statuses, in UTF-8 and in raw code page 932.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
+
 #include <cstdio>
 #include <random>
 #include <string>
@@ -98,6 +105,16 @@ INSTANTIATE_TEST_SUITE_P(
         QuillCase{"decode_lone_lead_byte_in_cp932", D, S, kCp932, false, "41 82\n", "A\x82\n", "", 0},
         QuillCase{"decode_error_in_cp932", D, F, kCp932, false, "6422 G\n", "",
                   "in.txt:1:6: '0xG' は整数ではありません.\n", 1},
+        // Control bytes of the input that a message shows are escapes, never the bytes: a CR
+        // would send the terminal's cursor back over the message, an ESC start a sequence.
+        QuillCase{"decode_cr_in_message_escaped", D, S, kUtf8, false, "41\r42\n", "",
+                  U8(u8"in.txt:1:1: '0x\\r4' は整数ではありません.\n"), 1},
+        QuillCase{"decode_esc_in_message_escaped", D, S, kCp932, true, "41\x1B[31m 42\n43\n", "\nC\n",
+                  "in.txt:1:1: '0x\\x1B[' は整数ではありません.\n", 1},
+        QuillCase{"decode_zero_tab_and_delete_in_message_escaped", D, S, kUtf8, true,
+                  std::string("4\0 41\n82A0 \t1\n1\x7F 41\n", 20), "\n\n\n",
+                  U8(u8"in.txt:1:1: '0x4\\x00' は整数ではありません.\nin.txt:2:6: '0x\\t1' は整数ではありません.\n"
+                     u8"in.txt:3:1: '0x1\\x7F' は整数ではありません.\n"), 1},
         QuillCase{"decode_broken_piece_escaped", D, S, kUtf8, false, U8(u8"1あ\n"), "",
                   U8(u8"in.txt:1:1: '0x1\\x82' は整数ではありません.\n"), 1},
         QuillCase{"decode_list_with_no_cp932_character", D, S, kUtf8, false, U8(u8"41 😀\n"), "",
@@ -215,10 +232,11 @@ TEST(QuillArguments, OptionsAsGiven) {
 }
 
 // A path in the test folder of this test's own: ctest runs the tests side by side, each in a
-// process of its own, so tests of one fixture must not share their files.
+// process of its own, so tests of one fixture must not share their files, nor two runs of the
+// tests at once theirs (the process's number).
 std::string TestFile(const std::string& stem) {
   return ::testing::TempDir() + stem + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-         ".txt";
+         "_" + std::to_string(getpid()) + ".txt";
 }
 
 // Files one after another, as quill's run reads them: a file of a good and a bad line, and a
@@ -277,7 +295,7 @@ TEST(QuillRunLarge, GivesWhatTheStreamGivesForTheSameBytes) {
     input += line % 3 ? "\n" : "\r\n";
   }
   input += "41 4G";  // a last line without an ending, which fails too
-  const std::string file = ::testing::TempDir() + "quill_run_large.txt";
+  const std::string file = TestFile("quill_run_large");
   std::FILE* f = std::fopen(file.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   ASSERT_EQ(std::fwrite(input.data(), 1, input.size(), f), input.size());
@@ -309,8 +327,7 @@ TEST(QuillRunLarge, GivesWhatTheStreamGivesForTheSameBytes) {
 
 // A byte order mark at the start of every UTF-8 file and of standard input is skipped.
 TEST(QuillRunUtf8, SkipsTheByteOrderMarkOfEachFileAndOfStandardInput) {
-  const std::string dir = ::testing::TempDir();
-  const std::string a = dir + "quill_run_bom.txt";
+  const std::string a = TestFile("quill_run_bom");
   std::FILE* f = std::fopen(a.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   std::fputs("\xEF\xBB\xBF" "41 4G\n", f);

@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""quill at the edges a Unix filter meets, run as a user runs it: memory that runs out (under a
+small address-space limit), the peak memory of a long line, its own output as its input, lines
+from a pipe and from a terminal, and control bytes in its messages.
+
+usage: quill_edges_test.py QUILL FOLDER [--unsanitized]
+
+With --unsanitized (a build without AddressSanitizer, which cannot run under a small limit of
+address space and takes memory of its own) the memory cases run too.
+"""
+import os
+import pty
+import select
+import subprocess
+import sys
+
+quill, work = sys.argv[1], sys.argv[2]
+unsanitized = "--unsanitized" in sys.argv[3:]
+os.makedirs(work, exist_ok=True)
+failures = []
+
+
+def check(name, condition, detail=""):
+    print(("ok   " if condition else "FAIL ") + name + ("" if condition else ": " + detail))
+    if not condition:
+        failures.append(name)
+
+
+def path(name):
+    return os.path.join(work, name)
+
+
+def write(name, data):
+    with open(path(name), "wb") as f:
+        f.write(data)
+    return path(name)
+
+
+def sh(command, timeout=120):
+    return subprocess.run(["bash", "-c", command], capture_output=True, timeout=timeout)
+
+
+MB = 1 << 20
+
+# Memory that runs out: a message naming the file and the line, exit status 2, every line before
+# it written. The input is one line of zero bytes that never ends (standard input), or of 2 GB
+# (a sparse file), under a limit of 1 GB of address space.
+if unsanitized:
+    write("two_lines.txt", b"41\n42\n")
+    sparse = path("zeros.txt")
+    with open(sparse, "wb") as f:
+        f.write(b"41\n")
+        f.truncate(2 << 30)
+    for name, command, want_err in [
+        ("decode of an endless line on standard input",
+         f"cat '{path('two_lines.txt')}' /dev/zero | '{quill}' decode", b"quill: -:3: Cannot allocate memory\n"),
+        ("encode of an endless line on standard input",
+         f"cat '{path('two_lines.txt')}' /dev/zero | '{quill}' encode", b"quill: -:3: Cannot allocate memory\n"),
+        ("decode of a 2 GB line of a file", f"'{quill}' decode '{sparse}'",
+         f"quill: {sparse}:2: Cannot allocate memory\n".encode()),
+    ]:
+        r = sh(f"ulimit -v 1000000; {command}")
+        want_out = b"A\nB\n" if "standard input" in name else b"A\n"
+        if "encode" in name:
+            want_out = b"34 31\n34 32\n"
+        check("out of memory: " + name, r.returncode == 2 and r.stdout == want_out and r.stderr == want_err,
+              f"exit {r.returncode}, out {r.stdout[:80]!r}, err {r.stderr[:300]!r}")
+
+# The peak memory of one long line, succeeding and failing: at most the line and its converted
+# text (what of it is made before the failure), with room to spare: half as much again and 24 MB.
+if unsanitized:
+    tokens = (b"82A0 8341 41 889F " * (30 * MB // 18)).rstrip()
+    long_text = subprocess.run([quill, "decode"], input=tokens + b"\n", capture_output=True, check=True).stdout
+    cases = [
+        ("decode of a 30 MB line", ["decode"], tokens + b"\n", len(long_text), 1.5),
+        ("decode of a 30 MB line failing at its end", ["decode"], tokens + b" 4G\n", len(long_text), 1.5),
+        ("encode of a line of 30 MB of code lists' text", ["encode"], long_text, len(tokens), 1.5),
+        # JIS: the conversion keeps a trimmed copy of the list beside the line.
+        ("decode -f jis of a 30 MB line failing at its first token", ["decode", "-f", "jis"],
+         b"GG22 " + tokens + b"\n", 0, 2.2),
+    ]
+    for name, args, data, converted, factor in cases:
+        file = write("long_line.txt", data)
+        # Through time(1), a small process: a child of this one would count this one's memory
+        # too, which exec keeps in the peak.
+        r = subprocess.run(["/usr/bin/time", "-f", "%M", quill, *args, file], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE)
+        peak = int(r.stderr.split()[-1]) * 1024
+        bound = factor * (len(data) + converted) + 24 * MB
+        check(f"peak memory: {name}: {peak / MB:.0f} MB for {len(data) / MB:.0f} MB in, "
+              f"{converted / MB:.0f} MB converted", peak <= bound, f"more than {bound / MB:.0f} MB")
+
+# Its own output as its input: refused as cat refuses it, nothing converted, exit status 2;
+# through >>, through > and through a second name of the file (a hard link, a symbolic link).
+original = b"41\n42\n"
+for name, command, shown in [
+    (">>", "'{q}' decode '{f}' >> '{f}'", "{f}"),
+    (">", "'{q}' decode '{f}' > '{f}'", "{f}"),
+    ("a hard link", "ln -f '{f}' '{f}.link' && '{q}' decode '{f}.link' >> '{f}'", "{f}.link"),
+    ("a symbolic link", "ln -sf '{f}' '{f}.sym' && '{q}' decode '{f}.sym' >> '{f}'", "{f}.sym"),
+    ("standard input", "'{q}' decode < '{f}' >> '{f}'", "-"),
+    ("after another file", "'{q}' decode '{o}' '{f}' >> '{f}'", "{f}"),
+]:
+    file = write("self.txt", original)
+    other = write("other.txt", b"43\n")
+    r = sh(command.format(q=quill, f=file, o=other))
+    with open(file, "rb") as f:
+        now = f.read()
+    want_now = b"" if name == ">" else original + (b"C\n" if name == "after another file" else b"")
+    want_err = f"quill: {shown.format(f=file)}: input file is output file\n".encode()
+    check("input is output through " + name, r.returncode == 2 and r.stderr == want_err and now == want_now,
+          f"exit {r.returncode}, err {r.stderr!r}, file {now[:60]!r}")
+r = sh(f"'{quill}' decode '{write('self.txt', original)}' >> '{path('other.txt')}'")
+check("another file as output", r.returncode == 0, f"exit {r.returncode}, err {r.stderr!r}")
+
+
+# Lines from a pipe and from a terminal: each line out before the next one is written.
+def read_line(fd, timeout=20):
+    data = b""
+    while not data.endswith(b"\n"):
+        ready, _, _ = select.select([fd], [], [], timeout)
+        if not ready:
+            return data + b" (nothing more within the time)"
+        chunk = os.read(fd, 4096)
+        if not chunk:
+            return data + b" (end)"
+        data += chunk
+    return data
+
+
+for source in ("pipe", "terminal"):
+    for args, lines in [
+        (["decode", "-f", "jis"], [(b"2422 2424 41\n", "あいA\n"), (b"2422\n", "あ\n")]),
+        (["encode"], [("あA\n".encode(), "82A0 41\n"), (b"B\n", "42\n")]),
+    ]:
+        if source == "pipe":
+            child = subprocess.Popen([quill, *args], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+            writer = child.stdin.fileno()
+        else:
+            writer, terminal = pty.openpty()
+            child = subprocess.Popen([quill, *args], stdin=terminal, stdout=subprocess.PIPE)
+            os.close(terminal)
+        got = []
+        for line, _ in lines:
+            os.write(writer, line)
+            got.append(read_line(child.stdout.fileno()).decode(errors="replace"))
+        if source == "pipe":
+            child.stdin.close()
+        else:
+            os.write(writer, b"\x04")  # the end of the input, typed
+        status = child.wait(timeout=20)
+        if source == "terminal":
+            os.close(writer)
+        want = [text for _, text in lines]
+        check(f"lines from a {source}: quill {' '.join(args)}", got == want and status == 0,
+              f"got {got}, exit {status}")
+
+# Control bytes in messages: escapes, never the bytes (the line feed that ends the message aside).
+for data, shown in [(b"41\r42\n", "'0x\\r4'"), (b"41\x1b[31m 42\n", "'0x\\x1B['"), (b"4\x00 41\n", "'0x4\\x00'")]:
+    r = subprocess.run([quill, "decode"], input=data, capture_output=True)
+    body = r.stderr[:-1]
+    check(f"message of {data!r}", r.returncode == 1 and r.stderr.startswith(f"-:1:1: {shown} ".encode()) and
+          r.stderr.endswith(b"\n") and not any(b < 0x20 or b == 0x7F for b in body), f"err {r.stderr!r}")
+
+if failures:
+    sys.exit(f"{len(failures)} failed")
