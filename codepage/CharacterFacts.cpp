@@ -1,8 +1,10 @@
 #include "CharacterFacts.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "Cp932Bytes.h"
 #include "Cp932Tables.h"
@@ -68,6 +70,32 @@ std::int32_t TokenOf(unsigned code) {
   return static_cast<std::int32_t>(value);
 }
 
+// A code that reads as a character which Windows writes as another code.
+struct Twin {
+  char32_t code_point;
+  unsigned code;
+};
+
+// Every such code, by code point and then by code: a double-byte code (every single byte reads as
+// a character of its own) whose character's written code is another. Made once, from the tables.
+const std::vector<Twin>& Twins() {
+  static const std::vector<Twin> twins = [] {
+    std::vector<Twin> found;
+    for (unsigned lead = 0; lead < 256; ++lead) {
+      if (cp932::kLeadIndex[lead] == 0xFF) continue;
+      for (unsigned trail = 0; trail < 256; ++trail) {
+        const unsigned code = lead << 8 | trail;
+        const std::int32_t code_point = Reads(code);
+        if (code_point >= 0 && cp932::kCodes[code_point] != code) found.push_back({static_cast<char32_t>(code_point), code});
+      }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Twin& a, const Twin& b) { return a.code_point != b.code_point ? a.code_point < b.code_point : a.code < b.code; });
+    return found;
+  }();
+  return twins;
+}
+
 CharacterFacts Failed(FactsStatus status, char32_t code_point = 0) {
   CharacterFacts facts;
   facts.status = status;
@@ -94,20 +122,10 @@ CharacterFacts FactsOfCodePoint(char32_t code_point) {
   facts.sjis = TokenOf<ListSystem::ShiftJis>(written);
   facts.jis = TokenOf<ListSystem::Jis>(written);
   facts.fanuc = TokenOf<ListSystem::Fanuc>(written);
-  // Twins are double-byte codes (every single byte reads as a character of its own): the table
-  // of every lead byte's row of trail bytes, searched whole.
-  for (unsigned lead = 0; lead < 256; ++lead) {
-    const unsigned l = cp932::kLeadIndex[lead];
-    if (l == 0xFF) continue;
-    const std::int32_t* const row = cp932::kDouble + l * cp932::kTrails;
-    for (unsigned t = 0; t < cp932::kTrails; ++t) {
-      if (row[t] != windows_form) continue;
-      unsigned trail = 0;
-      while (cp932::kTrailIndex[trail] != t) ++trail;
-      const unsigned twin = lead << 8 | trail;
-      const std::optional<Cp932Code> described = Describe(twin);
-      if (twin != written && described && facts.twin_count < std::size(facts.twins)) facts.twins[facts.twin_count++] = *described;
-    }
+  const auto [first, last] = std::equal_range(Twins().begin(), Twins().end(), Twin{facts.windows_form, 0},
+                                              [](const Twin& a, const Twin& b) { return a.code_point < b.code_point; });
+  for (auto twin = first; twin != last && facts.twin_count < std::size(facts.twins); ++twin) {
+    if (const std::optional<Cp932Code> described = Describe(twin->code)) facts.twins[facts.twin_count++] = *described;
   }
   return facts;
 }
