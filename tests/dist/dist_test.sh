@@ -108,7 +108,7 @@ if LC_ALL=C grep -qE $'(^|[^\r])$' "$guide" || [ "$(tail -c 2 "$guide" | od -An 
 else
   ok "README.txt: CR LF line ends"
 fi
-for topic in "Quillamor.INI" "quill.exe" "ｼﾌﾄJISｺｰﾄﾞ" "JISｺｰﾄﾞ" "ﾌｧﾅｯｸｺｰﾄﾞ" "クリップボード" "ショートカット"; do
+for topic in "Quillamor.INI" "quill.exe" "quill show" "ｼﾌﾄJISｺｰﾄﾞ" "JISｺｰﾄﾞ" "ﾌｧﾅｯｸｺｰﾄﾞ" "クリップボード" "ショートカット"; do
   grep -qF "$topic" "$scratch/guide.txt" && ok "README.txt speaks of $topic" || fail "README.txt: nothing on $topic"
 done
 

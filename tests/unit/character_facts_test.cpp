@@ -216,6 +216,11 @@ TEST(FactsMapping, EveryCodeOfTheMapping) {
   }
   std::fclose(file);
   EXPECT_EQ(lines, 9802u);
+  // And no other code: of all 65536 Shift-JIS codes, those of the lines (less the seven JIS
+  // forms' and the zero byte's).
+  unsigned found = 0;
+  for (std::uint32_t code = 0; code <= 0xFFFF; ++code) found += codepage::FactsOfCode(S, code).status == FactsStatus::Found;
+  EXPECT_EQ(found, 9802u - 7u - 1u);
   EXPECT_EQ(kinds[CodeKind::Ascii], 127u);  // less the zero byte
   EXPECT_EQ(kinds[CodeKind::HalfWidthKatakana], 63u);
   EXPECT_EQ(kinds[CodeKind::JisNonKanji], 524u);
