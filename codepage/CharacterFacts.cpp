@@ -154,6 +154,20 @@ CharacterFacts FactsOfCode(ListSystem system, std::uint32_t code) {
   return FactsOfCodePoint(static_cast<char32_t>(code_point));
 }
 
+std::uint32_t CodeOfRowCell(ListSystem system, unsigned row, unsigned cell) {
+  const auto first = static_cast<std::uint8_t>(0x20 + row), second = static_cast<std::uint8_t>(0x20 + cell);
+  switch (system) {
+    case ListSystem::Jis:
+      return static_cast<std::uint32_t>(first) << 8 | second;
+    case ListSystem::Fanuc:
+      return static_cast<std::uint32_t>(convert::JisToFanucFirst(first)) << 8 | second;
+    case ListSystem::ShiftJis:
+      break;
+  }
+  const auto [lead, trail] = convert::JisToSjis(first, second);
+  return static_cast<std::uint32_t>(lead) << 8 | trail;
+}
+
 bool ParseCode(std::string_view text, std::uint32_t& code) {
   if (text.size() != 2 && text.size() != 4) return false;
   unsigned value = 0;

@@ -77,6 +77,11 @@ CharacterFacts FactsOfCodePoint(char32_t code_point);
 // unassigned code, a lead byte alone, the zero byte, which a list decodes to nothing).
 CharacterFacts FactsOfCode(convert::ListSystem system, std::uint32_t code);
 
+// The code of `system` at row `row` and cell `cell` (1-94 each) of the grid: the JIS code
+// (0x20 + row, 0x20 + cell), its FANUC form, or the Shift-JIS code the engine's arithmetic gives
+// it; for a table of a row's cells with FactsOfCode.
+std::uint32_t CodeOfRowCell(convert::ListSystem system, unsigned row, unsigned cell);
+
 // Reads a code as it is written in a code list: two hexadecimal digits (a single byte) or four
 // (a double-byte code, whose first byte is not 00), either case. False for anything else.
 bool ParseCode(std::string_view text, std::uint32_t& code);

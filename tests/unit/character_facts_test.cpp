@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         FactsCase{"JisCodeAsFanuc", F, 0x2422, 0, FactsStatus::NotACode, 0, 0, 0, 0, {}, "", ""},
         FactsCase{"BeyondTwoBytes", S, 0x182A0, 0, FactsStatus::NotACode, 0, 0, 0, 0, {}, "", ""}));
 
-// Every code of the 94 x 94 grid, asked for in JIS and in FANUC: a code that reads as a character
+// Every code of the 94 x 94 grid, asked for in JIS, in FANUC and in Shift-JIS: a code that reads as a character
 // is one of that character's codes at the row and cell the JIS bytes give (first byte - 0x20,
 // second byte - 0x20); in the rows of JIS X 0208 it is the code Windows writes, and the
 // character's JIS and FANUC codes are that code and its FANUC form.
@@ -147,12 +147,17 @@ TEST(FactsGrid, EveryJisCodeAtItsRowAndCell) {
   for (unsigned first = 0x21; first <= 0x7E; ++first) {
     for (unsigned second = 0x21; second <= 0x7E; ++second) {
       const unsigned code = first << 8 | second;
+      ASSERT_EQ(codepage::CodeOfRowCell(J, first - 0x20, second - 0x20), code);
+      ASSERT_EQ(codepage::CodeOfRowCell(F, first - 0x20, second - 0x20), code + 0x4000);
       const CharacterFacts f = codepage::FactsOfCode(J, code);
       const CharacterFacts by_fanuc = codepage::FactsOfCode(F, code + 0x4000);
+      const CharacterFacts by_sjis = codepage::FactsOfCode(S, codepage::CodeOfRowCell(S, first - 0x20, second - 0x20));
       ASSERT_EQ(f.status, by_fanuc.status) << std::hex << code;
+      ASSERT_EQ(f.status, by_sjis.status) << std::hex << code;
       if (f.status == FactsStatus::NoCharacter) continue;
       ASSERT_EQ(f.status, FactsStatus::Found) << std::hex << code;
       ASSERT_EQ(f.code_point, by_fanuc.code_point) << std::hex << code;
+      ASSERT_EQ(f.code_point, by_sjis.code_point) << std::hex << code;
       ++found;
       char row_cell[8];
       std::snprintf(row_cell, sizeof row_cell, "%02u-%02u", first - 0x20, second - 0x20);
