@@ -30,9 +30,13 @@ constexpr std::size_t kGap = 2;
 // Output is written in pieces of about this size.
 constexpr std::size_t kHeld = 1 << 16;
 
+// "U+3042": four hexadecimal digits at least, more for a code point beyond U+FFFF.
 std::string UnicodeText(char32_t code_point) {
-  char text[16];
-  std::snprintf(text, sizeof text, "U+%04lX", static_cast<unsigned long>(code_point));
+  char digits[8];
+  std::size_t n = 0;
+  for (char32_t rest = code_point; rest != 0 || n < 4; rest >>= 4) digits[n++] = "0123456789ABCDEF"[rest & 0xF];
+  std::string text = "U+";
+  while (n > 0) text += digits[--n];
   return text;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -215,16 +214,17 @@ const char* KindName(CodeKind kind) {
 
 std::string CodeText(std::int32_t code) {
   if (code == kNoCode) return "-";
-  char text[8];
-  std::snprintf(text, sizeof text, code <= 0xFF ? "%02X" : "%04X", static_cast<unsigned>(code));
-  return text;
+  char text[4];
+  const auto value = static_cast<unsigned>(code);
+  if (value <= 0xFF) return std::string(text, convert::PutHex2(text, value));
+  return std::string(text, convert::PutHex2(convert::PutHex2(text, value >> 8), value));
 }
 
 std::string RowCellText(const Cp932Code& code) {
   if (code.row == 0) return "-";
-  char text[8];
-  std::snprintf(text, sizeof text, "%02u-%02u", static_cast<unsigned>(code.row), static_cast<unsigned>(code.cell));
-  return text;
+  const char text[] = {static_cast<char>('0' + code.row / 10), static_cast<char>('0' + code.row % 10), '-',
+                       static_cast<char>('0' + code.cell / 10), static_cast<char>('0' + code.cell % 10)};
+  return std::string(text, sizeof text);
 }
 
 }  // namespace codepage
