@@ -33,8 +33,8 @@ const char kUsage[] =
     "\n"
     "With no FILE, or FILE -, the lines come from standard input, as do show's texts or codes\n"
     "when none is given. Text is UTF-8 by default on Linux and in the console's code page on\n"
-    "Windows. Errors go to standard error as FILE:LINE:COLUMN: message, and show gives a\n"
-    "character or code that has none a line with the reason; exit status 0 when every line\n"
+    "Windows. Errors go to standard error as FILE:LINE:COLUMN: message; show lists a\n"
+    "character or code that has none as a line with the reason. Exit status 0 when every line\n"
     "converted, 1 when one failed, 2 for a usage error or an unreadable file.\n";
 
 const char kVersion[] = "quill (Quillamor) " QUILLAMOR_VERSION_TEXT "\n";
