@@ -1,5 +1,6 @@
 #include "Arguments.h"
 
+#include <span>
 #include <string_view>
 
 #include "Messages.h"
@@ -10,12 +11,12 @@ namespace {
 
 using convert::ListSystem;
 
-enum class Action { System, KeepGoing, Cp932, Utf8 };
+enum class Action { System, Codes, KeepGoing, Tsv, Cp932, Utf8 };
 
 struct Option {
   char short_name;             // 0 for none
   std::string_view long_name;
-  Action action;               // System takes a value
+  Action action;               // System and Codes take a value
 };
 
 // The options of each command.
@@ -25,6 +26,9 @@ constexpr Option kDecodeOptions[] = {
 constexpr Option kEncodeOptions[] = {
     {'t', "--to", Action::System}, {'k', "--keep-going", Action::KeepGoing},
     {0, "--cp932", Action::Cp932}, {0, "--utf8", Action::Utf8}};
+constexpr Option kShowOptions[] = {
+    {'f', "--from", Action::Codes}, {0, "--tsv", Action::Tsv},
+    {0, "--cp932", Action::Cp932},  {0, "--utf8", Action::Utf8}};
 
 bool ParseSystem(std::string_view name, ListSystem& system) {
   constexpr std::pair<std::string_view, ListSystem> kSystems[] = {
@@ -43,7 +47,7 @@ bool ParseSystem(std::string_view name, ListSystem& system) {
 bool Matches(const Option& option, std::string_view arg, std::string_view& value, bool& inline_value) {
   value = {};
   inline_value = false;
-  if (option.action != Action::System) {
+  if (option.action != Action::System && option.action != Action::Codes) {
     return arg == option.long_name || (option.short_name && arg.size() == 2 && arg[1] == option.short_name);
   }
   if (arg.size() >= 2 && arg[1] == option.short_name) {
@@ -63,10 +67,16 @@ bool Matches(const Option& option, std::string_view arg, std::string_view& value
 // Applies one option; the error of a usage error, else empty.
 std::string Apply(Action action, std::string_view value, Options& options) {
   switch (action) {
+    case Action::Codes:
+      options.codes = true;
+      [[fallthrough]];
     case Action::System:
       return ParseSystem(value, options.system) ? "" : UnknownSystemError(value);
     case Action::KeepGoing:
       options.keep_going = true;
+      return "";
+    case Action::Tsv:
+      options.tsv = true;
       return "";
     case Action::Cp932:
     case Action::Utf8:
@@ -79,13 +89,14 @@ std::string Apply(Action action, std::string_view value, Options& options) {
 }
 
 // The option at argv[i], with the next argument when it takes that as its value.
-std::string ParseOption(int argc, const char* const* argv, int& i, Options& options) {
+std::string ParseOption(std::span<const Option> options_of_command, int argc, const char* const* argv, int& i,
+                        Options& options) {
   const std::string_view arg = argv[i];
-  for (const Option& option : options.direction == Direction::Decode ? kDecodeOptions : kEncodeOptions) {
+  for (const Option& option : options_of_command) {
     std::string_view value;
     bool inline_value;
     if (!Matches(option, arg, value, inline_value)) continue;
-    if (option.action == Action::System && value.empty()) {
+    if ((option.action == Action::System || option.action == Action::Codes) && value.empty()) {
       if (inline_value || i + 1 >= argc) return NeedsSystemError(arg);
       value = argv[++i];
     }
@@ -114,20 +125,24 @@ Parsed ParseArguments(int argc, const char* const* argv) {
   }
   Parsed parsed;
   Options& options = parsed.options;
-  if (command != "decode" && command != "encode") return Failed(UnknownCommandError(command));
-  options.direction = command == "decode" ? Direction::Decode : Direction::Encode;
+  if (command != "decode" && command != "encode" && command != "show") return Failed(UnknownCommandError(command));
+  const bool show = command == "show";
+  options.direction = command == "encode" ? Direction::Encode : Direction::Decode;
+  const std::span<const Option> options_of_command = show                                   ? kShowOptions
+                                                     : options.direction == Direction::Decode ? kDecodeOptions
+                                                                                              : kEncodeOptions;
   bool options_end = false;
   for (int i = 2; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (options_end || arg == "-" || arg.empty() || arg[0] != '-') {
-      options.files.emplace_back(arg);
+      (show ? options.operands : options.files).emplace_back(arg);
     } else if (arg == "--") {
       options_end = true;
-    } else if (std::string error = ParseOption(argc, argv, i, options); !error.empty()) {
+    } else if (std::string error = ParseOption(options_of_command, argc, argv, i, options); !error.empty()) {
       return Failed(std::move(error));
     }
   }
-  parsed.command = Command::Run;
+  parsed.command = show ? Command::Show : Command::Run;
   return parsed;
 }
 

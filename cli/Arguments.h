@@ -2,6 +2,8 @@
 //
 //   quill decode [-f sjis|jis|fanuc] [-k] [--cp932|--utf8] [FILE...]   code lists in, text out
 //   quill encode [-t sjis|jis|fanuc] [-k] [--cp932|--utf8] [FILE...]   text in, code lists out
+//   quill show [--tsv] [--cp932|--utf8] [TEXT...]                       what each character is
+//   quill show -f sjis|jis|fanuc [--tsv] [--cp932|--utf8] [CODE...]     the same for codes
 //   quill --help | --version
 #pragma once
 
@@ -22,12 +24,17 @@ struct Options {
   bool keep_going = false;
   TextChoice text = TextChoice::Default;
   std::vector<std::string> files;  // none: standard input; "-" is standard input too
+  // show: its texts or codes (none: standard input), whether they are codes of `system` (-f),
+  // and whether the listing is tab-separated.
+  std::vector<std::string> operands;
+  bool codes = false;
+  bool tsv = false;
   // The engine's kernel: the fastest here, unless QUILLAMOR_KERNEL names another (for comparing
   // them in tests and benchmarks; no option of the command line).
   convert::Kernel kernel = convert::BestKernel();
 };
 
-enum class Command { Run, Help, Version, UsageError };
+enum class Command { Run, Show, Help, Version, UsageError };
 
 struct Parsed {
   Command command = Command::UsageError;

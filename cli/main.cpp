@@ -20,6 +20,7 @@
 #endif
 
 #include "Quill.h"
+#include "Show.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ int main(int argc, char** argv) try {
       std::fprintf(stderr, "%s\n", parsed.error.c_str());
       return quill::kExitUsage;
     case quill::Command::Run:
+    case quill::Command::Show:
       break;
   }
 
@@ -87,6 +89,7 @@ int main(int argc, char** argv) try {
     std::fprintf(stderr, "quill: %s\n", e.what());
     return quill::kExitUsage;
   }
+  if (parsed.command == quill::Command::Show) return quill::ShowMain(options, *codec, argc, argv);
   // quill writes whole lines in large pieces of its own: through the C stream's buffer, each
   // would take two system calls instead of one.
   std::setvbuf(stdout, nullptr, _IONBF, 0);

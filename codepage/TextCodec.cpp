@@ -71,6 +71,7 @@ class Cp932Codec final : public TextCodec {
  public:
   bool IsCp932() const override { return true; }
   bool ReadsUtf8() const override { return false; }
+  bool WritesUtf8() const override { return false; }
   std::string Name() const override { return kCp932Name; }
   bool ToCp932(std::string_view in, std::string& out, TextFailure&) override {
     out.assign(in);

@@ -34,6 +34,10 @@ class TextCodec {
   // skipped.
   virtual bool ReadsUtf8() const = 0;
 
+  // True when the text written is UTF-8, where every character can be written as it is, also
+  // those that code page 932 spells otherwise (the JIS forms of JisForms.h).
+  virtual bool WritesUtf8() const = 0;
+
   // The name of the text encoding in messages, as code page 932 text.
   virtual std::string Name() const = 0;
 

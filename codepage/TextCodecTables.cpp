@@ -109,6 +109,7 @@ class Utf8Codec final : public TextCodec {
  public:
   bool IsCp932() const override { return false; }
   bool ReadsUtf8() const override { return true; }
+  bool WritesUtf8() const override { return true; }
   std::string Name() const override { return "UTF-8"; }
 
   bool ToCp932(std::string_view in, std::string& out, TextFailure& failure) override {

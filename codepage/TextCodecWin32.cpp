@@ -122,6 +122,7 @@ class WinCodec final : public TextCodec {
   }
   std::string Name() const override { return CodePageName(out_cp_); }
   bool ReadsUtf8() const override { return in_cp_ == CP_UTF8; }
+  bool WritesUtf8() const override { return out_cp_ == CP_UTF8; }
 
   bool ToCp932(std::string_view in, std::string& out, TextFailure& failure) override {
     if (in_cp_ == kCp932 || vcl::IsAscii(in)) {

@@ -67,3 +67,12 @@ write("bom-list.txt", [BOM + b"82A0 G1", b"8160 8161 817C 815C 8191 8192 81CA", 
 write("bom-only.txt", [])
 with open(os.path.join(folder, "bom-only.txt"), "wb") as f:
     f.write(BOM)
+
+# quill show: the characters and codes of its table of cases, as arguments and as standard input.
+SHOW_TEXT = "あ漢ｱA～〜①纊髙\ue000∵¬😀¥"
+with open(os.path.join(folder, "show-args-utf8.txt"), "w", encoding="utf-8") as f:
+    f.write(SHOW_TEXT.replace("😀", "") + "\n")
+with open(os.path.join(folder, "show-args-cp932.txt"), "wb") as f:
+    f.write("あ漢ｱA～①纊髙\ue000∵".encode("cp932") + b"\n")
+write("show-codes.txt", [b"82A0 8ABF B1 41 8160 8740 ED40 FA5C EEE0 FBFC F040 8540 G1 824 82 00",
+                         b"\t2422 2D21 7921 2F21 2080"])

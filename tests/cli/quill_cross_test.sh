@@ -100,6 +100,20 @@ compare "decode-bom-stdin-utf8" "decode -k --utf8 - bom-list.txt" "decode -k --u
 compare "encode-bom-cp932" "encode -k --cp932 bom-list.txt" "encode -k bom-list.txt" /dev/null 2
 compare "decode-bom-cp932" "decode -k --cp932 bom-list.txt" "decode -k bom-list.txt" /dev/null 2
 compare "usage-error" "decode -f euc" "decode -f euc"
+# quill show: every code page 932 character and every character of the Basic Multilingual Plane
+# as standard input, every code of the three systems, the table of cases as arguments (quill.exe
+# reads them from the command line in UTF-16), tab-separated too, and its usage errors.
+compare "show-cp932" "show --cp932" "show" cp932.txt 7000
+compare "show-utf8" "show --utf8" "show --utf8" utf8.txt 7000
+compare "show-tsv-cp932" "show --tsv --cp932" "show --tsv" cp932.txt 7000
+compare "show-sjis-codes" "show -f sjis --cp932" "show -f sjis" sjis.txt 7000
+compare "show-jis-codes" "show -f jis --utf8" "show -f jis --utf8" jis.txt 7000
+compare "show-fanuc-codes" "show --tsv -f fanuc --cp932" "show --tsv -f fanuc" fanuc.txt 7000
+compare "show-code-args" "show -f sjis --cp932 $(cat show-codes.txt)" "show -f sjis $(cat show-codes.txt)" /dev/null 12
+compare "show-args-utf8" "show --utf8 $(cat show-args-utf8.txt)" "show --utf8 $(cat show-args-utf8.txt)" /dev/null 12
+compare "show-args-cp932" "show --cp932 $(cat show-args-cp932.txt)" "show $(iconv -f CP932 -t UTF-8 show-args-cp932.txt)" \
+  /dev/null 11
+compare "show-usage-error" "show -k" "show -k"
 compare "help" "--help" "--help" /dev/null 5
 compare "version" "--version" "--version" /dev/null 1
 

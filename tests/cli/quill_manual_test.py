@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The manual page against the program: it passes mandoc's and groff's checks without a word,
-and its OPTIONS section names exactly the options that `quill --help` lists.
+its SYNOPSIS names exactly the commands of `quill --help`'s usage lines, each of them has a
+section or a paragraph of its own, and its OPTIONS section names exactly the options that
+`quill --help` lists.
 
 usage: quill_manual_test.py QUILL MANUAL_PAGE
 """
@@ -10,22 +12,39 @@ import subprocess
 import sys
 
 OPTION = re.compile(r"(?<![\w-])(--?[a-z][a-z0-9-]*)")
+# A usage line of quill --help, "usage: quill decode ..." or "       quill show ...", and its
+# command; "quill --help | --version" has none.
+USAGE_COMMAND = re.compile(r"^(?:usage:)?\s*quill ([a-z]+)", re.M)
+# A command in the manual page's SYNOPSIS: ".B quill decode".
+SYNOPSIS_COMMAND = re.compile(r"^\.B quill ([a-z]+)", re.M)
 
 
-def help_options(quill):
-    text = subprocess.run([quill, "--help"], check=True, capture_output=True).stdout.decode()
-    return set(OPTION.findall(text))
+def help_text(quill):
+    return subprocess.run([quill, "--help"], check=True, capture_output=True).stdout.decode()
 
 
-def manual_options(page):
+def section(source, page, name):
+    found = re.search(rf"^\.SH {name}\n(.*?)^\.SH ", source, re.S | re.M)
+    if not found:
+        sys.exit(f"{page}: no {name} section")
+    # Roff's own escapes out of the way: \- is a minus, \fB and the like change the font.
+    return re.sub(r"\\f[BIRP]", "", found.group(1).replace("\\-", "-"))
+
+
+def manual_parts(page):
+    """The options of the OPTIONS section, the commands of SYNOPSIS, and the whole source."""
     with open(page, encoding="utf-8") as f:
         source = f.read()
-    section = re.search(r"^\.SH OPTIONS\n(.*?)^\.SH ", source, re.S | re.M)
-    if not section:
-        sys.exit(f"{page}: no OPTIONS section")
-    # Roff's own escapes out of the way: \- is a minus, \fB and the like change the font.
-    text = re.sub(r"\\f[BIRP]", "", section.group(1).replace("\\-", "-"))
-    return set(OPTION.findall(text))
+    options = set(OPTION.findall(section(source, page, "OPTIONS")))
+    commands = set(SYNOPSIS_COMMAND.findall(section(source, page, "SYNOPSIS")))
+    return options, commands, source
+
+
+def described(source, command):
+    """True when the page gives the command a section (.SH SHOW) or names it in bold outside the
+    SYNOPSIS, where its paragraph starts (.B show, .RB ( decode ))."""
+    body = re.sub(r"^\.SH SYNOPSIS\n.*?(?=^\.SH )", "", source, flags=re.S | re.M)
+    return bool(re.search(rf"^\.SH {command.upper()}$|^\.R?B[IR]? .*\b{command}\b", body, re.M))
 
 
 def checker_output(command):
@@ -37,9 +56,21 @@ def main():
     quill, page = sys.argv[1], sys.argv[2]
     failures = []
 
-    listed, documented = help_options(quill), manual_options(page)
+    usage = help_text(quill)
+    listed = set(OPTION.findall(usage))
+    documented, synopsis, source = manual_parts(page)
+    commands = set(USAGE_COMMAND.findall(usage))
     if not listed:
         failures.append("quill --help lists no option")
+    if not commands:
+        failures.append("quill --help lists no command")
+    for command in sorted(commands - synopsis):
+        failures.append(f"{command}: a command of quill --help, missing from the SYNOPSIS")
+    for command in sorted(synopsis - commands):
+        failures.append(f"{command}: in the SYNOPSIS, not a command of quill --help")
+    for command in sorted(commands & synopsis):
+        if not described(source, command):
+            failures.append(f"{command}: in the SYNOPSIS, described nowhere else in the page")
     for option in sorted(listed - documented):
         failures.append(f"{option}: listed by quill --help, missing from the manual page")
     for option in sorted(documented - listed):
@@ -56,7 +87,7 @@ def main():
     for failure in failures:
         print(failure)
     if not failures:
-        print(f"{len(listed)} options in both; the checkers report nothing")
+        print(f"{len(commands)} commands and {len(listed)} options in both; the checkers report nothing")
     return 1 if failures else 0
 
 

@@ -36,11 +36,13 @@ check "SHA256SUMS names the three downloads" "$(printf '%s\n' "$deb" "$tarball" 
   "$(awk '{print $2}' "$dist/SHA256SUMS" | LC_ALL=C sort)"
 
 # --- quill, wherever it was unpacked --------------------------------------------------------
-# try_quill LABEL PATH: the version, a decode and an encode.
+# try_quill LABEL PATH: the version, a decode, an encode and a character's codes.
 try_quill() {
   check "$1: quill --version" "quill (Quillamor) $version" "$("$2" --version)"
   check "$1: decode of a JIS list" "あいA" "$(echo '2422 2424 41' | "$2" decode -f jis)"
   check "$1: encode to FANUC codes" "6422 6424 20 B1" "$(echo 'あい ｱ' | "$2" encode -t fanuc)"
+  check "$1: show of a character" "$(printf '髙\tU+9AD9\tFBFC\t-\t-\t-\tIBM extension')" \
+    "$("$2" show --tsv 髙 | tail -n 1 | cut -f 1-7)"
   if readelf -l "$2" | grep -q INTERP; then fail "$1: quill is not a static program"; else ok "$1: static"; fi
 }
 
@@ -108,7 +110,7 @@ if LC_ALL=C grep -qE $'(^|[^\r])$' "$guide" || [ "$(tail -c 2 "$guide" | od -An 
 else
   ok "README.txt: CR LF line ends"
 fi
-for topic in "Quillamor.INI" "quill.exe" "ｼﾌﾄJISｺｰﾄﾞ" "JISｺｰﾄﾞ" "ﾌｧﾅｯｸｺｰﾄﾞ" "クリップボード" "ショートカット"; do
+for topic in "Quillamor.INI" "quill.exe" "quill show" "ｼﾌﾄJISｺｰﾄﾞ" "JISｺｰﾄﾞ" "ﾌｧﾅｯｸｺｰﾄﾞ" "クリップボード" "ショートカット"; do
   grep -qF "$topic" "$scratch/guide.txt" && ok "README.txt speaks of $topic" || fail "README.txt: nothing on $topic"
 done
 

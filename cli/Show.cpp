@@ -1,0 +1,391 @@
+#include "Show.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "Cp932Bytes.h"
+#include "Messages.h"
+#include "Quill.h"
+#include "Utf8.h"
+
+namespace quill {
+
+namespace {
+
+using codepage::CharacterFacts;
+using codepage::CodeKind;
+using codepage::FactsStatus;
+
+// The columns: their titles, and the terminal cells of all but the last (notes).
+constexpr const char* kTitles[] = {"char", "Unicode", "Shift-JIS", "JIS", "FANUC", "row-cell", "kind", "notes"};
+constexpr std::size_t kWidths[] = {4, 7, 9, 4, 5, 8, 26};
+constexpr std::size_t kGap = 2;
+
+// Output is written in pieces of about this size.
+constexpr std::size_t kHeld = 1 << 16;
+
+// "U+3042": four hexadecimal digits at least, more for a code point beyond U+FFFF.
+std::string UnicodeText(char32_t code_point) {
+  char digits[8];
+  std::size_t n = 0;
+  for (char32_t rest = code_point; rest != 0 || n < 4; rest >>= 4) digits[n++] = "0123456789ABCDEF"[rest & 0xF];
+  std::string text = "U+";
+  while (n > 0) text += digits[--n];
+  return text;
+}
+
+std::string Utf8Of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// The bytes of a code page 932 code.
+std::string BytesOf(unsigned code) {
+  if (code <= 0xFF) return std::string(1, static_cast<char>(code));
+  return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+}
+
+// "'%s' は<system>ではありません": a token that is no code of the system.
+std::string NotACodeMessage(std::string_view token, convert::ListSystem system) {
+  std::string message = "'";
+  message.append(token);
+  message += "' \x82\xCD";  // " は"
+  message += SystemName(system);
+  message += "\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";  // "ではありません"
+  return message;
+}
+
+// The notes: the Windows twin of a JIS form, and the other codes that read as the character.
+std::string Notes(const CharacterFacts& f) {
+  std::string notes;
+  if (f.windows_form != f.code_point) notes = "JIS form of " + UnicodeText(f.windows_form);
+  if (f.twin_count == 0) return notes;
+  if (!notes.empty()) notes += "; ";
+  notes += f.twin_count == 1 ? "twin " : "twins ";
+  for (unsigned k = 0; k < f.twin_count; ++k) {
+    const codepage::Cp932Code& twin = f.twins[k];
+    if (k > 0) notes += ", ";
+    notes += codepage::CodeText(twin.value) + " (";
+    if (twin.row != 0) notes += codepage::RowCellText(twin) + " ";
+    notes += std::string(codepage::KindName(twin.kind)) + ")";
+  }
+  notes += ", Windows writes " + codepage::CodeText(f.code.value);
+  return notes;
+}
+
+}  // namespace
+
+ShowListing::ShowListing(bool tsv, codepage::TextCodec& codec, Output& out) : tsv_(tsv), codec_(codec), out_(out) {
+  Line(Ascii(kTitles[0]), std::string_view(kTitles[0]).size(), std::vector<std::string>(kTitles + 1, std::end(kTitles)));
+}
+
+void ShowListing::Character(char32_t code_point) {
+  const CharacterFacts facts = codepage::FactsOfCodePoint(code_point);
+  if (facts.status != FactsStatus::Found) return Reason(NoCodeMessage({}, code_point, codepage::kCp932Name));
+  Facts(facts);
+}
+
+void ShowListing::Cp932Character(std::string_view bytes) {
+  const unsigned code = bytes.size() == 1 ? static_cast<unsigned char>(bytes[0])
+                                          : static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]);
+  // The zero byte is a character of a text, though no list has a code for it.
+  const CharacterFacts facts = code == 0 ? codepage::FactsOfCodePoint(0) : codepage::FactsOfCode(convert::ListSystem::ShiftJis, code);
+  if (facts.status != FactsStatus::Found) return Reason(NotTextMessage(bytes, codepage::kCp932Name));
+  Facts(facts);
+}
+
+void ShowListing::Code(convert::ListSystem system, std::string_view token) {
+  std::uint32_t code = 0;
+  const CharacterFacts facts = codepage::ParseCode(token, code) ? codepage::FactsOfCode(system, code) : CharacterFacts{};
+  switch (facts.status) {
+    case FactsStatus::Found:
+      return Facts(facts);
+    case FactsStatus::NoCharacter:
+      return Reason(NotTextMessage(BytesOf(code), SystemName(system)));
+    case FactsStatus::NotACode:
+    case FactsStatus::NotInCp932:
+      break;
+  }
+  Reason(NotACodeMessage(token, system));
+}
+
+void ShowListing::NotText(std::string_view bytes, std::string_view encoding) { Reason(NotTextMessage(bytes, encoding)); }
+
+void ShowListing::Facts(const CharacterFacts& f) {
+  std::size_t width = 0;
+  const std::string shown = Shown(f, width);
+  Line(shown, width,
+       {UnicodeText(f.code_point), codepage::CodeText(f.sjis), codepage::CodeText(f.jis), codepage::CodeText(f.fanuc),
+        codepage::RowCellText(f.code), codepage::KindName(f.code.kind), Notes(f)});
+}
+
+void ShowListing::Reason(std::string message) {
+  failed_ = true;
+  Put(BoxText(codec_, std::move(message)));
+  Put(Ascii("\n"));
+}
+
+std::string ShowListing::Shown(const CharacterFacts& f, std::size_t& width) {
+  const char32_t c = f.code_point;
+  // Control characters as a terminal's caret notation: ^@, ^I, ^?.
+  if (c < 0x20 || c == 0x7F) {
+    width = 2;
+    return Ascii(std::string{'^', static_cast<char>(c ^ 0x40)});
+  }
+  width = f.code.kind == CodeKind::Ascii || f.code.kind == CodeKind::HalfWidthKatakana ? 1 : 2;
+  if (codec_.WritesUtf8()) return Utf8Of(c);
+  // Else the character its code reads as (a JIS form is written as its Windows twin); bytes the
+  // output encoding lacks as \xHH, as in messages.
+  const std::string bytes = BytesOf(f.code.value);
+  std::string shown;
+  codepage::TextFailure failure;
+  if (codec_.FromCp932(bytes, shown, failure)) return shown;
+  shown.clear();
+  for (char b : bytes) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(b));
+    shown += Ascii(escaped);
+  }
+  width = 4 * bytes.size();
+  return shown;
+}
+
+std::string ShowListing::Ascii(std::string_view text) {
+  std::string out;
+  codepage::TextFailure failure;
+  if (codec_.AsciiCompatible() || !codec_.FromCp932(text, out, failure)) return std::string(text);
+  return out;
+}
+
+void ShowListing::Line(const std::string& shown, std::size_t width, const std::vector<std::string>& fields) {
+  std::string line = shown;
+  if (tsv_) {
+    for (const std::string& field : fields) line += Ascii("\t" + field);
+  } else {
+    // The last fields that are empty are left out, and so the blanks before them.
+    std::size_t last = fields.size();
+    while (last > 0 && fields[last - 1].empty()) --last;
+    std::string rest;
+    for (std::size_t k = 0; k < last; ++k) {
+      rest.append(kWidths[k] > width ? kWidths[k] - width + kGap : kGap, ' ');
+      rest += fields[k];
+      width = fields[k].size();
+    }
+    line += Ascii(rest);
+  }
+  Put(line);
+  Put(Ascii("\n"));
+}
+
+void ShowListing::Put(std::string_view bytes) {
+  held_ += bytes;
+  if (held_.size() >= kHeld) Finish();
+}
+
+bool ShowListing::Finish() {
+  if (!held_.empty() && !output_failed_) output_failed_ = !out_.Write(held_);
+  held_.clear();
+  return !output_failed_;
+}
+
+namespace {
+
+// The characters of code page 932 text, line breaks left out.
+void ListCp932(std::string_view text, ShowListing& listing) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = vcl::Cp932CharLength(text.substr(i));
+    if (text[i] == '\n' || text[i] == '\r') {
+      ++i;
+    } else if (length > 0 || text[i] == '\0') {
+      listing.Cp932Character(text.substr(i, length > 0 ? length : 1));
+      i += length > 0 ? length : 1;
+    } else {
+      // A lead byte is named with the byte after it, as the other commands name it.
+      const std::size_t bad = vcl::IsCp932LeadByte(text[i]) && i + 1 < text.size() ? 2 : 1;
+      listing.NotText(text.substr(i, bad), codepage::kCp932Name);
+      i += bad;
+    }
+  }
+}
+
+}  // namespace
+
+void ListText(std::string_view text, codepage::TextCodec& in_codec, ShowListing& listing) {
+  if (in_codec.ReadsUtf8()) {
+    // UTF-8 is read here, so that each character is listed as it was given, the JIS forms too.
+    for (std::size_t i = 0; i < text.size();) {
+      std::size_t length = 1;
+      if (text[i] == '\n' || text[i] == '\r') {
+        ++i;
+        continue;
+      }
+      const long code_point = static_cast<unsigned char>(text[i]) < 0x80 ? text[i] : vcl::Utf8CodePointAt(text, i, length);
+      if (code_point < 0) {
+        listing.NotText(text.substr(i, length), "UTF-8");
+      } else {
+        listing.Character(static_cast<char32_t>(code_point));
+      }
+      i += length;
+    }
+    return;
+  }
+  // Any other encoding through code page 932, up to each character that does not convert.
+  std::string cp932;
+  while (!text.empty()) {
+    codepage::TextFailure failure;
+    if (in_codec.ToCp932(text, cp932, failure)) return ListCp932(cp932, listing);
+    codepage::TextFailure ignored;
+    if (in_codec.ToCp932(text.substr(0, failure.offset), cp932, ignored)) ListCp932(cp932, listing);
+    if (failure.code_point >= 0) {
+      listing.Character(static_cast<char32_t>(failure.code_point));
+    } else {
+      listing.NotText(text.substr(failure.offset, failure.length), in_codec.Name());
+    }
+    text.remove_prefix(failure.offset + failure.length);
+  }
+}
+
+void ListCodes(std::string_view text, convert::ListSystem system, codepage::TextCodec& in_codec, ShowListing& listing) {
+  constexpr std::string_view kBetween = " \t\r\n";
+  for (std::size_t start = text.find_first_not_of(kBetween); start != std::string_view::npos;
+       start = text.find_first_not_of(kBetween, start)) {
+    const std::size_t end = std::min(text.find_first_of(kBetween, start), text.size());
+    const std::string_view token = text.substr(start, end - start);
+    start = end;
+    std::string cp932;
+    codepage::TextFailure failure;
+    if (vcl::IsAscii(token)) {
+      listing.Code(system, token);
+    } else if (in_codec.ToCp932(token, cp932, failure)) {
+      listing.Code(system, cp932);
+    } else {
+      listing.NotText(token.substr(failure.offset, failure.length), in_codec.Name());
+    }
+  }
+}
+
+int Show(const Options& options, const std::vector<std::string>& operands, codepage::TextCodec& operand_codec,
+         codepage::TextCodec& codec, std::FILE* in, Output& out, Output& err) {
+  ShowListing listing(options.tsv, codec, out);
+  auto list = [&](std::string_view text, codepage::TextCodec& text_codec) {
+    if (options.codes) {
+      ListCodes(text, options.system, text_codec, listing);
+    } else {
+      ListText(text, text_codec, listing);
+    }
+  };
+  int status = kExitOk;
+  if (!operands.empty()) {
+    for (const std::string& operand : operands) list(operand, operand_codec);
+  } else {
+    // A line at a time (no byte of a character of these encodings is a line feed), a UTF-8
+    // input's byte order mark skipped as the other commands skip it.
+    std::string pending;
+    std::unique_ptr<char[]> chunk(new char[kHeld]);
+    bool start = true;
+    for (std::size_t n; (n = std::fread(chunk.get(), 1, kHeld, in)) > 0;) {
+      pending.append(chunk.get(), n);
+      if (start && pending.size() >= 3) {
+        if (codec.ReadsUtf8() && pending.compare(0, 3, "\xEF\xBB\xBF") == 0) pending.erase(0, 3);
+        start = false;
+      }
+      const std::size_t end = pending.rfind('\n');
+      if (end == std::string::npos) continue;
+      list(std::string_view(pending).substr(0, end + 1), codec);
+      pending.erase(0, end + 1);
+    }
+    if (start && codec.ReadsUtf8() && pending == "\xEF\xBB\xBF") pending.clear();
+    list(pending, codec);
+    if (std::ferror(in)) {
+      err.Write(FileError("-", errno));
+      status = kExitUsage;
+    }
+  }
+  if (!listing.Finish()) {
+    err.Write(OutputError());
+    return kExitUsage;
+  }
+  if (status != kExitOk) return status;
+  return listing.Failed() ? kExitConversionFailed : kExitOk;
+}
+
+namespace {
+
+#ifdef _WIN32
+std::string Utf8OfWide(const wchar_t* wide) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, out.data(), n, nullptr, nullptr);
+  out.resize(static_cast<std::size_t>(n - 1));
+  return out;
+}
+
+// The arguments in UTF-8: the command line's UTF-16 form split as CommandLineToArgvW splits it
+// (shell32 is loaded only here), or, should that give another count than the C runtime's,
+// the C runtime's own, from the ANSI code page.
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+  std::vector<std::string> args;
+  using Split = LPWSTR*(WINAPI*)(LPCWSTR, int*);
+  if (HMODULE shell = LoadLibraryW(L"shell32.dll")) {
+    const auto split = reinterpret_cast<Split>(reinterpret_cast<void*>(GetProcAddress(shell, "CommandLineToArgvW")));
+    int n = 0;
+    LPWSTR* wide = split ? split(GetCommandLineW(), &n) : nullptr;
+    if (wide && n == argc) {
+      for (int i = 0; i < n; ++i) args.push_back(Utf8OfWide(wide[i]));
+    }
+    if (wide) LocalFree(wide);
+    FreeLibrary(shell);
+  }
+  if (static_cast<int>(args.size()) == argc) return args;
+  args.clear();
+  for (int i = 0; i < argc; ++i) {
+    const int n = MultiByteToWideChar(CP_ACP, 0, argv[i], -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 1), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_ACP, 0, argv[i], -1, wide.data(), n);
+    args.push_back(Utf8OfWide(wide.c_str()));
+  }
+  return args;
+}
+#endif
+
+}  // namespace
+
+int ShowMain(const Options& options, codepage::TextCodec& codec, int argc, char** argv) {
+  FileOutput out(stdout), err(stderr);
+#ifdef _WIN32
+  const std::vector<std::string> args = Utf8Arguments(argc, argv);
+  std::vector<const char*> pointers;
+  for (const std::string& arg : args) pointers.push_back(arg.c_str());
+  const Parsed again = ParseArguments(argc, pointers.data());
+  const auto utf8 = codepage::MakeUtf8Codec();
+  return Show(options, again.options.operands, *utf8, codec, stdin, out, err);
+#else
+  (void)argc;
+  (void)argv;
+  return Show(options, options.operands, codec, codec, stdin, out, err);
+#endif
+}
+
+}  // namespace quill
