@@ -5,7 +5,7 @@ namespace convert {
 namespace {
 
 struct Found {
-  Kernel kernels[4] = {Kernel::Scalar};
+  Kernel kernels[3] = {Kernel::Scalar};
   std::size_t count = 1;
 
   Found() {
@@ -14,13 +14,6 @@ struct Found {
     __builtin_cpu_init();
     // The AVX2 kernels use BMI1's bit instructions too (tzcnt, blsr).
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")) kernels[count++] = Kernel::Avx2;
-#endif
-#if QUILLAMOR_AVX512_KERNEL
-    if (kernels[count - 1] == Kernel::Avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
-        __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2")) {
-      kernels[count++] = Kernel::Avx512;
-    }
 #endif
   }
 };
@@ -45,8 +38,6 @@ const char* KernelName(Kernel kernel) {
       return "sse2";
     case Kernel::Avx2:
       return "avx2";
-    case Kernel::Avx512:
-      return "avx512";
     case Kernel::Scalar:
       break;
   }

@@ -627,11 +627,6 @@ __attribute__((always_inline)) inline LineRun LineBlocks(const char* const p, co
   return run;
 }
 
-#if QUILLAMOR_AVX512_KERNEL
-// The run of lines of the AVX-512 kernel (QuickDecodeLinesAvx512.cpp), for tables with keys.
-LineRun DecodeLinesAvx512(ListSystem system, const char* p, const char* end, const QuickTables& t, char* out);
-#endif
-
 }  // namespace convert::vector::blocks
 
 #endif

@@ -37,9 +37,6 @@ QuickRun DecodeLinesText(Kernel kernel, ListSystem system, const char* p, const 
                          char* out) {
   const LineRun run = ForSystem(system, [&](auto kSystem) {
     constexpr ListSystem s = decltype(kSystem)::value;
-#if QUILLAMOR_AVX512_KERNEL
-    if (kernel == Kernel::Avx512 && tables.pair_entries) return DecodeLinesAvx512(s, p, end, tables, out);
-#endif
     return RunsAvx2(kernel) ? LinesAvx2Kernel<s>(p, end, tables, out) : LinesSse2Kernel<s>(p, end, tables, out);
   });
   QuickRun result;

@@ -43,13 +43,5 @@ const unsigned char* EncodeLineBlocksSse2(const unsigned char* p, const unsigned
 const unsigned char* EncodeLineBlocksAvx2(const unsigned char* p, const unsigned char* end,
                                           const std::uint32_t* tokens, char*& out, std::size_t& lines);
 
-#if QUILLAMOR_AVX512_KERNEL
-// The same with AVX-512, a block of 64 bytes in one register, the characters' tokens gathered and
-// packed into the output 16 at a time.
-const unsigned char* EncodeBlocksAvx512(const unsigned char* p, const unsigned char* end, const std::uint32_t* tokens,
-                                        char*& out);
-const unsigned char* EncodeLineBlocksAvx512(const unsigned char* p, const unsigned char* end,
-                                            const std::uint32_t* tokens, char*& out, std::size_t& lines);
-#endif
 
 }  // namespace convert

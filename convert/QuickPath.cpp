@@ -248,16 +248,10 @@ inline const unsigned char* EncodeBlocks(const unsigned char* p, const unsigned 
                                          char*& o, std::size_t& lines) {
   if (end - p < kEncodeBlockReach<kKernel>) return p;
   if constexpr (kLines) {
-#if QUILLAMOR_AVX512_KERNEL
-    if constexpr (kKernel == Kernel::Avx512) return EncodeLineBlocksAvx512(p, end, tokens, o, lines);
-#endif
     if constexpr (kKernel == Kernel::Avx2) return EncodeLineBlocksAvx2(p, end, tokens, o, lines);
     return EncodeLineBlocksSse2(p, end, tokens, o, lines);
   } else {
     static_cast<void>(lines);
-#if QUILLAMOR_AVX512_KERNEL
-    if constexpr (kKernel == Kernel::Avx512) return EncodeBlocksAvx512(p, end, tokens, o);
-#endif
     if constexpr (kKernel == Kernel::Avx2) return EncodeBlocksAvx2(p, end, tokens, o);
     return EncodeBlocksSse2(p, end, tokens, o);
   }
@@ -374,9 +368,6 @@ decltype(auto) ForEncoding(ListSystem system, Kernel kernel, F&& f) {
     using Scalar = std::integral_constant<Kernel, Kernel::Scalar>;
     static_cast<void>(kernel);
     if constexpr (QUILLAMOR_VECTOR_KERNELS && decltype(kSystem)::value == ListSystem::ShiftJis) {
-#if QUILLAMOR_AVX512_KERNEL
-      if (kernel == Kernel::Avx512) return f(kSystem, std::integral_constant<Kernel, Kernel::Avx512>{});
-#endif
       if (RunsAvx2(kernel)) return f(kSystem, std::integral_constant<Kernel, Kernel::Avx2>{});
       if (kernel == Kernel::Sse2) return f(kSystem, std::integral_constant<Kernel, Kernel::Sse2>{});
     }
