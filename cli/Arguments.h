@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Pipeline.h"
-#include "QuickPath.h"
+#include "Conversion.h"
+#include "fast/QuickPath.h"
 
 namespace quill {
 
@@ -22,9 +22,6 @@ struct Options {
   bool keep_going = false;
   TextChoice text = TextChoice::Default;
   std::vector<std::string> files;  // none: standard input; "-" is standard input too
-  // The engine's kernel: the fastest here, unless QUILLAMOR_KERNEL names another (for comparing
-  // them in tests and benchmarks; no option of the command line).
-  convert::Kernel kernel = convert::BestKernel();
 };
 
 enum class Command { Run, Help, Version, UsageError };

@@ -16,6 +16,7 @@
 #endif
 
 #include "Quill.h"
+#include "fast/Kernels.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
   }
 
   quill::Options options = parsed.options;
-  if (const char* name = std::getenv("QUILLAMOR_KERNEL"); name && !convert::KernelNamed(name, options.kernel)) {
+  if (const char* name = std::getenv("QUILLAMOR_KERNEL"); name && !convert::UseKernelNamed(name)) {
     std::fprintf(stderr, "quill: QUILLAMOR_KERNEL=%s: no such kernel on this processor\n", name);
     return quill::kExitUsage;
   }

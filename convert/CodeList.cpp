@@ -47,7 +47,7 @@ AnsiString RewriteToken(std::string_view token, CodeSystem system) {
   return out;
 }
 
-bool RewriteCodeList(std::string_view text, CodeSystem system, AnsiString& list) {
+bool RewriteCodeList(std::string_view text, CodeSystem system, AnsiString& list, std::size_t* failing) {
   list.clear();
   if (text.size() < 2) return false;
   AnsiString out;
@@ -64,7 +64,12 @@ bool RewriteCodeList(std::string_view text, CodeSystem system, AnsiString& list)
     if (token.size() == 2) {
       out.append(token);  // copied as typed, unchecked
     } else {
-      AppendRewrittenToken(out, token, system);
+      try {
+        AppendRewrittenToken(out, token, system);
+      } catch (const vcl::EConvertError&) {
+        if (failing) *failing = start;
+        throw;
+      }
     }
     out.push_back(' ');
     start = i + 1;

@@ -5,6 +5,7 @@
 // equivalent Shift-JIS list, which is then decoded byte by byte. All text is code page 932.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -31,8 +32,9 @@ AnsiString TrimCodeList(std::string_view text, CodeSystem system);
 // Rewrites a list already trimmed by TrimCodeList into a Shift-JIS code list, one entry and one
 // blank per token: a two-byte token is copied as typed, any other token is rewritten by
 // RewriteToken. Returns false, leaving `list` empty, for a text of fewer than 2 bytes. Raises
-// EConvertError on a malformed token, and `list` is then left empty.
-bool RewriteCodeList(std::string_view text, CodeSystem system, AnsiString& list);
+// EConvertError on the first malformed token, and `list` is then left empty; `failing`, when
+// given, is then set to the 0-based offset in `text` where that token starts.
+bool RewriteCodeList(std::string_view text, CodeSystem system, AnsiString& list, std::size_t* failing = nullptr);
 
 // The Shift-JIS byte pair of one JIS or FANUC token, as four upper-case hexadecimal digits.
 AnsiString RewriteToken(std::string_view token, CodeSystem system);

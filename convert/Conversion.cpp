@@ -1,6 +1,6 @@
-#include "Pipeline.h"
+#include "Conversion.h"
 
-#include "QuickVector.h"
+#include "fast/Kernels.h"
 
 namespace convert {
 
@@ -19,45 +19,24 @@ std::size_t TokenStart(std::string_view text, std::size_t index) {
   return pos;
 }
 
-// The 0-based offset, in a trimmed JIS or FANUC text, of the first token that RewriteCodeList
-// cannot rewrite. The tokens are cut as RewriteCodeList cuts them: every blank closes one, and so
-// does the last byte, which belongs to the token it closes even when it is a blank.
-std::size_t FailingRewriteToken(std::string_view text, CodeSystem system) {
-  std::size_t start = 0;
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const bool last = i + 1 == n;
-    if (text[i] != ' ' && !last) continue;
-    const std::string_view token = text.substr(start, (last ? n : i) - start);
-    if (token.size() != 2) {
-      try {
-        RewriteToken(token, system);
-      } catch (const vcl::EConvertError&) {
-        return start;
-      }
-    }
-    start = i + 1;
-  }
-  return 0;  // not reached for a text that RewriteCodeList rejected
-}
-
 // Bytes trimmed from the front of `input` (the same for every code system).
 std::size_t LeadingTrimmed(std::string_view input) {
   return input.size() - vcl::TrimLeftView(input).size();
 }
 
-// Trims a JIS or FANUC input and rewrites it into out.list. False, with the outcome, when the
-// conversion ends there.
-bool Rewrite(std::string_view input, ListSystem system, std::size_t leading, Conversion& out) {
+// Trims a JIS or FANUC input into out.trimmed and rewrites it into `list`. False, with the
+// outcome, when the conversion ends there.
+bool Rewrite(std::string_view input, ListSystem system, std::size_t leading, AnsiString& list, Conversion& out) {
   const CodeSystem rewrite = RewriteSystemOf(system);
   out.trimmed = TrimCodeList(input, rewrite);
+  std::size_t failing = 0;
   try {
-    if (RewriteCodeList(out.trimmed, rewrite, out.list)) return true;
+    if (RewriteCodeList(out.trimmed, rewrite, list, &failing)) return true;
     out.outcome = ConvertOutcome::NothingToRewrite;
   } catch (const vcl::EConvertError& e) {
     out.outcome = ConvertOutcome::RewriteFailed;
     out.error.message = e.Message();
-    out.error.position = leading + FailingRewriteToken(out.trimmed, rewrite) + 1;
+    out.error.position = leading + failing + 1;
   }
   return false;
 }
@@ -93,11 +72,11 @@ void Decode(std::string_view input, ListSystem system, std::string_view list, st
   }
 }
 
-#if QUILLAMOR_VECTOR_KERNELS
-// A regular list (tokens of two or four digits, single blanks, no zero byte) in one pass of a
-// vector kernel: the same text as the steps give it. False, touching nothing but the buffers,
-// for any other list, which the steps then take.
-bool ConvertInOnePass(std::string_view input, ListSystem system, Conversion& out, Kernel kernel) {
+// A regular list (tokens of two or four digits, single blanks, no zero byte) in one pass of the
+// vector kernel `decode`: the same text as the steps give it. False, touching nothing but the
+// buffers, for any other list, which the steps then take.
+bool ConvertInOnePass(std::string_view input, ListSystem system, Conversion& out,
+                      decltype(KernelFunctions::decode_list_bytes) decode) {
   std::string_view list = vcl::TrimLeftView(input);
   if (system == ListSystem::Fanuc) {
     // A FANUC list keeps its trailing bytes, which then belong to its last token.
@@ -109,40 +88,35 @@ bool ConvertInOnePass(std::string_view input, ListSystem system, Conversion& out
   const char* const limit = input.data() + input.size();
   // A token of four digits and its blank give two bytes for five of the list, one of two digits
   // one byte for three: the text takes at most two fifths of the list and its closing blank.
-  out.text.resize(2 * (list.size() + 1) / 5 + 1 + vector::kSpill);
+  out.text.resize(2 * (list.size() + 1) / 5 + 1 + kKernelSpill);
   char* const text = out.text.data();
-  char* const end = vector::DecodeTokensBytes(kernel, system, list.data(), list.data() + list.size(), limit, text);
+  char* const end = decode(system, list.data(), list.data() + list.size(), limit, text);
   if (!end) return false;
   out.text.resize(static_cast<std::size_t>(end - text));
   if (system != ListSystem::ShiftJis) out.trimmed.assign(list);
   out.outcome = ConvertOutcome::Decoded;
   return true;
 }
-#endif
 
 }  // namespace
 
-void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out, Kernel kernel) {
+void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out) {
   out.trimmed.clear();
-  out.list.clear();
+  out.list_.clear();
   out.text.clear();
   out.error = ConvertError{};
-  // Where the tokens of the decoded list are counted from: the input itself for a Shift-JIS
-  // list, the trimmed text for a rewritten one (one entry per token of that text).
-#if QUILLAMOR_VECTOR_KERNELS
-  if (kernel != Kernel::Scalar && ConvertInOnePass(input, system, out, kernel)) return;
-  out.text.clear();
-#else
-  (void)kernel;
-#endif
+  if (const auto decode = ActiveKernel().decode_list_bytes) {
+    if (ConvertInOnePass(input, system, out, decode)) return;
+    out.text.clear();
+  }
   const std::size_t leading = LeadingTrimmed(input);
-  if (system != ListSystem::ShiftJis && !Rewrite(input, system, leading, out)) return;
-  Decode(input, system, system == ListSystem::ShiftJis ? input : std::string_view(out.list), leading, out);
+  if (system != ListSystem::ShiftJis && !Rewrite(input, system, leading, out.list_, out)) return;
+  Decode(input, system, system == ListSystem::ShiftJis ? input : std::string_view(out.list_), leading, out);
 }
 
-Conversion ConvertCodeList(std::string_view input, ListSystem system, Kernel kernel) {
+Conversion ConvertCodeList(std::string_view input, ListSystem system) {
   Conversion out;
-  ConvertCodeList(input, system, out, kernel);
+  ConvertCodeList(input, system, out);
   return out;
 }
 
