@@ -360,3 +360,36 @@ TEST(VectorKernel, ReadsAndWritesNothingPastItsBuffers) {
     }
   }
 }
+
+TEST(Kernels, TheBestIsInUseUntilAnotherIsChosenAndComesBackAfterIt) {
+  const std::span<const Kernel> here = convert::KernelsHere();
+  ASSERT_FALSE(here.empty());
+  EXPECT_EQ(here.front(), Kernel::Scalar);
+  const Kernel best = here.back();
+  EXPECT_EQ(convert::ActiveKernel().kernel, best);
+  for (const Kernel kernel : here) {
+    {
+      const convert::KernelInUse use(kernel);
+      EXPECT_EQ(convert::ActiveKernel().kernel, kernel);
+      EXPECT_STREQ(convert::ActiveKernel().name, convert::KernelName(kernel));
+      // The scalar kernel has no vector code; every other has all of it.
+      const bool vector = kernel != Kernel::Scalar;
+      EXPECT_EQ(convert::ActiveKernel().decode_list_bytes != nullptr, vector);
+      EXPECT_EQ(convert::ActiveKernel().encode_lines != nullptr, vector);
+    }
+    EXPECT_EQ(convert::ActiveKernel().kernel, best);
+  }
+}
+
+TEST(Kernels, AreChosenByNameAndNotByAnyOtherName) {
+  for (const Kernel kernel : convert::KernelsHere()) {
+    ASSERT_TRUE(convert::UseKernelNamed(convert::KernelName(kernel)));
+    EXPECT_EQ(convert::ActiveKernel().kernel, kernel);
+  }
+  const Kernel last = convert::ActiveKernel().kernel;
+  for (const char* name : {"", "AVX2", "avx512", "neon", "scalar "}) {
+    EXPECT_FALSE(convert::UseKernelNamed(name)) << name;
+    EXPECT_EQ(convert::ActiveKernel().kernel, last);
+  }
+  ASSERT_TRUE(convert::UseKernel(convert::KernelsHere().back()));
+}

@@ -265,9 +265,9 @@ TEST(QuickEncodeKernels, GiveTheScalarResultOnRandomTexts) {
   for (int n = 0; n < 3000; ++n) ASSERT_TRUE(AsScalar(RandomText(rng)));
 }
 
-// The vector kernels foretell the length of each token from its character; tables where that
+// The vector kernels predict the length of each token from its character; tables where that
 // fails give the scalar result all the same: a kanji with a single-byte token (its step is
-// shorter than foretold) and a half-width katakana with a double-byte one.
+// shorter than predicted) and a half-width katakana with a double-byte one.
 TEST(QuickEncodeKernels, GiveTheScalarResultWithTokensOfOtherLengths) {
   const QuickTables& own = EncodeTables();
   struct Change {

@@ -10,8 +10,10 @@
 
 namespace convert::x86 {
 
+// The instructions of the AVX2 decoding kernel.
 #define QUILLAMOR_AVX2 __attribute__((target("avx2,bmi,popcnt")))
 
+// As Nibbles (DecodeSse2.h), 32 lanes.
 QUILLAMOR_AVX2 inline __m256i Nibbles256(__m256i bytes, __m256i& is_digit) {
   const __m256i decimal = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
   const __m256i is_decimal = _mm256_cmpeq_epi8(_mm256_min_epu8(decimal, _mm256_set1_epi8(9)), decimal);
@@ -22,6 +24,7 @@ QUILLAMOR_AVX2 inline __m256i Nibbles256(__m256i bytes, __m256i& is_digit) {
                          _mm256_and_si256(is_letter, _mm256_add_epi8(letter, _mm256_set1_epi8(10))));
 }
 
+// As PairValues (DecodeSse2.h), 32 lanes.
 QUILLAMOR_AVX2 inline __m256i PairValues256(__m256i high, __m256i low) {
   return _mm256_or_si256(_mm256_slli_epi16(high, 4), low);
 }
@@ -33,12 +36,16 @@ QUILLAMOR_AVX2 inline __m256i BytesFrom256(__m256i low, __m256i high) {
   return _mm256_alignr_epi8(_mm256_permute2x128_si256(low, high, 0x21), low, k);
 }
 
+// The AVX2 reading of a block: two registers of 32 bytes. The pairs come out in 16-byte
+// quarters, as from Sse2, for the SSE2 code that follows.
 struct Avx2 {
+  // As Sse2::Block, one register for each half.
   struct Block {
     std::uint64_t blanks, digits;
     std::uint64_t lfs, crs;  // with kLines only
     __m256i nibbles[2];
   };
+  // As Sse2::Read.
   template <bool kLines = false>
   QUILLAMOR_AVX2 static void Read(const char* at, Block& block) {
     block.blanks = block.digits = block.lfs = block.crs = 0;
@@ -76,8 +83,9 @@ struct Avx2 {
   }
 };
 
-// For every mask of the eight bytes of four positions (a position's first byte, then its
-// second), the shuffle that moves the kept bytes to the front, and their number.
+// For every 8-bit mask of the eight bytes of four token starts (each start's lead byte, then its
+// second byte): the byte shuffle that packs the kept bytes to the front (and zeros the rest),
+// and how many bytes it keeps.
 struct KeepTable {
   std::uint64_t shuffle[256];
   std::uint8_t count[256];
@@ -101,8 +109,9 @@ struct KeepTable {
 };
 inline constexpr KeepTable kKeep{};
 
-// Keeps the bytes `keep` marks (16 bits, one per byte) of `pairs` (eight positions, two bytes each)
-// at `o`.
+// Writes the bytes of `pairs` (eight starts, lead and second byte each) whose bits are set in
+// `keep` (16 bits, one a byte) at `o`, packed, and returns their end. Stores 16 bytes in two
+// stores of eight; the bytes beyond the end are for the next write to overwrite.
 QUILLAMOR_AVX2 inline char* Keep(__m128i pairs, unsigned keep, char* o) {
   const unsigned low = keep & 0xFF, high = keep >> 8;
   const __m128i control = _mm_set_epi64x(static_cast<long long>(kKeep.shuffle[high] + 0x0808080808080808u),
@@ -114,6 +123,8 @@ QUILLAMOR_AVX2 inline char* Keep(__m128i pairs, unsigned keep, char* o) {
   return o + kKeep.count[high];
 }
 
+// The steps of DecodeListBlocks for the AVX2 kernel: a block's tokens as code page 932 bytes, packed
+// by byte shuffles (null when a byte would be zero), or as texts through the tables.
 template <ListSystem kSystem>
 struct BytesAvx2 {
   QUILLAMOR_AVX2 static char* Run(const Tokens& tokens, const Avx2::Block& block, const Avx2::Block& next, char* o) {

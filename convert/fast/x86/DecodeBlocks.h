@@ -38,9 +38,9 @@ struct Keys {
   alignas(64) std::uint16_t key[64];
 };
 
-
-// The bytes of block k of the list [p, p + n), or, near the end of what may be read, a copy in
-// `tail` (64 bytes) of those it has.
+// The 64 bytes of block k of the list [p, p + n): in place while the block lies inside the first
+// `readable` bytes from `p`; otherwise a copy in `tail` (64 bytes) of the block's bytes below n,
+// zeros after them, so that no load reads past what may be read.
 inline const char* BlockBytes(const char* p, std::size_t n, std::size_t readable, std::size_t k, char* tail) {
   const std::size_t at = 64 * k;
   if (at + 64 <= readable) return p + at;
@@ -49,8 +49,10 @@ inline const char* BlockBytes(const char* p, std::size_t n, std::size_t readable
   return tail;
 }
 
-// Keeps the masks of block k to the bytes [0, n). With `closed`, puts a blank where the bytes
-// end, which closes their last token (a run of lines needs none: its last LF closes it).
+// Clears the bits of the masks of block k (blanks, digits, LFs, CRs) for the bytes at or beyond
+// byte n of the list. With `closed`, sets the blank bit of byte n when it lies in the block: a
+// virtual blank that closes the list's last token (a run of lines needs none: its last LF closes
+// it).
 template <class Block>
 inline void MaskBlock(std::size_t n, std::size_t k, Block& block, bool closed = true) {
   const std::size_t at = 64 * k;
@@ -85,7 +87,7 @@ __attribute__((always_inline)) inline char* DecodeListBlocks(const char* const p
     MaskBlock(n, k + 1, next);
     const std::uint64_t start = block.blanks << 1 | after_blank;
     const std::uint64_t start_next = next.blanks << 1 | block.blanks >> 63;
-    // The starts s bytes on, into the next block.
+    // Bit i: a token starts s bytes after byte i (a funnel shift into the next block's starts).
     const auto ahead = [&](unsigned s) { return FunnelShift(start, start_next, s); };
     const std::uint64_t valid = ValidBits(n - 64 * k);
     const std::uint64_t starts = start & valid;

@@ -12,9 +12,8 @@
 
 namespace convert::x86 {
 
-// A run of whole lines, each ended by LF or CR LF, read in blocks as above: a line ending closes
-// a token as a blank does, and goes into the output after the token's text. The run stops at
-// the start of the first line it cannot take, which the scalar code then reads.
+// Where a run of whole lines stands: the output written so far, and the whole lines among it.
+// The run stops at the start of the first line it cannot take, which the scalar code then reads.
 struct LineRun {
   char* o;                 // the end of the output
   char* line_out;          // the end of the output of the last whole line
@@ -28,8 +27,10 @@ struct LineEnds {
   std::uint64_t crlf = 0;  // followed by CR LF
 };
 
-// The text of every token of a block, with the line endings; false at a token that has none
-// there (the run then ends with the line before).
+// Writes the text of every token of a block at run.o, each token that ends its line followed by
+// its line ending, and moves `run` on: its end, and after each line ending the lines taken, the
+// end of their output and where the next line starts (`at_block` is the block's offset in the
+// run's input). Returns false at a token without a text, with `run` at the line before it.
 template <bool kKeys>
 inline bool PutLineTexts(const Tokens& tokens, const LineEnds& ends, const Keys& keys, const Pairs& pairs,
                          const QuickTables& t, std::size_t at_block, LineRun& run) {
@@ -62,8 +63,8 @@ inline bool PutLineTexts(const Tokens& tokens, const LineEnds& ends, const Keys&
 }
 
 // What a block of a run of lines holds, from its masks and the next block's (each with `blanks`,
-// `digits`, `lfs` and `crs`, kept to the run): its tokens, the tokens that end a line, and the
-// line endings themselves.
+// `digits`, `lfs` and `crs`, cleared beyond the run): its token starts, its two- and four-digit
+// tokens, and its line endings.
 struct LineBlock {
   Tokens tokens;
   std::uint64_t twos = 0;  // the tokens of two digits
@@ -72,7 +73,8 @@ struct LineBlock {
   std::uint64_t lfs_next = 0, crs_next = 0;  // the same in the next block
   bool regular = false;    // every byte a digit, a blank or a line ending, every token of 2 or 4 digits
 
-  // The tokens that end their line, by the ending they have (worked out only where needed).
+  // The tokens that end their line, by the ending that follows their digits (worked out only for
+  // the blocks that are written).
   LineEnds Ends() const {
     const std::uint64_t fours = tokens.fours;
     return LineEnds{(twos & FunnelShift(lfs, lfs_next, 2)) | (fours & FunnelShift(lfs, lfs_next, 4)),
@@ -88,7 +90,8 @@ struct LineCarry {
   std::uint64_t cr_before = 0;
 };
 
-// The block of a run of lines whose bytes from `at` on are `left`; moves `carry` on to the next.
+// Works out a block of a run of lines from its masks, the next block's, and `carry`; `left` is
+// the number of the run's bytes from the block's start on. Moves `carry` on to the next block.
 // Without kCrs, for blocks where neither the block, nor the next, nor the end of the one before
 // holds a CR (files of LF line endings): the same, with less to work out.
 template <bool kCrs, class Masks>
@@ -122,19 +125,25 @@ inline LineBlock ReadLineBlockOf(const Masks& block, const Masks& next, std::siz
   return b;
 }
 
+// ReadLineBlockOf, without the work for CRs where none is near.
 template <class Masks>
 inline LineBlock ReadLineBlock(const Masks& block, const Masks& next, std::size_t left, LineCarry& carry) {
   if ((block.crs | next.crs | carry.cr_before) == 0) return ReadLineBlockOf<false>(block, next, left, carry);
   return ReadLineBlockOf<true>(block, next, left, carry);
 }
 
-// The whole lines of [p, end): up to the last LF.
+// The size of the whole lines at the start of [p, end): up to and with the last LF.
 inline std::size_t WholeLines(const char* p, const char* end) {
   std::size_t n = static_cast<std::size_t>(end - p);
   while (n != 0 && p[n - 1] != '\n') --n;
   return n;
 }
 
+// Decodes the whole lines at the start of [p, end) block by block, each a regular list ended by
+// LF or CR LF, through `t` (by keys with kKeys, through the rows otherwise), up to the first
+// block that is not regular or holds a token without a text; returns where the run stands then
+// (the scalar code reads on from run.line_read). Reads nothing at or beyond `end`. Inlined into
+// each kernel, so that it is compiled for the kernel's instructions.
 template <class Isa, ListSystem kSystem, bool kKeys>
 __attribute__((always_inline)) inline LineRun LineBlocks(const char* const p, const char* const end,
                                                          const QuickTables& t, char* const out) {

@@ -13,8 +13,8 @@
 
 namespace convert::x86 {
 
-// The rewriting of a JIS pair into a Shift-JIS pair, in every byte at once: `first` and `second`
-// are the first and second bytes of each pair, in wrapping byte arithmetic (see JisToSjis).
+// JisToSjis in every lane at once, in the same wrapping byte arithmetic: the Shift-JIS lead byte
+// of each JIS first byte in `first`.
 inline __m128i JisFirstToSjis(__m128i first) {
   const __m128i low7 = _mm_set1_epi8(0x7F);
   // (first - 0x21) / 2 rounded toward zero, as the signed division does below 0x21.
@@ -25,6 +25,8 @@ inline __m128i JisFirstToSjis(__m128i first) {
   return _mm_add_epi8(lead, _mm_and_si128(kana, _mm_set1_epi8(0x40)));
 }
 
+// The Shift-JIS trail byte of each JIS pair, its first byte in `first` and its second in `second`
+// (the trail depends on whether the first byte is odd).
 inline __m128i JisSecondToSjis(__m128i first, __m128i second) {
   const __m128i odd = _mm_cmpeq_epi8(_mm_and_si128(first, _mm_set1_epi8(1)), _mm_set1_epi8(1));
   const __m128i after_odd = _mm_add_epi8(second, _mm_set1_epi8(0x1F));
@@ -34,6 +36,9 @@ inline __m128i JisSecondToSjis(__m128i first, __m128i second) {
   return _mm_or_si128(_mm_and_si128(odd, odd_trail), _mm_andnot_si128(odd, even_trail));
 }
 
+// Sets `first` and `second` to the Shift-JIS pair of every lane whose four-digit token reads as
+// the pair `plain`, `last` in `kSystem`: the pair itself for Shift-JIS, rewritten from JIS, or
+// from FANUC (the first byte less 0x40, then as JIS).
 template <ListSystem kSystem>
 inline void RewritePairs(__m128i plain, __m128i last, __m128i& first, __m128i& second) {
   if constexpr (kSystem == ListSystem::ShiftJis) {
@@ -46,7 +51,7 @@ inline void RewritePairs(__m128i plain, __m128i last, __m128i& first, __m128i& s
   }
 }
 
-// Bit i of a 16-bit mask as byte i of a vector: all ones or zero.
+// Expands a 16-bit mask into a byte mask: lane i all ones where bit i is set, zero elsewhere.
 inline __m128i MaskBytes(unsigned mask16) {
   __m128i x = _mm_cvtsi32_si128(static_cast<int>(mask16));
   x = _mm_unpacklo_epi8(x, x);     // each byte twice
@@ -61,8 +66,10 @@ inline unsigned Bits16(std::uint64_t mask, unsigned quarter) {
   return static_cast<unsigned>(mask >> (16 * quarter)) & 0xFFFF;
 }
 
-// The lead bytes of the four quarters of a block, once its tokens are known, and whether one of
-// the bytes its tokens give is a zero.
+// Sets lead[q], for each 16-byte quarter q of a block, to the first byte that the token starting
+// in each lane gives: its rewritten first byte (`first`) for a four-digit token, its byte as
+// written (`plain`) for a two-digit one. Returns true when a byte that a token gives would be
+// zero (the conversion drops those, so its one pass leaves such a list).
 inline bool LeadBytes(const Tokens& tokens, const __m128i plain[4], const __m128i first[4], const __m128i second[4],
                       __m128i lead[4]) {
   unsigned zeros = 0;
@@ -77,6 +84,9 @@ inline bool LeadBytes(const Tokens& tokens, const __m128i plain[4], const __m128
   return zeros != 0;
 }
 
+// Stores the key (QuickTables::pair_entries) of the token starting at each byte of a block into
+// `keys`: the pair (first byte high) of a four-digit token, 0 for one whose first byte is 0x00;
+// the byte of a two-digit token. Only the lanes of token starts are read afterwards.
 inline void StoreKeys(const Tokens& tokens, const __m128i plain[4], const __m128i first[4], const __m128i second[4],
                       Keys& keys) {
   const __m128i zero = _mm_setzero_si128();
@@ -92,13 +102,13 @@ inline void StoreKeys(const Tokens& tokens, const __m128i plain[4], const __m128
   }
 }
 
+// Stores the lead bytes and second bytes of a block's four quarters into `pairs`.
 inline void StorePairs(const __m128i lead[4], const __m128i second[4], Pairs& pairs) {
   for (unsigned quarter = 0; quarter < 4; ++quarter) {
     _mm_store_si128(reinterpret_cast<__m128i*>(pairs.lead + 16 * quarter), lead[quarter]);
     _mm_store_si128(reinterpret_cast<__m128i*>(pairs.second + 16 * quarter), second[quarter]);
   }
 }
-
 
 // The value of each byte read as a hexadecimal digit (0-15; any value where it is no digit), with
 // `is_digit` set to all ones in the lanes of digits.
@@ -123,13 +133,17 @@ inline __m128i BytesFrom(__m128i low, __m128i high) {
   return _mm_or_si128(_mm_srli_si128(low, k), _mm_slli_si128(high, 16 - k));
 }
 
+// The SSE2 reading of a block: four registers of 16 bytes.
 struct Sse2 {
+  // The masks of a block of 64 bytes (bit i for byte i) and its digit values, one register for
+  // each quarter.
   struct Block {
     std::uint64_t blanks, digits;
     std::uint64_t lfs, crs;  // with kLines only
     __m128i nibbles[4];
   };
-  // The masks and digit values of a block; with kLines, its LF and CR bytes too.
+  // Reads the 64 bytes at `at` into `block`: its blanks, digits and digit values, and with
+  // kLines its LFs and CRs too.
   template <bool kLines = false>
   static void Read(const char* at, Block& block) {
     block.blanks = block.digits = block.lfs = block.crs = 0;
@@ -148,9 +162,9 @@ struct Sse2 {
       }
     }
   }
-  // The pairs of the digits at every position of the block: its first two, rewritten into
-  // Shift-JIS as a four-digit token's first byte (`first`) and as they are (`plain`), and its
-  // last two (`second`).
+  // For every byte of `block` as the start of a token (the bytes after the block from `next`):
+  // `plain`, the byte of the two digits there; `first` and `second`, the Shift-JIS pair of the
+  // four digits there (rewritten from JIS or FANUC). One register for each quarter.
   template <ListSystem kSystem>
   static void Pairs(const Block& block, const Block& next, __m128i plain[4], __m128i first[4], __m128i second[4]) {
     for (unsigned quarter = 0; quarter < 4; ++quarter) {

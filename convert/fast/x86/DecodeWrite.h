@@ -10,7 +10,9 @@
 
 namespace convert::x86 {
 
-// The bytes of every token, without a branch on its length.
+// Writes the bytes of every token of a block at `o`, in order, and returns their end: one byte for
+// a two-digit token, two for a four-digit one. Each token stores two bytes and moves on by its
+// length, without a branch on it; the byte beyond the end is for the next token to overwrite.
 inline char* PutTokenBytes(const Tokens& tokens, const Pairs& pairs, char* o) {
   for (std::uint64_t starts = tokens.starts; starts; starts &= starts - 1) {
     const unsigned at = static_cast<unsigned>(__builtin_ctzll(starts));
@@ -21,9 +23,10 @@ inline char* PutTokenBytes(const Tokens& tokens, const Pairs& pairs, char* o) {
   return o;
 }
 
-// The text of every token through the tables by its key; null at the first that has none there:
-// a character the tables do not have, a lead byte alone, or a four-digit token of two single
-// bytes (or from the byte 0x00), which the scalar code reads.
+// Writes the packed text of every token of a block at `o`, looked up by its key, and returns its
+// end; null at the first token whose key has no text: a character the tables do not have, a lead
+// byte alone, or a four-digit token of two single bytes (or from the byte 0x00), which the scalar
+// code reads.
 inline char* PutKeyedTexts(const Tokens& tokens, const Keys& keys, const QuickTables& t, char* o) {
   const std::uint32_t* const entries = t.pair_entries;
   for (std::uint64_t starts = tokens.starts; starts; starts &= starts - 1) {
@@ -34,7 +37,8 @@ inline char* PutKeyedTexts(const Tokens& tokens, const Keys& keys, const QuickTa
   return o;
 }
 
-// The same through the rows of the lead bytes, for tables without keys.
+// The same through the rows of the lead bytes and the texts of single bytes, for tables without
+// keys.
 inline char* PutRowTexts(const Tokens& tokens, const Pairs& pairs, const QuickTables& t, char* o) {
   for (std::uint64_t starts = tokens.starts; starts; starts &= starts - 1) {
     const unsigned at = static_cast<unsigned>(__builtin_ctzll(starts));
@@ -52,7 +56,8 @@ inline char* PutRowTexts(const Tokens& tokens, const Pairs& pairs, const QuickTa
   return o;
 }
 
-// The text of a block's tokens, by their keys or through the rows.
+// Writes the texts of a block's tokens at `o`, by their keys where the tables have them, through
+// the rows otherwise; returns their end, or null at a token without a text.
 inline char* PutTexts(const Tokens& tokens, const __m128i plain[4], const __m128i first[4], const __m128i second[4],
                       const QuickTables& t, char* o) {
   if (t.pair_entries) {
@@ -67,6 +72,8 @@ inline char* PutTexts(const Tokens& tokens, const __m128i plain[4], const __m128
   return PutRowTexts(tokens, pairs, t, o);
 }
 
+// The steps of DecodeListBlocks for the SSE2 kernel: a block's tokens as texts through the tables
+// (quill's), or as code page 932 bytes (the conversion's, null when a byte would be zero).
 template <ListSystem kSystem>
 struct TextSse2 {
   static char* Run(const Tokens& tokens, const Sse2::Block& block, const Sse2::Block& next, char* o,

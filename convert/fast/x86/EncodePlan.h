@@ -29,10 +29,10 @@ inline constexpr std::uint64_t kBlockBits = (std::uint64_t{1} << kBlock) - 1;
 
 // The index into Additions of a half-width katakana's lead (U+FF61-U+FF9F, EF BD A1 - EF BE 9F),
 // a byte that starts no character otherwise: their tokens are of two digits, those of the other
-// characters of two and three bytes foretold to be of four.
+// characters of two and three bytes predicted to be of four.
 inline constexpr unsigned char kHalfWidthKey = 0x81;
 
-// The steps foretold: from a token to the next one, of four digits and a blank, or two digits
+// The steps predicted: from a token to the next one, of four digits and a blank, or two digits
 // and a blank; and from a line ending to what follows it.
 inline constexpr unsigned kFourStep = 5, kTwoStep = 3, kLfStep = 1, kCrLfStep = 2;
 
@@ -40,7 +40,7 @@ inline constexpr unsigned kFourStep = 5, kTwoStep = 3, kLfStep = 1, kCrLfStep = 
 // the line endings), eight bytes as they are stored, by its key: its byte, or kHalfWidthKey.
 // Bytes 0-3 hold the token of ASCII (two upper-case digits and a blank) or a line ending ("\n",
 // "\r\n"); byte 4 the blank after a token of four digits. Byte 3 is 0x7F for every character
-// whose token is foretold to be short (all but the three-byte characters that are not half-width
+// whose token is predicted to be short (all but the three-byte characters that are not half-width
 // katakana), as no later store must find 0 there: a character of two or three bytes whose token
 // is missing or short has a zero fourth byte, which tells the block to be left to the scalar code. The bytes
 // past a character's step are overwritten by the next character, or lie beyond the output.
@@ -92,7 +92,7 @@ struct Slots {
 };
 
 // Writes the character at byte `i` of two blocks at `q`, eight bytes, and moves `q` on by its
-// step. A token shorter than foretold, or none, sets the top bit of `bad` (Additions).
+// step. A token shorter than predicted, or none, sets the top bit of `bad` (Additions).
 __attribute__((always_inline)) inline void PutCharacter(const Slots& slots, unsigned i, const std::uint32_t* tokens,
                                                         const std::uint64_t* additions, char*& q, std::uint32_t& bad) {
   const std::uint64_t word = tokens[slots.points[i]] | additions[slots.keys[i]];
@@ -113,6 +113,9 @@ struct Plan {
   std::uint64_t ends_follow;
 };
 
+// Works out the plan of two blocks from the classes of their bytes `m` and `carry`, the bytes at
+// their start (bits 0-1) that finish a character of the blocks before. With kLines, LF and CR LF
+// are line endings; without, characters with tokens of their own.
 template <bool kLines>
 __attribute__((always_inline)) inline Plan PlanBlocks(const ByteClasses& m, std::uint64_t carry) {
   // A lead whose continuations follow it (in the bytes after the blocks, for a lead in their last
@@ -151,7 +154,7 @@ __attribute__((always_inline)) inline Plan PlanBlocks(const ByteClasses& m, std:
 }
 
 // What WriteBlocks returns once the characters of `plan` are written up to `q`, `bad` when a
-// token was missing or shorter than foretold: see there.
+// token was missing or shorter than predicted: see there.
 template <bool kLines>
 __attribute__((always_inline)) inline bool EndBlocks(const unsigned char*& p, const Plan& plan, std::uint64_t& carry,
                                                      bool bad, char* q, char*& o, std::size_t& lines) {
@@ -174,7 +177,7 @@ __attribute__((always_inline)) inline bool EndBlocks(const unsigned char*& p, co
 // into `lines`, and returns true when both blocks are taken whole, with `carry` set for the next
 // ones. Otherwise returns false with `p` where the scalar code is to go on: at the first byte that
 // stops them, with `o` past the characters before it; or, when a token is missing or shorter than
-// foretold, at the first character, with `o` and `lines` as they were.
+// predicted, at the first character, with `o` and `lines` as they were.
 template <bool kLines>
 __attribute__((always_inline)) inline bool WriteBlocks(const unsigned char*& p, const Slots& slots, const Plan& plan,
                                                        std::uint64_t& carry, const std::uint32_t* tokens, char*& o,
