@@ -71,7 +71,7 @@ void BM_Rewrite(benchmark::State& state) {
 void BM_Convert(benchmark::State& state, convert::ListSystem system, convert::Kernel kernel) {
   const std::string list = MakeList(static_cast<std::size_t>(state.range(0)), system);
   convert::Conversion conversion;
-  const convert::KernelInUse use(kernel);
+  const convert::ScopedKernel use(kernel);
   for (auto _ : state) {
     convert::ConvertCodeList(list, system, conversion);
     benchmark::DoNotOptimize(conversion.text.data());
@@ -116,7 +116,7 @@ void BM_QuickLines(benchmark::State& state, convert::Kernel kernel) {
   }
   text.back() = '\n';
   std::string out(convert::QuickRoom(convert::Direction::Decode, text.size()), '\0');
-  const convert::KernelInUse use(kernel);
+  const convert::ScopedKernel use(kernel);
   for (auto _ : state) {
     const convert::QuickRun run = convert::QuickDecodeLines(text, convert::ListSystem::ShiftJis, *tables, out.data());
     if (run.read != text.size()) state.SkipWithError("a line left the quick path");

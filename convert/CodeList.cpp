@@ -24,14 +24,21 @@ std::pair<std::uint8_t, std::uint8_t> JisToSjis(std::uint8_t first, std::uint8_t
   return {first, second};
 }
 
-// Appends the four hex digits of a JIS or FANUC token.
-static void AppendRewrittenToken(AnsiString& out, std::string_view token, CodeSystem system) {
+// Appends the four hex digits of a JIS or FANUC token. Raises EConvertError on a malformed
+// token, having set `*failing` (when given) to `at`, where the token starts in its list.
+static void AppendRewrittenToken(AnsiString& out, std::string_view token, CodeSystem system, std::size_t at = 0,
+                                 std::size_t* failing = nullptr) {
   int first_value = token.size() >= 4 ? vcl::HexPairValue(token.data()) : -1;
   int second_value = token.size() >= 4 ? vcl::HexPairValue(token.data() + 2) : -1;
   if ((first_value | second_value) < 0) {
     // The first piece is read before the second, so when both are bad the error names the first.
-    first_value = HexToInt(SubStringView(token, 1, 2));
-    second_value = HexToInt(SubStringView(token, 3, 2));
+    try {
+      first_value = HexToInt(SubStringView(token, 1, 2));
+      second_value = HexToInt(SubStringView(token, 3, 2));
+    } catch (const vcl::EConvertError&) {
+      if (failing) *failing = at;
+      throw;
+    }
   }
   auto first = static_cast<std::uint8_t>(first_value);
   if (system == CodeSystem::Fanuc) first = FanucToJisFirst(first);
@@ -64,12 +71,7 @@ bool RewriteCodeList(std::string_view text, CodeSystem system, AnsiString& list,
     if (token.size() == 2) {
       out.append(token);  // copied as typed, unchecked
     } else {
-      try {
-        AppendRewrittenToken(out, token, system);
-      } catch (const vcl::EConvertError&) {
-        if (failing) *failing = start;
-        throw;
-      }
+      AppendRewrittenToken(out, token, system, start, failing);
     }
     out.push_back(' ');
     start = i + 1;

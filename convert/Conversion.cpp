@@ -76,7 +76,7 @@ void Decode(std::string_view input, ListSystem system, std::string_view list, st
 // vector kernel `decode`: the same text as the steps give it. False, touching nothing but the
 // buffers, for any other list, which the steps then take.
 bool ConvertInOnePass(std::string_view input, ListSystem system, Conversion& out,
-                      decltype(KernelFunctions::decode_list_bytes) decode) {
+                      decltype(ConversionKernel::decode_list_bytes) decode) {
   std::string_view list = vcl::TrimLeftView(input);
   if (system == ListSystem::Fanuc) {
     // A FANUC list keeps its trailing bytes, which then belong to its last token.
@@ -105,7 +105,7 @@ void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out)
   out.list_.clear();
   out.text.clear();
   out.error = ConvertError{};
-  if (const auto decode = ActiveKernel().decode_list_bytes) {
+  if (const auto decode = ConversionKernelInUse().decode_list_bytes) {
     if (ConvertInOnePass(input, system, out, decode)) return;
     out.text.clear();
   }

@@ -10,38 +10,24 @@ namespace convert {
 
 namespace {
 
-constexpr KernelFunctions kScalar{};
-
-#if QUILLAMOR_X86_KERNELS
-constexpr KernelFunctions kSse2{Kernel::Sse2,         "sse2",          x86::DecodeListBytesSse2, x86::DecodeListTextSse2,
-                                x86::DecodeLinesTextSse2, x86::EncodeTextSse2, x86::EncodeLinesSse2};
-constexpr KernelFunctions kAvx2{Kernel::Avx2,         "avx2",          x86::DecodeListBytesAvx2, x86::DecodeListTextAvx2,
-                                x86::DecodeLinesTextAvx2, x86::EncodeTextAvx2, x86::EncodeLinesAvx2};
-#endif
-
 // The kernels this processor runs, found once: the scalar one, SSE2 (part of x86-64 itself), and
 // AVX2 where the processor has it and BMI1's bit instructions (tzcnt, blsr), which its code uses.
 struct Here {
-  const KernelFunctions* functions[3] = {&kScalar};
   Kernel kernels[3] = {Kernel::Scalar};
   std::size_t count = 1;
 
   Here() {
 #if QUILLAMOR_X86_KERNELS
-    Add(kSse2);
+    kernels[count++] = Kernel::Sse2;
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")) Add(kAvx2);
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")) kernels[count++] = Kernel::Avx2;
 #endif
   }
-  void Add(const KernelFunctions& f) {
-    functions[count] = &f;
-    kernels[count++] = f.kernel;
-  }
-  const KernelFunctions* Find(Kernel kernel) const {
+  bool Has(Kernel kernel) const {
     for (std::size_t i = 0; i < count; ++i) {
-      if (kernels[i] == kernel) return functions[i];
+      if (kernels[i] == kernel) return true;
     }
-    return nullptr;
+    return false;
   }
 };
 
@@ -50,20 +36,30 @@ const Here& Found() {
   return here;
 }
 
-// The kernel in use; null until the first conversion or UseKernel picks one.
-std::atomic<const KernelFunctions*> in_use{nullptr};
+// The kernel in use; -1 until the first conversion or UseKernel picks one.
+std::atomic<int> in_use{-1};
+
+// The conversion's functions of each kernel, by Kernel.
+constexpr ConversionKernel kConversion[] = {
+    {},
+#if QUILLAMOR_X86_KERNELS
+    {x86::DecodeListBytesSse2},
+    {x86::DecodeListBytesAvx2},
+#endif
+};
 
 }  // namespace
 
-const KernelFunctions& ActiveKernel() {
-  const KernelFunctions* f = in_use.load(std::memory_order_relaxed);
-  if (f) return *f;
+Kernel KernelInUse() {
+  int k = in_use.load(std::memory_order_relaxed);
+  if (k >= 0) return static_cast<Kernel>(k);
   const Here& here = Found();
-  const KernelFunctions* best = here.functions[here.count - 1];
   // A kernel chosen meanwhile by another thread stays.
-  in_use.compare_exchange_strong(f, best, std::memory_order_relaxed);
-  return *in_use.load(std::memory_order_relaxed);
+  in_use.compare_exchange_strong(k, static_cast<int>(here.kernels[here.count - 1]), std::memory_order_relaxed);
+  return static_cast<Kernel>(in_use.load(std::memory_order_relaxed));
 }
+
+const ConversionKernel& ConversionKernelInUse() { return kConversion[static_cast<int>(KernelInUse())]; }
 
 std::span<const Kernel> KernelsHere() { return {Found().kernels, Found().count}; }
 
@@ -80,9 +76,8 @@ const char* KernelName(Kernel kernel) {
 }
 
 bool UseKernel(Kernel kernel) {
-  const KernelFunctions* f = Found().Find(kernel);
-  if (!f) return false;
-  in_use.store(f, std::memory_order_relaxed);
+  if (!Found().Has(kernel)) return false;
+  in_use.store(static_cast<int>(kernel), std::memory_order_relaxed);
   return true;
 }
 
@@ -93,8 +88,8 @@ bool UseKernelNamed(std::string_view name) {
   return false;
 }
 
-KernelInUse::KernelInUse(Kernel kernel) : before_(ActiveKernel().kernel) { UseKernel(kernel); }
+ScopedKernel::ScopedKernel(Kernel kernel) : before_(KernelInUse()) { UseKernel(kernel); }
 
-KernelInUse::~KernelInUse() { UseKernel(before_); }
+ScopedKernel::~ScopedKernel() { UseKernel(before_); }
 
 }  // namespace convert

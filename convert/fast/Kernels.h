@@ -1,13 +1,14 @@
 // The kernels of the fast path: the instruction sets its inner loops run in, and the one place
 // that picks them. Every kernel gives the same bytes, positions and errors on every input; the
 // scalar one is plain C++, runs on every processor and is the reference that the vector ones are
-// tested against. A vector kernel is a table of functions, each of which converts what it can
-// from the start of its input and reports how far it got; the scalar code carries on from there.
+// tested against. A vector kernel is a table of functions (two: the conversion's and the fast
+// path's), each of which converts what it can from the start of its input and reports how far it
+// got; the scalar code carries on from there.
 //
 // The kernel in use is picked once, at first use: the fastest one this processor runs. A test,
 // a fuzz target, a benchmark or quill (through QUILLAMOR_KERNEL) may choose another with
-// UseKernel before converting. This file and Kernels.cpp are the only code that tests for an
-// instruction set.
+// UseKernel before converting. This file, Kernels.cpp (which picks the kernel) and
+// KernelsFastPath.cpp (the fast path's table) are the only code that tests for an instruction set.
 #pragma once
 
 #include <cstddef>
@@ -26,12 +27,8 @@ enum class Kernel {
   Avx2,    // 32 bytes at a time, with byte shuffles, where the processor has AVX2 and BMI1
 };
 
-// The functions of one kernel. A null function: the kernel has no code of its own there, and the
-// scalar code does all of that work.
-struct KernelFunctions {
-  Kernel kernel = Kernel::Scalar;
-  const char* name = "scalar";
-
+// The function of a kernel for the conversion (ConvertCodeList). Null for the scalar kernel.
+struct ConversionKernel {
   // Decodes the tokens of [p, end), a trimmed list that starts with its first token and ends
   // with its last, into code page 932 bytes: the byte of every two-digit token, the pair of every
   // four-digit one (JIS and FANUC pairs rewritten into Shift-JIS). Returns the end of what it
@@ -41,12 +38,17 @@ struct KernelFunctions {
   // bytes.
   char* (*decode_list_bytes)(ListSystem system, const char* p, const char* end, const char* limit,
                              char* out) = nullptr;
+};
 
-  // The same through `tables`: the packed text of every token, or null when one has none there.
-  // Writes at most QuickRoom(Direction::Decode, end - p) bytes.
+// The functions of a kernel for the fast path (QuickPath.h), in a table of their own: only the
+// programs that run the fast path link them (the window runs the conversion alone). Null for the
+// scalar kernel, whose code does all of that work.
+struct FastPathKernel {
+  // The same as ConversionKernel::decode_list_bytes through `tables`: the packed text of every
+  // token, or null when one has none there. Writes at most QuickRoom(Direction::Decode, end - p)
+  // bytes.
   char* (*decode_list_text)(ListSystem system, const char* p, const char* end, const char* limit,
                             const QuickTables& tables, char* out) = nullptr;
-
   // The whole lines at the start of [p, end), each ended by LF or CR LF, as QuickDecodeLines
   // decodes them, up to the first line that is not a regular list whose tokens all have a text:
   // the lines taken, the bytes they took and the bytes written (never `refused`: the scalar code
@@ -82,8 +84,10 @@ inline constexpr std::size_t kKernelSpill = 16;
 // in, and the CR LF after it that decides whether the character's blank is written.
 inline constexpr std::ptrdiff_t kEncodeReach = 64 + 4;
 
-// The functions of the kernel in use.
-const KernelFunctions& ActiveKernel();
+// The kernel in use, and its functions.
+Kernel KernelInUse();
+const ConversionKernel& ConversionKernelInUse();
+const FastPathKernel& FastPathKernelInUse();
 
 // The kernels this processor runs, the scalar one first.
 std::span<const Kernel> KernelsHere();
@@ -100,12 +104,12 @@ bool UseKernel(Kernel kernel);
 bool UseKernelNamed(std::string_view name);
 
 // Makes `kernel` the kernel in use while the object lives (for tests that compare kernels).
-class KernelInUse {
+class ScopedKernel {
  public:
-  explicit KernelInUse(Kernel kernel);
-  ~KernelInUse();
-  KernelInUse(const KernelInUse&) = delete;
-  KernelInUse& operator=(const KernelInUse&) = delete;
+  explicit ScopedKernel(Kernel kernel);
+  ~ScopedKernel();
+  ScopedKernel(const ScopedKernel&) = delete;
+  ScopedKernel& operator=(const ScopedKernel&) = delete;
 
  private:
   Kernel before_;
@@ -114,7 +118,7 @@ class KernelInUse {
 // Calls `f()` with `kernel` in use and returns what it returns (`kernel` one this processor runs).
 template <class F>
 decltype(auto) WithKernel(Kernel kernel, F&& f) {
-  KernelInUse use(kernel);
+  ScopedKernel use(kernel);
   return f();
 }
 

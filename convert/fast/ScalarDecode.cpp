@@ -112,7 +112,7 @@ std::size_t DecodeList(const char* p, const char* end, const QuickTables& t, cha
     while (p != end && vcl::IsTrimmable(end[-1])) --end;
   }
   if (end - p < 2) return kNoQuickPath;
-  if (const auto kernel = vector ? ActiveKernel().decode_list_text : nullptr) {
+  if (const auto kernel = vector ? FastPathKernelInUse().decode_list_text : nullptr) {
     if (char* o = kernel(kSystem, p, end, limit, t, out)) return static_cast<std::size_t>(o - out);
   }
   return DecodeTokens<kSystem>(p, end, t, out);
@@ -147,7 +147,7 @@ const char* DecodeLineTokens(const char* p, const char* const end, const QuickTa
 // any other line is found whole first and trimmed as the conversion trims it.
 template <ListSystem kSystem>
 QuickRun DecodeLines(const char* const start, const char* const end, const QuickTables& t, char* const out) {
-  const auto kernel = ActiveKernel().decode_lines_text;
+  const auto kernel = FastPathKernelInUse().decode_lines_text;
   QuickRun run;
   const char* p = start;
   char* o = out;

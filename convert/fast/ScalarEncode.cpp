@@ -14,8 +14,8 @@ namespace convert {
 
 namespace {
 
-using EncodeTextKernel = decltype(KernelFunctions::encode_text);
-using EncodeLinesKernel = decltype(KernelFunctions::encode_lines);
+using EncodeTextKernel = decltype(FastPathKernel::encode_text);
+using EncodeLinesKernel = decltype(FastPathKernel::encode_lines);
 
 // A run of characters of three bytes of UTF-8 (U+0800-U+FFFF: the kanji and the kana), the body
 // of a Japanese text, straight from the table of Shift-JIS tokens: three bytes are read at once
@@ -143,15 +143,15 @@ const unsigned char* Bytes(std::string_view text) { return reinterpret_cast<cons
 // The vector kernel's encoding functions for a text of `system` through `t`, null for none: the
 // kernels write Shift-JIS tokens only (from the one table of them), and only through tables whose
 // half-width katakana have two-digit tokens.
-const KernelFunctions* EncodingKernel(ListSystem system, const QuickTables& t) {
+const FastPathKernel* EncodingKernel(ListSystem system, const QuickTables& t) {
   if (system != ListSystem::ShiftJis || !t.short_half_width) return nullptr;
-  return &ActiveKernel();
+  return &FastPathKernelInUse();
 }
 
 }  // namespace
 
 std::size_t QuickEncode(std::string_view text, ListSystem system, const QuickTables& t, char* const out) {
-  const KernelFunctions* kernel = EncodingKernel(system, t);
+  const FastPathKernel* kernel = EncodingKernel(system, t);
   return ForSystem(system, [&](auto kSystem) {
     return EncodeText<decltype(kSystem)::value>(Bytes(text), Bytes(text) + text.size(), t, out,
                                                 kernel ? kernel->encode_text : nullptr);
@@ -159,7 +159,7 @@ std::size_t QuickEncode(std::string_view text, ListSystem system, const QuickTab
 }
 
 QuickRun QuickEncodeLines(std::string_view text, ListSystem system, const QuickTables& t, char* const out) {
-  const KernelFunctions* kernel = EncodingKernel(system, t);
+  const FastPathKernel* kernel = EncodingKernel(system, t);
   return ForSystem(system, [&](auto kSystem) {
     return EncodeLines<decltype(kSystem)::value>(Bytes(text), Bytes(text) + text.size(), t, out,
                                                  kernel ? kernel->encode_lines : nullptr);

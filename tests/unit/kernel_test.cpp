@@ -185,7 +185,7 @@ TEST(VectorKernel, TakesRegularListsWholeAndLeavesTheRest) {
       const std::string_view list = c.list;
       std::string out(list.size() + convert::kKernelSpill, '\0');
       char* const end = convert::WithKernel(kernel, [&] {
-        return convert::ActiveKernel().decode_list_bytes(c.system, list.data(), list.data() + list.size(),
+        return convert::ConversionKernelInUse().decode_list_bytes(c.system, list.data(), list.data() + list.size(),
                                                          list.data() + list.size(), out.data());
       });
       const bool taken = end != nullptr;
@@ -204,7 +204,7 @@ TEST(VectorKernel, TakesALongRegularListInOnePass) {
       const std::string list = maker.List(1000, true, system);
       std::string out(list.size() + convert::kKernelSpill, '\0');
       EXPECT_NE(convert::WithKernel(kernel, [&] {
-                  return convert::ActiveKernel().decode_list_bytes(system, list.data(), list.data() + list.size(),
+                  return convert::ConversionKernelInUse().decode_list_bytes(system, list.data(), list.data() + list.size(),
                                                                    list.data() + list.size(), out.data());
                 }),
                 nullptr);
@@ -232,7 +232,7 @@ TEST(VectorKernel, TakesManyRegularLinesInOneRun) {
     for (const Kernel kernel : VectorKernels()) {
       std::string out(convert::QuickRoom(convert::Direction::Decode, text.size()), '\0');
       const convert::QuickRun run = convert::WithKernel(kernel, [&] {
-        return convert::ActiveKernel().decode_lines_text(ListSystem::ShiftJis, text.data(), text.data() + text.size(),
+        return convert::FastPathKernelInUse().decode_lines_text(ListSystem::ShiftJis, text.data(), text.data() + text.size(),
                                                          t, out.data());
       });
       EXPECT_EQ(run.lines, 300u);
@@ -366,30 +366,29 @@ TEST(Kernels, TheBestIsInUseUntilAnotherIsChosenAndComesBackAfterIt) {
   ASSERT_FALSE(here.empty());
   EXPECT_EQ(here.front(), Kernel::Scalar);
   const Kernel best = here.back();
-  EXPECT_EQ(convert::ActiveKernel().kernel, best);
+  EXPECT_EQ(convert::KernelInUse(), best);
   for (const Kernel kernel : here) {
     {
-      const convert::KernelInUse use(kernel);
-      EXPECT_EQ(convert::ActiveKernel().kernel, kernel);
-      EXPECT_STREQ(convert::ActiveKernel().name, convert::KernelName(kernel));
+      const convert::ScopedKernel use(kernel);
+      EXPECT_EQ(convert::KernelInUse(), kernel);
       // The scalar kernel has no vector code; every other has all of it.
       const bool vector = kernel != Kernel::Scalar;
-      EXPECT_EQ(convert::ActiveKernel().decode_list_bytes != nullptr, vector);
-      EXPECT_EQ(convert::ActiveKernel().encode_lines != nullptr, vector);
+      EXPECT_EQ(convert::ConversionKernelInUse().decode_list_bytes != nullptr, vector);
+      EXPECT_EQ(convert::FastPathKernelInUse().encode_lines != nullptr, vector);
     }
-    EXPECT_EQ(convert::ActiveKernel().kernel, best);
+    EXPECT_EQ(convert::KernelInUse(), best);
   }
 }
 
 TEST(Kernels, AreChosenByNameAndNotByAnyOtherName) {
   for (const Kernel kernel : convert::KernelsHere()) {
     ASSERT_TRUE(convert::UseKernelNamed(convert::KernelName(kernel)));
-    EXPECT_EQ(convert::ActiveKernel().kernel, kernel);
+    EXPECT_EQ(convert::KernelInUse(), kernel);
   }
-  const Kernel last = convert::ActiveKernel().kernel;
+  const Kernel last = convert::KernelInUse();
   for (const char* name : {"", "AVX2", "avx512", "neon", "scalar "}) {
     EXPECT_FALSE(convert::UseKernelNamed(name)) << name;
-    EXPECT_EQ(convert::ActiveKernel().kernel, last);
+    EXPECT_EQ(convert::KernelInUse(), last);
   }
   ASSERT_TRUE(convert::UseKernel(convert::KernelsHere().back()));
 }

@@ -335,7 +335,7 @@ TEST(QuickEncodeKernels, TakeWholeBlocksOfPlainTextAndStopAtWhatTheyLeave) {
     std::vector<char> out(convert::QuickRoom(Direction::Encode, text.size()));
     char* o = out.data();
     const unsigned char* const stop = convert::WithKernel(kernel, [&] {
-      return convert::ActiveKernel().encode_text(bytes, bytes + text.size(), EncodeTables().sjis_tokens, o);
+      return convert::FastPathKernelInUse().encode_text(bytes, bytes + text.size(), EncodeTables().sjis_tokens, o);
     });
     EXPECT_EQ(stop - bytes, static_cast<std::ptrdiff_t>(plain.size()));  // at the four-byte character
     // Each token with its blank: the scalar text and one blank more.

@@ -1,4 +1,4 @@
-// The decoding kernels of the conversion's one pass (KernelFunctions::decode_list_bytes): a
+// The decoding kernels of the conversion's one pass (ConversionKernel::decode_list_bytes): a
 // regular list into code page 932 bytes, SSE2 and AVX2.
 #include "Encode.h"
 #include "fast/x86/DecodeAvx2.h"

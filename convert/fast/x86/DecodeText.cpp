@@ -1,4 +1,4 @@
-// The decoding kernels of quill's text (KernelFunctions::decode_list_text and
+// The decoding kernels of quill's text (FastPathKernel::decode_list_text and
 // decode_lines_text): a regular list, or a run of whole lines, into text through the fast path's
 // tables, SSE2 and AVX2.
 #include "Encode.h"

@@ -223,7 +223,7 @@ struct SlotBlocks {
 
 // Encodes from `p` on, 64 bytes a step (Isa::Step), while kEncodeReach bytes are left and each
 // step takes its two blocks whole; returns where it stopped, with `out` past what it wrote and
-// the line endings written added to `lines` (see KernelFunctions::encode_text and encode_lines).
+// the line endings written added to `lines` (see FastPathKernel::encode_text and encode_lines).
 // Inlined into each kernel, so that it is compiled for the kernel's instructions.
 template <class Isa, bool kLines>
 __attribute__((always_inline)) inline const unsigned char* EncodeBlockPairs(const unsigned char* p, const unsigned char* const end,

@@ -1,4 +1,4 @@
-// The entry points of the x86-64 kernels, one for each function of KernelFunctions (Kernels.h,
+// The entry points of the x86-64 kernels, one for each function of ConversionKernel and FastPathKernel (Kernels.h,
 // where their contracts stand) and each instruction set. Only Kernels.cpp calls them.
 //
 // Decoding (DecodeBytes.cpp, DecodeText.cpp) reads a list in blocks of 64 bytes: the blanks,
