@@ -80,11 +80,11 @@ bool RewriteCodeList(std::string_view text, CodeSystem system, AnsiString& list,
   return true;
 }
 
-Piece detail::DecodeTokenSlow(std::string_view token) {
-  if (token.size() == 2) return PairPiece(HexToInt(token), 0);
+DecodedToken detail::DecodeTokenSlow(std::string_view token) {
+  if (token.size() == 2) return DecodedPair(HexToInt(token), 0);
   const int first = HexToInt(SubStringView(token, 1, 2));
   const int second = HexToInt(SubStringView(token, 3, 2));
-  return PairPiece(first, second);
+  return DecodedPair(first, second);
 }
 
 }  // namespace convert
