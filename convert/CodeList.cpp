@@ -24,28 +24,15 @@ std::pair<std::uint8_t, std::uint8_t> JisToSjis(std::uint8_t first, std::uint8_t
   return {first, second};
 }
 
-// The values of the pieces (bytes 1-2 and 3-4) of a token that is not four hexadecimal digits,
-// read as HexToInt reads them, the first piece first, so that when both are bad the error names
-// the first. Raises EConvertError on a malformed piece, having set `*failing` (when given) to
-// `at`, where the token starts in its list. Out of line: most tokens never come here.
-[[gnu::noinline, gnu::cold]] static void ReadTokenPieces(std::string_view token, int& first, int& second,
-                                                         std::size_t at, std::size_t* failing) {
-  try {
-    first = HexToInt(SubStringView(token, 1, 2));
-    second = HexToInt(SubStringView(token, 3, 2));
-  } catch (const vcl::EConvertError&) {
-    if (failing) *failing = at;
-    throw;
-  }
-}
-
-// Appends the four hex digits of a JIS or FANUC token. Raises EConvertError on a malformed
-// token, having set `*failing` (when given) to `at`, where the token starts in its list.
-static void AppendRewrittenToken(AnsiString& out, std::string_view token, CodeSystem system, std::size_t at = 0,
-                                 std::size_t* failing = nullptr) {
+// Appends the four hex digits of a JIS or FANUC token.
+static void AppendRewrittenToken(AnsiString& out, std::string_view token, CodeSystem system) {
   int first_value = token.size() >= 4 ? vcl::HexPairValue(token.data()) : -1;
   int second_value = token.size() >= 4 ? vcl::HexPairValue(token.data() + 2) : -1;
-  if ((first_value | second_value) < 0) ReadTokenPieces(token, first_value, second_value, at, failing);
+  if ((first_value | second_value) < 0) {
+    // The first piece is read before the second, so when both are bad the error names the first.
+    first_value = HexToInt(SubStringView(token, 1, 2));
+    second_value = HexToInt(SubStringView(token, 3, 2));
+  }
   auto first = static_cast<std::uint8_t>(first_value);
   if (system == CodeSystem::Fanuc) first = FanucToJisFirst(first);
   const auto second = static_cast<std::uint8_t>(second_value);
@@ -69,18 +56,23 @@ bool RewriteCodeList(std::string_view text, CodeSystem system, AnsiString& list,
   // even when it is a blank (a FANUC list keeps its trailing blanks).
   std::size_t start = 0;
   const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const bool last = i + 1 == n;
-    if (text[i] != ' ' && !last) continue;
-    const std::size_t end = last ? n : i;
-    const std::string_view token = text.substr(start, end - start);
-    if (token.size() == 2) {
-      out.append(token);  // copied as typed, unchecked
-    } else {
-      AppendRewrittenToken(out, token, system, start, failing);
+  try {
+    for (std::size_t i = 0; i < n; ++i) {
+      const bool last = i + 1 == n;
+      if (text[i] != ' ' && !last) continue;
+      const std::size_t end = last ? n : i;
+      const std::string_view token = text.substr(start, end - start);
+      if (token.size() == 2) {
+        out.append(token);  // copied as typed, unchecked
+      } else {
+        AppendRewrittenToken(out, token, system);
+      }
+      out.push_back(' ');
+      start = i + 1;
     }
-    out.push_back(' ');
-    start = i + 1;
+  } catch (const vcl::EConvertError&) {
+    if (failing) *failing = start;  // the token being rewritten
+    throw;
   }
   list = std::move(out);
   return true;

@@ -13,7 +13,7 @@ inline std::uint64_t ValidBits(std::size_t n) { return n >= 64 ? ~std::uint64_t{
 // The funnel shift of the 128-bit mask `high`:`low` right by `s` (1 to 63): bit i of the result
 // is the bit of the byte `s` places after byte i, which lies in the next block (`high`) near the
 // end of this one (`low`).
-__attribute__((always_inline)) inline std::uint64_t FunnelShift(std::uint64_t low, std::uint64_t high, unsigned s) {
+inline std::uint64_t FunnelShift(std::uint64_t low, std::uint64_t high, unsigned s) {
   return low >> s | high << (64 - s);
 }
 
