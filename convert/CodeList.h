@@ -45,7 +45,9 @@ std::pair<std::uint8_t, std::uint8_t> JisToSjis(std::uint8_t first, std::uint8_t
 
 // The FANUC rule: a FANUC code is the JIS X 0208 code with 0x40 added to its first byte, modulo
 // 256; the second byte is the same.
-constexpr std::uint8_t FanucToJisFirst(std::uint8_t fanuc_first) { return static_cast<std::uint8_t>(fanuc_first - 0x40); }
+constexpr std::uint8_t FanucToJisFirst(std::uint8_t fanuc_first) {
+  return static_cast<std::uint8_t>(fanuc_first - 0x40);
+}
 constexpr std::uint8_t JisToFanucFirst(std::uint8_t jis_first) { return static_cast<std::uint8_t>(jis_first + 0x40); }
 
 // Decoding Shift-JIS lists ------------------------------------------------------------------

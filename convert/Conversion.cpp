@@ -20,9 +20,7 @@ std::size_t TokenStart(std::string_view text, std::size_t index) {
 }
 
 // Bytes trimmed from the front of `input` (the same for every code system).
-std::size_t LeadingTrimmed(std::string_view input) {
-  return input.size() - vcl::TrimLeftView(input).size();
-}
+std::size_t LeadingTrimmed(std::string_view input) { return input.size() - vcl::TrimLeftView(input).size(); }
 
 // Trims a JIS or FANUC input into out.trimmed and rewrites it into `list`. False, with the
 // outcome, when the conversion ends there.
@@ -42,8 +40,7 @@ bool Rewrite(std::string_view input, ListSystem system, std::size_t leading, Ans
 }
 
 // Decodes the Shift-JIS `list` of `input` into out.text, with the outcome.
-void Decode(std::string_view input, ListSystem system, std::string_view list, std::size_t leading,
-            Conversion& out) {
+void Decode(std::string_view input, ListSystem system, std::string_view list, std::size_t leading, Conversion& out) {
   std::size_t tokens = 0;  // tokens decoded so far: the index of a failing one
   // Every token of at least one byte and its blank give at most two bytes: the text fits in the
   // list's size, written straight into place.

@@ -41,9 +41,7 @@ class Conversion {
   AnsiString text;     // the decoded text, complete or up to the failing token
   ConvertError error;  // set when the outcome is RewriteFailed or DecodeFailed
 
-  bool Failed() const {
-    return outcome == ConvertOutcome::RewriteFailed || outcome == ConvertOutcome::DecodeFailed;
-  }
+  bool Failed() const { return outcome == ConvertOutcome::RewriteFailed || outcome == ConvertOutcome::DecodeFailed; }
   // True when the decoding ran (the result box is then rewritten with `text`).
   bool ReachedDecoding() const {
     return outcome == ConvertOutcome::NothingToDecode || outcome == ConvertOutcome::DecodeFailed ||

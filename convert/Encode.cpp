@@ -56,7 +56,8 @@ std::size_t EncodeCodeList(std::string_view text, ListSystem system, AnsiString&
   list.resize(old_size + 3 * text.size());
   char* const start = list.data() + old_size;
   std::size_t bad = kEncoded;
-  char* const end = ForSystem(system, [&](auto kSystem) { return PutTokens<decltype(kSystem)::value>(text, start, bad); });
+  char* const end =
+      ForSystem(system, [&](auto kSystem) { return PutTokens<decltype(kSystem)::value>(text, start, bad); });
   // No blank after the last token.
   list.resize(end ? old_size + static_cast<std::size_t>(end - start) - 1 : old_size);
   return bad;

@@ -53,12 +53,9 @@ inline char* PutToken(char* out, unsigned code) {
 template <class F>
 decltype(auto) ForSystem(ListSystem system, F&& f) {
   switch (system) {
-    case ListSystem::Jis:
-      return f(std::integral_constant<ListSystem, ListSystem::Jis>{});
-    case ListSystem::Fanuc:
-      return f(std::integral_constant<ListSystem, ListSystem::Fanuc>{});
-    case ListSystem::ShiftJis:
-      break;
+    case ListSystem::Jis: return f(std::integral_constant<ListSystem, ListSystem::Jis>{});
+    case ListSystem::Fanuc: return f(std::integral_constant<ListSystem, ListSystem::Fanuc>{});
+    case ListSystem::ShiftJis: break;
   }
   return f(std::integral_constant<ListSystem, ListSystem::ShiftJis>{});
 }

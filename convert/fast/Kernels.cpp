@@ -65,12 +65,9 @@ std::span<const Kernel> KernelsHere() { return {Found().kernels, Found().count};
 
 const char* KernelName(Kernel kernel) {
   switch (kernel) {
-    case Kernel::Sse2:
-      return "sse2";
-    case Kernel::Avx2:
-      return "avx2";
-    case Kernel::Scalar:
-      break;
+    case Kernel::Sse2: return "sse2";
+    case Kernel::Avx2: return "avx2";
+    case Kernel::Scalar: break;
   }
   return "scalar";
 }

@@ -36,8 +36,7 @@ struct ConversionKernel {
   // hexadecimal digits followed by a single blank, or a byte would be zero. Reads nothing at or
   // beyond `limit` (at least `end`); writes at most 2 * (end - p + 1) / 5 + 1 + kKernelSpill
   // bytes.
-  char* (*decode_list_bytes)(ListSystem system, const char* p, const char* end, const char* limit,
-                             char* out) = nullptr;
+  char* (*decode_list_bytes)(ListSystem system, const char* p, const char* end, const char* limit, char* out) = nullptr;
 };
 
 // The functions of a kernel for the fast path (QuickPath.h), in a table of their own: only the

@@ -60,7 +60,8 @@ struct PackedRow {
   static constexpr std::uint32_t Start(std::uint32_t row) { return row & 0xFFFFFFu; }
   static constexpr std::uint32_t Mask(std::uint32_t row) { return row >> 24; }
 };
-static_assert(PackedRow::Start(PackedRow::Pack(60 * 256, 0xFF)) == 60 * 256 && PackedRow::Mask(PackedRow::Pack(5, 0xFF)) == 0xFF);
+static_assert(PackedRow::Start(PackedRow::Pack(60 * 256, 0xFF)) == 60 * 256 &&
+              PackedRow::Mask(PackedRow::Pack(5, 0xFF)) == 0xFF);
 
 struct QuickTables {
   // The output text of the double-byte characters: the row of a lead byte `b` (PackedRow) is

@@ -132,9 +132,9 @@ const char* DecodeLineTokens(const char* p, const char* const end, const QuickTa
       continue;
     }
     // The last token, closed by the line ending.
-    const std::size_t digits = p[2] == '\n' || (p[2] == '\r' && p[3] == '\n') ? 2
+    const std::size_t digits = p[2] == '\n' || (p[2] == '\r' && p[3] == '\n')   ? 2
                                : p[4] == '\n' || (p[4] == '\r' && p[5] == '\n') ? 4
-                                                                               : 0;
+                                                                                : 0;
     if (digits == 0) return nullptr;
     o = digits == 2 ? TwoDigits(p, t, o) : FourDigits<kSystem>(p, t, o);
     if (!o) return nullptr;

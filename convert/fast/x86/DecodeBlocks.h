@@ -72,8 +72,9 @@ inline void MaskBlock(std::size_t n, std::size_t k, Block& block, bool closed = 
 // of a block give at `out` and returns the end of what it wrote, or null. Inlined into each
 // kernel, so that it is compiled for the kernel's instructions.
 template <class Isa, class Emit, class... Extra>
-__attribute__((always_inline)) inline char* DecodeListBlocks(const char* const p, const std::size_t n, const char* const limit,
-                                                   char* out, const Extra&... extra) {
+__attribute__((always_inline)) inline char* DecodeListBlocks(const char* const p, const std::size_t n,
+                                                             const char* const limit, char* out,
+                                                             const Extra&... extra) {
   // A list too short, or ending in a blank, is left: the blank would pass for its end.
   if (n < 2 || p[n - 1] == ' ') return nullptr;
   alignas(64) char tail[64];

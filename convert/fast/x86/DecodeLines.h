@@ -15,9 +15,9 @@ namespace convert::x86 {
 // Where a run of whole lines stands: the output written so far, and the whole lines among it.
 // The run stops at the start of the first line it cannot take, which the scalar code then reads.
 struct LineRun {
-  char* o;                 // the end of the output
-  char* line_out;          // the end of the output of the last whole line
-  std::size_t lines = 0;   // whole lines written
+  char* o;                    // the end of the output
+  char* line_out;             // the end of the output of the last whole line
+  std::size_t lines = 0;      // whole lines written
   std::size_t line_read = 0;  // where the line after them starts
 };
 
@@ -67,11 +67,11 @@ inline bool PutLineTexts(const Tokens& tokens, const LineEnds& ends, const Keys&
 // tokens, and its line endings.
 struct LineBlock {
   Tokens tokens;
-  std::uint64_t twos = 0;  // the tokens of two digits
-  std::uint64_t lfs = 0;   // the LFs that end a line alone
-  std::uint64_t crs = 0;   // the CRs of CR LF
+  std::uint64_t twos = 0;                    // the tokens of two digits
+  std::uint64_t lfs = 0;                     // the LFs that end a line alone
+  std::uint64_t crs = 0;                     // the CRs of CR LF
   std::uint64_t lfs_next = 0, crs_next = 0;  // the same in the next block
-  bool regular = false;    // every byte a digit, a blank or a line ending, every token of 2 or 4 digits
+  bool regular = false;  // every byte a digit, a blank or a line ending, every token of 2 or 4 digits
 
   // The tokens that end their line, by the ending that follows their digits (worked out only for
   // the blocks that are written).

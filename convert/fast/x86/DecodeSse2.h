@@ -30,7 +30,8 @@ inline __m128i JisFirstToSjis(__m128i first) {
 inline __m128i JisSecondToSjis(__m128i first, __m128i second) {
   const __m128i odd = _mm_cmpeq_epi8(_mm_and_si128(first, _mm_set1_epi8(1)), _mm_set1_epi8(1));
   const __m128i after_odd = _mm_add_epi8(second, _mm_set1_epi8(0x1F));
-  const __m128i skip = _mm_cmpeq_epi8(_mm_max_epu8(after_odd, _mm_set1_epi8(0x7F)), after_odd);  // 0x7F is no trail byte
+  const __m128i skip =
+      _mm_cmpeq_epi8(_mm_max_epu8(after_odd, _mm_set1_epi8(0x7F)), after_odd);  // 0x7F is no trail byte
   const __m128i odd_trail = _mm_sub_epi8(after_odd, skip);
   const __m128i even_trail = _mm_add_epi8(second, _mm_set1_epi8(0x7E));
   return _mm_or_si128(_mm_and_si128(odd, odd_trail), _mm_andnot_si128(odd, even_trail));
@@ -78,7 +79,8 @@ inline bool LeadBytes(const Tokens& tokens, const __m128i plain[4], const __m128
     const __m128i four = MaskBytes(fours);
     lead[quarter] = _mm_or_si128(_mm_and_si128(four, first[quarter]), _mm_andnot_si128(four, plain[quarter]));
     const __m128i zero = _mm_setzero_si128();
-    zeros |= (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lead[quarter], zero))) & Bits16(tokens.starts, quarter)) |
+    zeros |= (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lead[quarter], zero))) &
+              Bits16(tokens.starts, quarter)) |
              (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(second[quarter], zero))) & fours);
   }
   return zeros != 0;

@@ -13,9 +13,9 @@ namespace {
 
 // The run of lines of `Isa`, by keys where the tables have them.
 template <class Isa, ListSystem kSystem>
-__attribute__((always_inline)) inline LineRun LinesOf(const char* p, const char* end, const QuickTables& t,
-                                                      char* out) {
-  return t.pair_entries ? LineBlocks<Isa, kSystem, true>(p, end, t, out) : LineBlocks<Isa, kSystem, false>(p, end, t, out);
+__attribute__((always_inline)) inline LineRun LinesOf(const char* p, const char* end, const QuickTables& t, char* out) {
+  return t.pair_entries ? LineBlocks<Isa, kSystem, true>(p, end, t, out)
+                        : LineBlocks<Isa, kSystem, false>(p, end, t, out);
 }
 
 // A run of lines as QuickRun, `out` where its output starts. (Worked out by the entry points, not
@@ -64,14 +64,12 @@ char* DecodeListTextAvx2(ListSystem system, const char* p, const char* end, cons
   return ForSystem(system, [&](auto kSystem) { return ListAvx2<decltype(kSystem)::value>(p, n, limit, tables, out); });
 }
 
-QuickRun DecodeLinesTextSse2(ListSystem system, const char* p, const char* end, const QuickTables& tables,
-                             char* out) {
+QuickRun DecodeLinesTextSse2(ListSystem system, const char* p, const char* end, const QuickTables& tables, char* out) {
   return AsQuickRun(
       ForSystem(system, [&](auto kSystem) { return LinesSse2<decltype(kSystem)::value>(p, end, tables, out); }), out);
 }
 
-QuickRun DecodeLinesTextAvx2(ListSystem system, const char* p, const char* end, const QuickTables& tables,
-                             char* out) {
+QuickRun DecodeLinesTextAvx2(ListSystem system, const char* p, const char* end, const QuickTables& tables, char* out) {
   return AsQuickRun(
       ForSystem(system, [&](auto kSystem) { return LinesAvx2<decltype(kSystem)::value>(p, end, tables, out); }), out);
 }

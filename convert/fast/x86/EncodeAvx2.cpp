@@ -14,8 +14,8 @@ __attribute__((target("avx2,bmi"), always_inline)) inline std::uint64_t Mask(__m
 }
 
 __attribute__((target("avx2,bmi"), always_inline)) inline void CodePoints(__m256i b0, __m256i b1, __m256i b2,
-                                                                     __m256i leads2, __m256i leads, __m256i& high,
-                                                                     __m256i& low, __m256i& half_width) {
+                                                                          __m256i leads2, __m256i leads, __m256i& high,
+                                                                          __m256i& low, __m256i& half_width) {
   const __m256i six = _mm256_set1_epi8(0x3F);
   const __m256i top2 = _mm256_set1_epi8(static_cast<char>(0xC0));
   high = _mm256_or_si256(
@@ -37,10 +37,9 @@ __attribute__((target("avx2,bmi"), always_inline)) inline void CodePoints(__m256
 
 template <bool kLines>
 __attribute__((target("avx2,bmi"), always_inline)) inline __m256i Steps(__m256i leads, __m256i half_width, __m256i lf,
-                                                                   __m256i cr) {
-  __m256i steps = _mm256_add_epi8(
-      _mm256_set1_epi8(kTwoStep),
-      _mm256_and_si256(_mm256_andnot_si256(half_width, leads), _mm256_set1_epi8(kFourStep - kTwoStep)));
+                                                                        __m256i cr) {
+  __m256i steps = _mm256_add_epi8(_mm256_set1_epi8(kTwoStep), _mm256_and_si256(_mm256_andnot_si256(half_width, leads),
+                                                                               _mm256_set1_epi8(kFourStep - kTwoStep)));
   if constexpr (kLines) {
     steps = _mm256_sub_epi8(steps, _mm256_and_si256(lf, _mm256_set1_epi8(kTwoStep - kLfStep)));
     steps = _mm256_sub_epi8(steps, _mm256_and_si256(cr, _mm256_set1_epi8(kTwoStep - kCrLfStep)));
@@ -59,7 +58,7 @@ __attribute__((target("avx2,bmi"), always_inline)) inline __m256i ByteMask32(uns
 // Classifies the 32 bytes at `p`, the first or the second block (`at` 0 or 32), as ClassifySse2.
 template <bool kLines>
 __attribute__((target("avx2,bmi"), always_inline)) inline __m256i ClassifyAvx2(const unsigned char* p, unsigned at,
-                                                                           ByteClasses& m, Slots& slots) {
+                                                                               ByteClasses& m, Slots& slots) {
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
   m.ascii |= (~Mask(v) & kBlockBits) << at;
@@ -68,23 +67,23 @@ __attribute__((target("avx2,bmi"), always_inline)) inline __m256i ClassifyAvx2(c
                                           _mm256_set1_epi8(static_cast<char>(0xE0)));
   m.lead3 |= Mask(lead3) << at;
   // C0-DF but C0 and C1, which start overlong forms.
-  const __m256i lead2 = _mm256_andnot_si256(
-      _mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xFE))),
-                        _mm256_set1_epi8(static_cast<char>(0xC0))),
-      _mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xE0))),
-                        _mm256_set1_epi8(static_cast<char>(0xC0))));
+  const __m256i lead2 =
+      _mm256_andnot_si256(_mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xFE))),
+                                            _mm256_set1_epi8(static_cast<char>(0xC0))),
+                          _mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xE0))),
+                                            _mm256_set1_epi8(static_cast<char>(0xC0))));
   m.lead2 |= Mask(lead2) << at;
-  m.overlong |= Mask(_mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xE0))),
-                                      _mm256_cmpeq_epi8(_mm256_min_epu8(v1, _mm256_set1_epi8(static_cast<char>(0x9F))), v1)))
-                << at;
+  m.overlong |=
+      Mask(_mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xE0))),
+                            _mm256_cmpeq_epi8(_mm256_min_epu8(v1, _mm256_set1_epi8(static_cast<char>(0x9F))), v1)))
+      << at;
   m.zero |= Mask(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())) << at;
   const __m256i lf = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'));
   const __m256i cr = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'));
   m.lf |= Mask(lf) << at;
   m.cr |= Mask(cr) << at;
   __m256i high, low, half_width;
-  CodePoints(v, v1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2)), lead2, lead3, high, low,
-             half_width);
+  CodePoints(v, v1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2)), lead2, lead3, high, low, half_width);
   // The byte pairs in order: unpacking works within each half of 16 bytes.
   high = _mm256_permute4x64_epi64(high, 0xD8);
   low = _mm256_permute4x64_epi64(low, 0xD8);
@@ -104,8 +103,7 @@ __attribute__((target("avx2,bmi"), always_inline)) inline void AfterAvx2(const u
 
 struct Avx2Blocks : SlotBlocks<Avx2Blocks> {
   template <bool kLines>
-  __attribute__((target("avx2,bmi"))) static Plan Classify(const unsigned char* p, std::uint64_t carry,
-                                                           Slots& slots) {
+  __attribute__((target("avx2,bmi"))) static Plan Classify(const unsigned char* p, std::uint64_t carry, Slots& slots) {
     ByteClasses m{};
     __m256i first = ClassifyAvx2<kLines>(p, 0, m, slots);
     __m256i second = ClassifyAvx2<kLines>(p + kBlock, kBlock, m, slots);
@@ -123,16 +121,17 @@ struct Avx2Blocks : SlotBlocks<Avx2Blocks> {
 
 }  // namespace
 
-__attribute__((target("avx2,bmi"))) const unsigned char* EncodeTextAvx2(const unsigned char* p, const unsigned char* end,
-                                                                      const std::uint32_t* tokens, char*& out) {
+__attribute__((target("avx2,bmi"))) const unsigned char* EncodeTextAvx2(const unsigned char* p,
+                                                                        const unsigned char* end,
+                                                                        const std::uint32_t* tokens, char*& out) {
   std::size_t lines = 0;
   return EncodeBlockPairs<Avx2Blocks, false>(p, end, tokens, out, lines);
 }
 
 __attribute__((target("avx2,bmi"))) const unsigned char* EncodeLinesAvx2(const unsigned char* p,
-                                                                          const unsigned char* end,
-                                                                          const std::uint32_t* tokens, char*& out,
-                                                                          std::size_t& lines) {
+                                                                         const unsigned char* end,
+                                                                         const std::uint32_t* tokens, char*& out,
+                                                                         std::size_t& lines) {
   return EncodeBlockPairs<Avx2Blocks, true>(p, end, tokens, out, lines);
 }
 

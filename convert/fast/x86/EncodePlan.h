@@ -52,8 +52,9 @@ struct Additions {
     constexpr std::uint64_t kShort = std::uint64_t{0x7F} << 24;
     for (unsigned b = 0; b < 128; ++b) {
       const char* const digits = kHexDigitsOfBytes.digits[b];
-      entry[b] = static_cast<unsigned char>(digits[0]) | static_cast<std::uint64_t>(static_cast<unsigned char>(digits[1])) << 8 |
-                 std::uint64_t{' '} << 16 | kShort;
+      entry[b] = static_cast<unsigned char>(digits[0]) |
+                 static_cast<std::uint64_t>(static_cast<unsigned char>(digits[1])) << 8 | std::uint64_t{' '} << 16 |
+                 kShort;
     }
     for (unsigned b = 0xC2; b <= 0xEF; ++b) entry[b] = std::uint64_t{' '} << 32;
     entry[kHalfWidthKey] = kShort;
@@ -126,7 +127,7 @@ __attribute__((always_inline)) inline Plan PlanBlocks(const ByteClasses& m, std:
   std::uint64_t taken = whole2 << 1 | whole << 1 | whole << 2 | carry;
   std::uint64_t taken_after = whole2 >> 63 | whole >> 63 | whole >> 62;
   std::uint64_t stops = m.zero | ~(m.ascii | m.cont | m.lead2 | m.lead3)  // other leads
-                        | (m.lead2 & ~whole2) | (m.lead3 & ~whole);         // cut short, or overlong
+                        | (m.lead2 & ~whole2) | (m.lead3 & ~whole);       // cut short, or overlong
   std::uint64_t starts = m.ascii | whole2 | whole;
   std::uint64_t ends = 0;
   std::uint64_t ends_follow = 0;
@@ -144,7 +145,8 @@ __attribute__((always_inline)) inline Plan PlanBlocks(const ByteClasses& m, std:
     // bytes before, a three-byte one three (the ending then maybe in the bytes after the blocks).
     const std::uint64_t ending_at = m.lf | crlf;
     const std::uint64_t ending_after = m.lf_after | (m.cr_after & m.lf_after >> 1);
-    ends_follow = (plain & FunnelShift(ending_at, ending_after, 1)) | (whole2 & FunnelShift(ending_at, ending_after, 2)) |
+    ends_follow = (plain & FunnelShift(ending_at, ending_after, 1)) |
+                  (whole2 & FunnelShift(ending_at, ending_after, 2)) |
                   (whole & FunnelShift(ending_at, ending_after, 3));
   }
   stops |= m.cont & ~taken;  // a stray continuation
@@ -226,9 +228,10 @@ struct SlotBlocks {
 // the line endings written added to `lines` (see FastPathKernel::encode_text and encode_lines).
 // Inlined into each kernel, so that it is compiled for the kernel's instructions.
 template <class Isa, bool kLines>
-__attribute__((always_inline)) inline const unsigned char* EncodeBlockPairs(const unsigned char* p, const unsigned char* const end,
-                                                                  const std::uint32_t* const tokens, char*& out,
-                                                                  std::size_t& lines) {
+__attribute__((always_inline)) inline const unsigned char* EncodeBlockPairs(const unsigned char* p,
+                                                                            const unsigned char* const end,
+                                                                            const std::uint32_t* const tokens,
+                                                                            char*& out, std::size_t& lines) {
   const unsigned char* const start = p;
   char* o = out;
   std::size_t n = 0;

@@ -19,8 +19,8 @@ __attribute__((target("sse2"), always_inline)) inline std::uint64_t Mask(__m128i
 // katakana's leads. Of three bytes, `high` holds the lead's low four bits and the upper four of
 // the first continuation's six, `low` the rest; of two, `high` the lead's upper three of five.
 __attribute__((target("sse2"), always_inline)) inline void CodePoints(__m128i b0, __m128i b1, __m128i b2,
-                                                                     __m128i leads2, __m128i leads, __m128i& high,
-                                                                     __m128i& low, __m128i& half_width) {
+                                                                      __m128i leads2, __m128i leads, __m128i& high,
+                                                                      __m128i& low, __m128i& half_width) {
   const __m128i six = _mm_set1_epi8(0x3F);
   const __m128i top2 = _mm_set1_epi8(static_cast<char>(0xC0));
   high = _mm_or_si128(
@@ -32,9 +32,11 @@ __attribute__((target("sse2"), always_inline)) inline void CodePoints(__m128i b0
       _mm_and_si128(_mm_or_si128(_mm_and_si128(_mm_slli_epi16(b1, 6), top2), _mm_and_si128(b2, six)), leads),
       _mm_and_si128(_mm_or_si128(_mm_and_si128(_mm_slli_epi16(b0, 6), top2), _mm_and_si128(b1, six)), leads2));
   // FF61-FF9F: the high byte FF and the low one 61-9F.
-  const __m128i in_range = _mm_cmpeq_epi8(
-      _mm_min_epu8(_mm_sub_epi8(low, _mm_set1_epi8(0x61)), _mm_set1_epi8(0x9F - 0x61)), _mm_sub_epi8(low, _mm_set1_epi8(0x61)));
-  half_width = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(high, _mm_set1_epi8(static_cast<char>(0xFF))), in_range), leads);
+  const __m128i in_range =
+      _mm_cmpeq_epi8(_mm_min_epu8(_mm_sub_epi8(low, _mm_set1_epi8(0x61)), _mm_set1_epi8(0x9F - 0x61)),
+                     _mm_sub_epi8(low, _mm_set1_epi8(0x61)));
+  half_width =
+      _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(high, _mm_set1_epi8(static_cast<char>(0xFF))), in_range), leads);
 }
 
 // The steps of the characters at each byte but for the line endings' tokens before them: four
@@ -43,7 +45,7 @@ __attribute__((target("sse2"), always_inline)) inline void CodePoints(__m128i b0
 // CR LF). `leads` are those of both lengths.
 template <bool kLines>
 __attribute__((target("sse2"), always_inline)) inline __m128i Steps(__m128i leads, __m128i half_width, __m128i lf,
-                                                                   __m128i cr) {
+                                                                    __m128i cr) {
   __m128i steps = _mm_add_epi8(_mm_set1_epi8(kTwoStep),
                                _mm_and_si128(_mm_andnot_si128(half_width, leads), _mm_set1_epi8(kFourStep - kTwoStep)));
   if constexpr (kLines) {
@@ -71,8 +73,8 @@ __attribute__((target("sse2"), always_inline)) inline __m128i ClassifySse2(const
   m.ascii |= (~Mask(v) & 0xFFFF) << at;
   // Signed, 80-BF are the bytes below C0 among the negative ones.
   m.cont |= Mask(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)))) << at;
-  const __m128i lead3 = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))),
-                                       _mm_set1_epi8(static_cast<char>(0xE0)));
+  const __m128i lead3 =
+      _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))), _mm_set1_epi8(static_cast<char>(0xE0)));
   m.lead3 |= Mask(lead3) << at;
   // C0-DF but C0 and C1, which start overlong forms.
   const __m128i lead2 = _mm_andnot_si128(
@@ -127,15 +129,14 @@ struct Sse2Blocks : SlotBlocks<Sse2Blocks> {
 }  // namespace
 
 __attribute__((target("sse2"))) const unsigned char* EncodeTextSse2(const unsigned char* p, const unsigned char* end,
-                                                                      const std::uint32_t* tokens, char*& out) {
+                                                                    const std::uint32_t* tokens, char*& out) {
   std::size_t lines = 0;
   return EncodeBlockPairs<Sse2Blocks, false>(p, end, tokens, out, lines);
 }
 
-__attribute__((target("sse2"))) const unsigned char* EncodeLinesSse2(const unsigned char* p,
-                                                                          const unsigned char* end,
-                                                                          const std::uint32_t* tokens, char*& out,
-                                                                          std::size_t& lines) {
+__attribute__((target("sse2"))) const unsigned char* EncodeLinesSse2(const unsigned char* p, const unsigned char* end,
+                                                                     const std::uint32_t* tokens, char*& out,
+                                                                     std::size_t& lines) {
   return EncodeBlockPairs<Sse2Blocks, true>(p, end, tokens, out, lines);
 }
 
