@@ -14,8 +14,9 @@
 #include <string>
 
 #include "CodeList.h"
-#include "Pipeline.h"
-#include "QuickPath.h"
+#include "Conversion.h"
+#include "fast/Kernels.h"
+#include "fast/QuickPath.h"
 #include "TextCodec.h"
 
 namespace {
@@ -70,8 +71,9 @@ void BM_Rewrite(benchmark::State& state) {
 void BM_Convert(benchmark::State& state, convert::ListSystem system, convert::Kernel kernel) {
   const std::string list = MakeList(static_cast<std::size_t>(state.range(0)), system);
   convert::Conversion conversion;
+  const convert::ScopedKernel use(kernel);
   for (auto _ : state) {
-    convert::ConvertCodeList(list, system, conversion, kernel);
+    convert::ConvertCodeList(list, system, conversion);
     benchmark::DoNotOptimize(conversion.text.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
@@ -114,8 +116,9 @@ void BM_QuickLines(benchmark::State& state, convert::Kernel kernel) {
   }
   text.back() = '\n';
   std::string out(convert::QuickRoom(convert::Direction::Decode, text.size()), '\0');
+  const convert::ScopedKernel use(kernel);
   for (auto _ : state) {
-    const convert::QuickRun run = convert::QuickDecodeLines(text, convert::ListSystem::ShiftJis, *tables, out.data(), kernel);
+    const convert::QuickRun run = convert::QuickDecodeLines(text, convert::ListSystem::ShiftJis, *tables, out.data());
     if (run.read != text.size()) state.SkipWithError("a line left the quick path");
     benchmark::DoNotOptimize(out.data());
   }

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Pipeline.h"
-#include "QuickPath.h"
+#include "Conversion.h"
+#include "fast/QuickPath.h"
 
 namespace quill {
 
@@ -29,9 +29,6 @@ struct Options {
   std::vector<std::string> operands;
   bool codes = false;
   bool tsv = false;
-  // The engine's kernel: the fastest here, unless QUILLAMOR_KERNEL names another (for comparing
-  // them in tests and benchmarks; no option of the command line).
-  convert::Kernel kernel = convert::BestKernel();
 };
 
 enum class Command { Run, Show, Help, Version, UsageError };

@@ -37,8 +37,8 @@ const convert::QuickTables* LineConverter::QuickTablesFor(Direction direction, c
 bool LineConverter::ConvertQuickly(std::string_view line, OutputBuffer& out) {
   if (!quick_) return false;
   char* const room = out.Room(convert::QuickRoom(direction_, line.size()));
-  const std::size_t written = direction_ == Direction::Decode ? convert::QuickDecode(line, system_, *quick_, room, kernel_)
-                                                              : convert::QuickEncode(line, system_, *quick_, room, kernel_);
+  const std::size_t written = direction_ == Direction::Decode ? convert::QuickDecode(line, system_, *quick_, room)
+                                                              : convert::QuickEncode(line, system_, *quick_, room);
   if (written == convert::kNoQuickPath) return false;
   out.Grow(written);
   return true;
@@ -53,8 +53,8 @@ convert::QuickRun LineConverter::ConvertLinesQuickly(std::string_view text, Outp
 
 convert::QuickRun LineConverter::ConvertLinesQuickly(std::string_view text, char* room) const {
   if (!quick_) return {};
-  return direction_ == Direction::Decode ? convert::QuickDecodeLines(text, system_, *quick_, room, kernel_)
-                                         : convert::QuickEncodeLines(text, system_, *quick_, room, kernel_);
+  return direction_ == Direction::Decode ? convert::QuickDecodeLines(text, system_, *quick_, room)
+                                         : convert::QuickEncodeLines(text, system_, *quick_, room);
 }
 
 bool LineConverter::Convert(std::string_view line, std::string& out, LineError& error) {
@@ -87,7 +87,7 @@ bool LineConverter::Decode(std::string_view line, std::string& out, LineError& e
 }
 
 bool LineConverter::DecodeList(std::string_view list, std::string& out, LineError& error) {
-  convert::ConvertCodeList(list, system_, conversion_, kernel_);
+  convert::ConvertCodeList(list, system_, conversion_);
   // A list too short to rewrite or decode gives no text, as in the window.
   const std::string_view text = conversion_.text;
   TextFailure failure;

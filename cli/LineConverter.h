@@ -10,8 +10,8 @@
 #include "Arguments.h"
 #include "Messages.h"
 #include "OutputBuffer.h"
-#include "Pipeline.h"
-#include "QuickPath.h"
+#include "Conversion.h"
+#include "fast/QuickPath.h"
 #include "TextCodec.h"
 
 namespace quill {
@@ -23,13 +23,8 @@ struct LineError {
 
 class LineConverter {
  public:
-  LineConverter(Direction direction, convert::ListSystem system, codepage::TextCodec& codec,
-                convert::Kernel kernel = convert::BestKernel())
-      : direction_(direction),
-        system_(system),
-        codec_(codec),
-        quick_(QuickTablesFor(direction, codec)),
-        kernel_(kernel) {}
+  LineConverter(Direction direction, convert::ListSystem system, codepage::TextCodec& codec)
+      : direction_(direction), system_(system), codec_(codec), quick_(QuickTablesFor(direction, codec)) {}
 
   // True with `out` replaced by the converted line; false with `error`.
   bool Convert(std::string_view line, std::string& out, LineError& error);
@@ -69,7 +64,6 @@ class LineConverter {
   convert::ListSystem system_;
   codepage::TextCodec& codec_;
   const convert::QuickTables* quick_;
-  convert::Kernel kernel_;
   std::string cp932_;
   convert::Conversion conversion_;
 };

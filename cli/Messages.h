@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "Pipeline.h"
+#include "Conversion.h"
 #include "TextCodec.h"
 
 namespace quill {

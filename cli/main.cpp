@@ -21,6 +21,7 @@
 
 #include "Quill.h"
 #include "Show.h"
+#include "fast/Kernels.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ int main(int argc, char** argv) try {
   }
 
   quill::Options options = parsed.options;
-  if (const char* name = std::getenv("QUILLAMOR_KERNEL"); name && !convert::KernelNamed(name, options.kernel)) {
+  if (const char* name = std::getenv("QUILLAMOR_KERNEL"); name && !convert::UseKernelNamed(name)) {
     std::fprintf(stderr, "quill: QUILLAMOR_KERNEL=%s: no such kernel on this processor\n", name);
     return quill::kExitUsage;
   }

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "Pipeline.h"
+#include "Conversion.h"
 
 namespace codepage {
 

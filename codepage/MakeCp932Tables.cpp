@@ -14,7 +14,7 @@
 #include "Cp932Bytes.h"
 #include "Encode.h"
 #include "JisForms.h"
-#include "QuickTables.h"
+#include "fast/QuickTables.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ class Mapping {
   std::vector<std::uint16_t> code_;
 };
 
-// The tables of the text codec and of the quick paths (convert/QuickTables.h).
+// The tables of the text codec and of the quick paths (convert/fast/QuickTables.h).
 struct Tables {
   std::uint32_t rows[256];
   // A row of 256 entries for each lead byte, indexed by the trail byte, then one row of the single
@@ -125,7 +125,7 @@ struct Tables {
   // the zero byte and the line breaks.
   std::vector<std::uint32_t> entries = std::vector<std::uint32_t>((kLeads + 2) * 256, 0);
   // For the quick paths, one look-up less per character: the entry of every token by its key
-  // (convert/QuickTables.h: a pair of bytes that starts with a lead byte, or in the row of 0x00 a
+  // (convert/fast/QuickTables.h: a pair of bytes that starts with a lead byte, or in the row of 0x00 a
   // single byte), and the Shift-JIS token of every code point from U+0080 on (two and three bytes
   // of UTF-8). Only the pages a run touches are read in.
   std::vector<std::uint32_t> pair_entries = std::vector<std::uint32_t>(0x10000, 0);

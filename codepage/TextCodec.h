@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "QuickTables.h"
+#include "fast/QuickTables.h"
 
 namespace codepage {
 
@@ -52,7 +52,7 @@ class TextCodec {
   // The number of characters in a text of this encoding (a broken byte counts as one).
   virtual std::size_t CountChars(std::string_view in) const = 0;
 
-  // The tables of the engine's quick paths (convert/QuickPath.h) for this encoding, or null.
+  // The tables of the engine's quick paths (convert/fast/QuickPath.h) for this encoding, or null.
   virtual const convert::QuickTables* Quick() { return nullptr; }
 };
 

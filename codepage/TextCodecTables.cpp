@@ -27,6 +27,7 @@ const QuickTables& Quick() {
     t.pair_entries = cp932::kPairEntries;
     t.codes = cp932::kCodes;
     t.sjis_tokens = cp932::kSjisTokens;
+    t.short_half_width = convert::ShortHalfWidthTokens(t.sjis_tokens);
     return t;
   }();
   return quick;

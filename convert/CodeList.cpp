@@ -47,7 +47,7 @@ AnsiString RewriteToken(std::string_view token, CodeSystem system) {
   return out;
 }
 
-bool RewriteCodeList(std::string_view text, CodeSystem system, AnsiString& list) {
+bool RewriteCodeList(std::string_view text, CodeSystem system, AnsiString& list, std::size_t* failing) {
   list.clear();
   if (text.size() < 2) return false;
   AnsiString out;
@@ -56,28 +56,33 @@ bool RewriteCodeList(std::string_view text, CodeSystem system, AnsiString& list)
   // even when it is a blank (a FANUC list keeps its trailing blanks).
   std::size_t start = 0;
   const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const bool last = i + 1 == n;
-    if (text[i] != ' ' && !last) continue;
-    const std::size_t end = last ? n : i;
-    const std::string_view token = text.substr(start, end - start);
-    if (token.size() == 2) {
-      out.append(token);  // copied as typed, unchecked
-    } else {
-      AppendRewrittenToken(out, token, system);
+  try {
+    for (std::size_t i = 0; i < n; ++i) {
+      const bool last = i + 1 == n;
+      if (text[i] != ' ' && !last) continue;
+      const std::size_t end = last ? n : i;
+      const std::string_view token = text.substr(start, end - start);
+      if (token.size() == 2) {
+        out.append(token);  // copied as typed, unchecked
+      } else {
+        AppendRewrittenToken(out, token, system);
+      }
+      out.push_back(' ');
+      start = i + 1;
     }
-    out.push_back(' ');
-    start = i + 1;
+  } catch (const vcl::EConvertError&) {
+    if (failing) *failing = start;  // the token being rewritten
+    throw;
   }
   list = std::move(out);
   return true;
 }
 
-Piece detail::DecodeTokenSlow(std::string_view token) {
-  if (token.size() == 2) return PairPiece(HexToInt(token), 0);
+DecodedToken detail::DecodeTokenSlow(std::string_view token) {
+  if (token.size() == 2) return DecodedPair(HexToInt(token), 0);
   const int first = HexToInt(SubStringView(token, 1, 2));
   const int second = HexToInt(SubStringView(token, 3, 2));
-  return PairPiece(first, second);
+  return DecodedPair(first, second);
 }
 
 }  // namespace convert

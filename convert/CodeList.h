@@ -5,6 +5,7 @@
 // equivalent Shift-JIS list, which is then decoded byte by byte. All text is code page 932.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -31,8 +32,9 @@ AnsiString TrimCodeList(std::string_view text, CodeSystem system);
 // Rewrites a list already trimmed by TrimCodeList into a Shift-JIS code list, one entry and one
 // blank per token: a two-byte token is copied as typed, any other token is rewritten by
 // RewriteToken. Returns false, leaving `list` empty, for a text of fewer than 2 bytes. Raises
-// EConvertError on a malformed token, and `list` is then left empty.
-bool RewriteCodeList(std::string_view text, CodeSystem system, AnsiString& list);
+// EConvertError on the first malformed token, and `list` is then left empty; `failing`, when
+// given, is then set to the 0-based offset in `text` where that token starts.
+bool RewriteCodeList(std::string_view text, CodeSystem system, AnsiString& list, std::size_t* failing = nullptr);
 
 // The Shift-JIS byte pair of one JIS or FANUC token, as four upper-case hexadecimal digits.
 AnsiString RewriteToken(std::string_view token, CodeSystem system);
@@ -43,22 +45,24 @@ std::pair<std::uint8_t, std::uint8_t> JisToSjis(std::uint8_t first, std::uint8_t
 
 // The FANUC rule: a FANUC code is the JIS X 0208 code with 0x40 added to its first byte, modulo
 // 256; the second byte is the same.
-constexpr std::uint8_t FanucToJisFirst(std::uint8_t fanuc_first) { return static_cast<std::uint8_t>(fanuc_first - 0x40); }
+constexpr std::uint8_t FanucToJisFirst(std::uint8_t fanuc_first) {
+  return static_cast<std::uint8_t>(fanuc_first - 0x40);
+}
 constexpr std::uint8_t JisToFanucFirst(std::uint8_t jis_first) { return static_cast<std::uint8_t>(jis_first + 0x40); }
 
 // Decoding Shift-JIS lists ------------------------------------------------------------------
 
 // The decoded piece of one token: zero, one or two bytes, never a zero byte.
-struct Piece {
+struct DecodedToken {
   char bytes[2] = {};
   std::uint8_t size = 0;
   std::string_view view() const { return {bytes, size}; }
-  friend bool operator==(const Piece& a, const Piece& b) { return a.view() == b.view(); }
+  friend bool operator==(const DecodedToken& a, const DecodedToken& b) { return a.view() == b.view(); }
 };
 
 namespace detail {
 // Every token the quick path below does not take, including every malformed one.
-Piece DecodeTokenSlow(std::string_view token);
+DecodedToken DecodeTokenSlow(std::string_view token);
 
 // True when one of the four bytes at `p` is a blank.
 inline bool HasBlankIn4(const char* p) {
@@ -69,8 +73,8 @@ inline bool HasBlankIn4(const char* p) {
 }
 
 // The pair first, second, cut at its first zero byte.
-inline Piece PairPiece(int first, int second) {
-  Piece piece;
+inline DecodedToken DecodedPair(int first, int second) {
+  DecodedToken piece;
   if (first == 0) return piece;
   piece.bytes[0] = static_cast<char>(first);
   piece.bytes[1] = static_cast<char>(second);
@@ -82,15 +86,15 @@ inline Piece PairPiece(int first, int second) {
 // The piece of one token: a two-byte token is one byte (none for 00); any other token is the
 // pair of its bytes 1-2 and 3-4, cut at the first zero byte, bytes from the fifth on ignored.
 // Raises EConvertError when a piece of digits is malformed; the first piece is read first.
-inline Piece DecodeToken(std::string_view token) {
+inline DecodedToken DecodeToken(std::string_view token) {
   const char* p = token.data();
   if (token.size() == 2) {
     const int value = vcl::HexPairValue(p);
-    if (value >= 0) return detail::PairPiece(value, 0);
+    if (value >= 0) return detail::DecodedPair(value, 0);
   } else if (token.size() >= 4) {
     const int first = vcl::HexPairValue(p);
     const int second = vcl::HexPairValue(p + 2);
-    if ((first | second) >= 0) return detail::PairPiece(first, second);
+    if ((first | second) >= 0) return detail::DecodedPair(first, second);
   }
   return detail::DecodeTokenSlow(token);
 }

@@ -8,9 +8,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "Conversion.h"
 #include "Cp932Bytes.h"
-
-#include "Pipeline.h"
+#include "HexDigits.h"
 
 namespace convert {
 
@@ -23,24 +23,6 @@ std::pair<std::uint8_t, std::uint8_t> SjisToJis(std::uint8_t lead, std::uint8_t 
 // characters (1-8 and 16-84); code page 932's own additions (the NEC row 13, the IBM extensions,
 // the user-defined area) lie outside them.
 bool HasJisX0208Code(std::uint8_t lead, std::uint8_t trail);
-
-// The two upper-case hexadecimal digits of every byte, the high one first.
-struct HexDigitPairs {
-  char digits[256][2];
-  constexpr HexDigitPairs() : digits() {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    for (unsigned b = 0; b < 256; ++b) {
-      digits[b][0] = kDigits[b >> 4];
-      digits[b][1] = kDigits[b & 0x0F];
-    }
-  }
-};
-inline constexpr HexDigitPairs kHexDigitPairs{};
-
-inline char* PutHex2(char* out, unsigned value) {
-  std::memcpy(out, kHexDigitPairs.digits[value & 0xFF], 2);
-  return out + 2;
-}
 
 // The token of one code page 932 code in `kSystem` and the blank after it, at `out`: two digits
 // for a single byte, four for a double-byte code (lead byte high), in JIS or FANUC codes for those
@@ -71,12 +53,9 @@ inline char* PutToken(char* out, unsigned code) {
 template <class F>
 decltype(auto) ForSystem(ListSystem system, F&& f) {
   switch (system) {
-    case ListSystem::Jis:
-      return f(std::integral_constant<ListSystem, ListSystem::Jis>{});
-    case ListSystem::Fanuc:
-      return f(std::integral_constant<ListSystem, ListSystem::Fanuc>{});
-    case ListSystem::ShiftJis:
-      break;
+    case ListSystem::Jis: return f(std::integral_constant<ListSystem, ListSystem::Jis>{});
+    case ListSystem::Fanuc: return f(std::integral_constant<ListSystem, ListSystem::Fanuc>{});
+    case ListSystem::ShiftJis: break;
   }
   return f(std::integral_constant<ListSystem, ListSystem::ShiftJis>{});
 }

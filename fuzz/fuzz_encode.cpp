@@ -10,7 +10,8 @@
 #include <string>
 
 #include "Encode.h"
-#include "QuickPath.h"
+#include "fast/Kernels.h"
+#include "fast/QuickPath.h"
 #include "TextCodec.h"
 
 namespace {
@@ -24,16 +25,16 @@ void QuickKernelsAgree(std::string_view text, convert::ListSystem system) {
   const std::string_view own(in.get(), text.size());
   const std::size_t room = convert::QuickRoom(convert::Direction::Encode, text.size());
   const std::unique_ptr<char[]> scalar(new char[room]), vector(new char[room]);
-  const convert::QuickRun expected = convert::QuickEncodeLines(own, system, tables, scalar.get(), convert::Kernel::Scalar);
-  const std::size_t expected_size = convert::QuickEncode(own, system, tables, vector.get(), convert::Kernel::Scalar);
+  const convert::QuickRun expected = convert::WithKernel(convert::Kernel::Scalar, [&] { return convert::QuickEncodeLines(own, system, tables, scalar.get()); });
+  const std::size_t expected_size = convert::WithKernel(convert::Kernel::Scalar, [&] { return convert::QuickEncode(own, system, tables, vector.get()); });
   const std::string expected_text(vector.get(), expected_size == convert::kNoQuickPath ? 0 : expected_size);
   for (const convert::Kernel kernel : convert::KernelsHere()) {
-    const convert::QuickRun run = convert::QuickEncodeLines(own, system, tables, vector.get(), kernel);
+    const convert::QuickRun run = convert::WithKernel(kernel, [&] { return convert::QuickEncodeLines(own, system, tables, vector.get()); });
     if (run.lines != expected.lines || run.read != expected.read || run.written != expected.written ||
         run.refused != expected.refused || std::memcmp(vector.get(), scalar.get(), run.written) != 0) {
       std::abort();
     }
-    const std::size_t size = convert::QuickEncode(own, system, tables, vector.get(), kernel);
+    const std::size_t size = convert::WithKernel(kernel, [&] { return convert::QuickEncode(own, system, tables, vector.get()); });
     if (size != expected_size || (size != convert::kNoQuickPath && std::memcmp(vector.get(), expected_text.data(), size) != 0)) {
       std::abort();
     }

@@ -8,8 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "Pipeline.h"
-#include "QuickPath.h"
+#include "Conversion.h"
+#include "fast/Kernels.h"
+#include "fast/QuickPath.h"
 #include "TextCodec.h"
 
 namespace {
@@ -19,8 +20,8 @@ void Check(bool ok) {
 }
 
 void SameConversion(std::string_view input, convert::ListSystem system, convert::Kernel kernel) {
-  const convert::Conversion want = convert::ConvertCodeList(input, system, convert::Kernel::Scalar);
-  const convert::Conversion got = convert::ConvertCodeList(input, system, kernel);
+  const convert::Conversion want = convert::WithKernel(convert::Kernel::Scalar, [&] { return convert::ConvertCodeList(input, system); });
+  const convert::Conversion got = convert::WithKernel(kernel, [&] { return convert::ConvertCodeList(input, system); });
   Check(got.outcome == want.outcome && got.trimmed == want.trimmed && got.text == want.text &&
         got.error.message == want.error.message && got.error.position == want.error.position);
 }
@@ -34,7 +35,7 @@ struct Run {
 Run Lines(std::string_view text, convert::ListSystem system, const convert::QuickTables& t, convert::Kernel kernel) {
   Run r;
   std::unique_ptr<char[]> room(new char[convert::QuickRoom(convert::Direction::Decode, text.size())]);
-  r.run = convert::QuickDecodeLines(text, system, t, room.get(), kernel);
+  r.run = convert::WithKernel(kernel, [&] { return convert::QuickDecodeLines(text, system, t, room.get()); });
   r.out.assign(room.get(), room.get() + r.run.written);
   return r;
 }
@@ -42,7 +43,7 @@ Run Lines(std::string_view text, convert::ListSystem system, const convert::Quic
 std::vector<char> Line(std::string_view text, convert::ListSystem system, const convert::QuickTables& t,
                        convert::Kernel kernel, std::size_t& written) {
   std::unique_ptr<char[]> room(new char[convert::QuickRoom(convert::Direction::Decode, text.size())]);
-  written = convert::QuickDecode(text, system, t, room.get(), kernel);
+  written = convert::WithKernel(kernel, [&] { return convert::QuickDecode(text, system, t, room.get()); });
   if (written == convert::kNoQuickPath) return {};
   return std::vector<char>(room.get(), room.get() + written);
 }

@@ -10,6 +10,7 @@
 
 #include "Quill.h"
 #include "QuillStream.h"
+#include "fast/Kernels.h"
 
 namespace {
 
@@ -101,13 +102,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Encoding, every kernel converts as the scalar one does: the same run over many lines, and
   // the same lines one by one.
   if (options.direction == quill::Direction::Encode) {
-    quill::LineConverter scalar(options.direction, options.system, *codec, convert::Kernel::Scalar);
+    using convert::Kernel;
+    using convert::WithKernel;
+    quill::LineConverter scalar(options.direction, options.system, *codec), other(options.direction, options.system, *codec);
     quill::OutputBuffer scalar_run;
-    const convert::QuickRun scalar_done = scalar.ConvertLinesQuickly(input, scalar_run);
-    for (const convert::Kernel kernel : convert::KernelsHere()) {
-      quill::LineConverter other(options.direction, options.system, *codec, kernel);
+    const convert::QuickRun scalar_done =
+        WithKernel(Kernel::Scalar, [&] { return scalar.ConvertLinesQuickly(input, scalar_run); });
+    for (const Kernel kernel : convert::KernelsHere()) {
       quill::OutputBuffer other_run;
-      const convert::QuickRun other_done = other.ConvertLinesQuickly(input, other_run);
+      const convert::QuickRun other_done = WithKernel(kernel, [&] { return other.ConvertLinesQuickly(input, other_run); });
       if (other_done.lines != scalar_done.lines || other_done.read != scalar_done.read ||
           other_done.written != scalar_done.written || other_done.refused != scalar_done.refused ||
           other_run.View() != scalar_run.View()) {
@@ -119,7 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view line = input.substr(start, end - start);
         start = end + 1;
         quill::OutputBuffer a, b;
-        if (scalar.ConvertQuickly(line, a) != other.ConvertQuickly(line, b) || a.View() != b.View()) std::abort();
+        const bool scalar_took = WithKernel(Kernel::Scalar, [&] { return scalar.ConvertQuickly(line, a); });
+        if (scalar_took != WithKernel(kernel, [&] { return other.ConvertQuickly(line, b); }) || a.View() != b.View()) {
+          std::abort();
+        }
       }
     }
   }

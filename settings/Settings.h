@@ -10,9 +10,9 @@
 namespace settings {
 
 struct WindowSettings {
-  int left = 10;           // the window's outer left edge, screen pixels
-  int top = 10;            // its outer top edge
-  std::int32_t flg = 0;    // the clipboard choice
+  int left = 10;         // the window's outer left edge, screen pixels
+  int top = 10;          // its outer top edge
+  std::int32_t flg = 0;  // the clipboard choice
 };
 
 // Reads "Left", "Top" and "Flg", in that order, each with its default when it is missing or no

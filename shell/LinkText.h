@@ -43,8 +43,8 @@ inline vcl::AnsiString WorkingDirectory(std::string_view executablePath) {
   if (last == vcl::kNoPosition) return vcl::AnsiString();
   // The character before the backslash is a delimiter only when it is a single byte ("\" or
   // ":"); a double-byte character there never is.
-  const bool previousIsDelimiter = last > 0 && beforeLast + 1 == last &&
-                                   (executablePath[beforeLast] == '\\' || executablePath[beforeLast] == ':');
+  const bool previousIsDelimiter =
+      last > 0 && beforeLast + 1 == last && (executablePath[beforeLast] == '\\' || executablePath[beforeLast] == ':');
   const bool dropDelimiter = executablePath[last] == '\\' && last > 0 && !previousIsDelimiter;
   return vcl::AnsiString(executablePath.substr(0, dropDelimiter ? last : last + 1));
 }

@@ -18,8 +18,8 @@ struct ShellApi {
   // Frees an item-id list the shell handed out.
   void(WINAPI* CoTaskMemFree)(LPVOID memory);
   int(WINAPI* MultiByteToWideChar)(UINT codePage, DWORD flags, LPCCH text, int length, LPWSTR wide, int wideLength);
-  HINSTANCE(WINAPI* ShellExecuteA)(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
-                                   INT showCommand);
+  HINSTANCE(WINAPI* ShellExecuteA)
+  (HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCommand);
   int(WINAPI* ShellAboutA)(HWND owner, LPCSTR application, LPCSTR otherText, HICON icon);
 };
 

@@ -68,8 +68,7 @@ class ItemIdList {
 bool FolderPath(const ShellApi& api, HWND owner, int folder, char* buffer) {
   if (folder != kDesktopFolder) return false;
   ItemIdList list(api);
-  if (FAILED(api.SHGetSpecialFolderLocation(owner, CSIDL_DESKTOPDIRECTORY, list.Out())) || !list.get())
-    return false;
+  if (FAILED(api.SHGetSpecialFolderLocation(owner, CSIDL_DESKTOPDIRECTORY, list.Out())) || !list.get()) return false;
   return api.SHGetPathFromIDListA(list.get(), buffer) != FALSE;
 }
 

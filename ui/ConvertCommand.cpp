@@ -1,7 +1,7 @@
 // The Convert command: the code list of the first filled input box, rewritten into Shift-JIS
 // codes when it is a JIS or FANUC list, decoded into the result box and, when chosen, copied to
 // the clipboard.
-#include "Pipeline.h"
+#include "Conversion.h"
 #include "MainUnit.h"
 
 using convert::ListSystem;

@@ -11,6 +11,8 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
+// The window's description is laid out by hand, one control to a line or two, as a table reads.
+// clang-format off
 // "ＭＳ Ｐゴシック" is the proportional Gothic face of Japanese Windows, "ＭＳ ゴシック" the fixed-pitch one.
 constexpr TFontEntry kFormFont{.name = "ＭＳ Ｐゴシック", .height = 12, .charset = kShiftJisCharset, .color = clWindowText};
 constexpr TFontEntry kLabelFont{.name = "ＭＳ ゴシック", .height = 12, .charset = kShiftJisCharset, .color = clWindowText};
@@ -61,6 +63,7 @@ const ComponentEntry kComponents[] = {
     {.kind = K::MenuItem, .name = "DeskTop_set", .caption = "ﾃﾞｨｽｸﾄｯﾌﾟにｼｮｰﾄｶｯﾄ作成", .parent = "N2",
      .field = Field<&TForm1::DeskTop_set>, .onClick = Handler<&TForm1::DeskTop_setClick>},
 };
+// clang-format on
 
 const FormEntry kForm1{
     .className = "TForm1",

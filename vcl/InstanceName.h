@@ -11,8 +11,6 @@ namespace vcl {
 
 // The file-name part of the path, extension included: everything after the last "\" or ":",
 // the path scanned as code page 932 text. Used unchanged: no prefix, no change of case.
-inline AnsiString InstanceMutexName(std::string_view executablePath) {
-  return ExtractFileName(executablePath);
-}
+inline AnsiString InstanceMutexName(std::string_view executablePath) { return ExtractFileName(executablePath); }
 
 }  // namespace vcl

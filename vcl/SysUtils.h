@@ -56,14 +56,10 @@ inline constexpr HexTable kHexTable{};
 }  // namespace detail
 
 // The value of one hexadecimal digit, or -1 for any other byte.
-constexpr int HexDigitValue(char c) {
-  return detail::kHexTable.value[static_cast<unsigned char>(c)];
-}
+constexpr int HexDigitValue(char c) { return detail::kHexTable.value[static_cast<unsigned char>(c)]; }
 
 // The value of exactly two hexadecimal digits at `p`, or a negative number when either byte is
 // no digit. The quick path of the code-list conversions; HexToInt gives the error.
-constexpr int HexPairValue(const char* p) {
-  return (HexDigitValue(p[0]) * 16) | HexDigitValue(p[1]);
-}
+constexpr int HexPairValue(const char* p) { return (HexDigitValue(p[0]) * 16) | HexDigitValue(p[1]); }
 
 }  // namespace vcl

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Pipeline.h"
+#include "Conversion.h"
 #include "NowMs.h"
 #include "WindowSearch.h"
 

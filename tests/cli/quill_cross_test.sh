@@ -21,7 +21,7 @@ runs=0
 # The engine's kernels that quill.exe runs here (it refuses one the processor lacks); the Linux
 # build runs its scalar one, the reference.
 kernels=""
-for kernel in scalar sse2 avx2 avx512; do
+for kernel in scalar sse2 avx2; do
   if QUILLAMOR_KERNEL=$kernel wine "$exe" decode </dev/null >/dev/null 2>&1; then kernels="$kernels $kernel"; fi
 done
 echo "quill.exe kernels:$kernels"

@@ -23,7 +23,7 @@ fi
 # The engine's kernels the shipped quill runs here; the sanitizer build runs the scalar one, the
 # reference.
 kernels=""
-for kernel in scalar sse2 avx2 avx512; do
+for kernel in scalar sse2 avx2; do
   if QUILLAMOR_KERNEL=$kernel "$shipped" decode </dev/null >/dev/null 2>&1; then kernels="$kernels $kernel"; fi
 done
 echo "kernels:$kernels"

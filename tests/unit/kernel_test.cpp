@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "GuardedPages.h"
-#include "Pipeline.h"
-#include "QuickPath.h"
-#include "QuickVector.h"
+#include "Conversion.h"
+#include "fast/Kernels.h"
+#include "fast/QuickPath.h"
 #include "TextCodec.h"
 
 using convert::Kernel;
@@ -95,8 +95,8 @@ class ListMaker {
 };
 
 void ExpectSameConversion(std::string_view input, ListSystem system, Kernel kernel) {
-  const convert::Conversion want = convert::ConvertCodeList(input, system, Kernel::Scalar);
-  const convert::Conversion got = convert::ConvertCodeList(input, system, kernel);
+  const convert::Conversion want = convert::WithKernel(Kernel::Scalar, [&] { return convert::ConvertCodeList(input, system); });
+  const convert::Conversion got = convert::WithKernel(kernel, [&] { return convert::ConvertCodeList(input, system); });
   SCOPED_TRACE(std::string(convert::KernelName(kernel)) + " system " + std::to_string(static_cast<int>(system)) +
                " list '" + std::string(input) + "'");
   EXPECT_EQ(got.outcome, want.outcome);
@@ -127,7 +127,7 @@ LinesResult DecodeLines(std::string_view text, ListSystem system, const convert:
   std::vector<char> buffer(guard ? 0 : room);
   char* const out = guard ? guard->EndingAtTheGuard(room) : buffer.data();
   LinesResult result;
-  result.run = convert::QuickDecodeLines(text, system, t, out, kernel);
+  result.run = convert::WithKernel(kernel, [&] { return convert::QuickDecodeLines(text, system, t, out); });
   result.out.assign(out, result.run.written);
   return result;
 }
@@ -183,9 +183,11 @@ TEST(VectorKernel, TakesRegularListsWholeAndLeavesTheRest) {
     for (const OnePassCase& c : kOnePass) {
       SCOPED_TRACE(std::string(convert::KernelName(kernel)) + " '" + c.list + "'");
       const std::string_view list = c.list;
-      std::string out(list.size() + convert::vector::kSpill, '\0');
-      char* const end = convert::vector::DecodeTokensBytes(kernel, c.system, list.data(), list.data() + list.size(),
-                                                           list.data() + list.size(), out.data());
+      std::string out(list.size() + convert::kKernelSpill, '\0');
+      char* const end = convert::WithKernel(kernel, [&] {
+        return convert::ConversionKernelInUse().decode_list_bytes(c.system, list.data(), list.data() + list.size(),
+                                                         list.data() + list.size(), out.data());
+      });
       const bool taken = end != nullptr;
       EXPECT_EQ(taken, c.taken);
       if (taken && c.taken) {
@@ -200,9 +202,11 @@ TEST(VectorKernel, TakesALongRegularListInOnePass) {
   for (const Kernel kernel : VectorKernels()) {
     for (const ListSystem system : kSystems) {
       const std::string list = maker.List(1000, true, system);
-      std::string out(list.size() + convert::vector::kSpill, '\0');
-      EXPECT_NE(convert::vector::DecodeTokensBytes(kernel, system, list.data(), list.data() + list.size(),
-                                                   list.data() + list.size(), out.data()),
+      std::string out(list.size() + convert::kKernelSpill, '\0');
+      EXPECT_NE(convert::WithKernel(kernel, [&] {
+                  return convert::ConversionKernelInUse().decode_list_bytes(system, list.data(), list.data() + list.size(),
+                                                                   list.data() + list.size(), out.data());
+                }),
                 nullptr);
     }
   }
@@ -227,8 +231,10 @@ TEST(VectorKernel, TakesManyRegularLinesInOneRun) {
     text += rest;
     for (const Kernel kernel : VectorKernels()) {
       std::string out(convert::QuickRoom(convert::Direction::Decode, text.size()), '\0');
-      const convert::QuickRun run = convert::vector::DecodeLinesText(kernel, ListSystem::ShiftJis, text.data(),
-                                                                      text.data() + text.size(), t, out.data());
+      const convert::QuickRun run = convert::WithKernel(kernel, [&] {
+        return convert::FastPathKernelInUse().decode_lines_text(ListSystem::ShiftJis, text.data(), text.data() + text.size(),
+                                                         t, out.data());
+      });
       EXPECT_EQ(run.lines, 300u);
       EXPECT_EQ(run.read, text.size() - rest.size());
       EXPECT_EQ(std::string(out.data(), run.written), DecodeLines(text, ListSystem::ShiftJis, t, Kernel::Scalar).out);
@@ -267,8 +273,8 @@ TEST(VectorKernel, DecodesEveryRunOfLinesAsTheScalarKernel) {
         for (const ListSystem system : kSystems) {
           std::string want(convert::QuickRoom(convert::Direction::Decode, line.size()), '\0');
           std::string got = want;
-          const std::size_t w = convert::QuickDecode(line, system, t, want.data(), Kernel::Scalar);
-          const std::size_t g = convert::QuickDecode(line, system, t, got.data(), kernel);
+          const std::size_t w = convert::WithKernel(Kernel::Scalar, [&] { return convert::QuickDecode(line, system, t, want.data()); });
+          const std::size_t g = convert::WithKernel(kernel, [&] { return convert::QuickDecode(line, system, t, got.data()); });
           ASSERT_EQ(g, w) << line;
           if (w != convert::kNoQuickPath) {
             EXPECT_EQ(got.substr(0, g), want.substr(0, w)) << line;
@@ -337,8 +343,8 @@ TEST(VectorKernel, ReadsAndWritesNothingPastItsBuffers) {
       while (!list.empty() && list.back() == ' ') list.pop_back();
       const std::string_view placed = Place(input_page, list);
       for (const ListSystem system : kSystems) {
-        const convert::Conversion c = convert::ConvertCodeList(placed, system, kernel);
-        EXPECT_EQ(c.text, convert::ConvertCodeList(list, system, Kernel::Scalar).text);
+        const convert::Conversion c = convert::WithKernel(kernel, [&] { return convert::ConvertCodeList(placed, system); });
+        EXPECT_EQ(c.text, convert::WithKernel(Kernel::Scalar, [&] { return convert::ConvertCodeList(list, system); }).text);
         for (const auto& codec : codecs) {
           const std::string with_ending = list + "\n";
           const std::string_view lines = Place(input_page, with_ending);
@@ -347,10 +353,42 @@ TEST(VectorKernel, ReadsAndWritesNothingPastItsBuffers) {
           EXPECT_EQ(got.out, want.out);
           Place(input_page, list);
           char* const room = output_page.EndingAtTheGuard(convert::QuickRoom(convert::Direction::Decode, list.size()));
-          convert::QuickDecode(placed, system, *codec->Quick(), room, kernel);
+          convert::WithKernel(kernel, [&] { return convert::QuickDecode(placed, system, *codec->Quick(), room); });
         }
       }
       if (HasFailure()) return;
     }
   }
+}
+
+TEST(Kernels, TheBestIsInUseUntilAnotherIsChosenAndComesBackAfterIt) {
+  const std::span<const Kernel> here = convert::KernelsHere();
+  ASSERT_FALSE(here.empty());
+  EXPECT_EQ(here.front(), Kernel::Scalar);
+  const Kernel best = here.back();
+  EXPECT_EQ(convert::KernelInUse(), best);
+  for (const Kernel kernel : here) {
+    {
+      const convert::ScopedKernel use(kernel);
+      EXPECT_EQ(convert::KernelInUse(), kernel);
+      // The scalar kernel has no vector code; every other has all of it.
+      const bool vector = kernel != Kernel::Scalar;
+      EXPECT_EQ(convert::ConversionKernelInUse().decode_list_bytes != nullptr, vector);
+      EXPECT_EQ(convert::FastPathKernelInUse().encode_lines != nullptr, vector);
+    }
+    EXPECT_EQ(convert::KernelInUse(), best);
+  }
+}
+
+TEST(Kernels, AreChosenByNameAndNotByAnyOtherName) {
+  for (const Kernel kernel : convert::KernelsHere()) {
+    ASSERT_TRUE(convert::UseKernelNamed(convert::KernelName(kernel)));
+    EXPECT_EQ(convert::KernelInUse(), kernel);
+  }
+  const Kernel last = convert::KernelInUse();
+  for (const char* name : {"", "AVX2", "avx512", "neon", "scalar "}) {
+    EXPECT_FALSE(convert::UseKernelNamed(name)) << name;
+    EXPECT_EQ(convert::KernelInUse(), last);
+  }
+  ASSERT_TRUE(convert::UseKernel(convert::KernelsHere().back()));
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Pipeline.h"
+#include "Conversion.h"
 #include "error_expectations.h"
 
 using convert::ConvertOutcome;

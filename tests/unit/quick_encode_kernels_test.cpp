@@ -14,8 +14,8 @@
 
 #include "Encode.h"
 #include "GuardedPages.h"
-#include "QuickEncodeVector.h"
-#include "QuickPath.h"
+#include "fast/Kernels.h"
+#include "fast/QuickPath.h"
 #include "TextCodec.h"
 
 using convert::Direction;
@@ -55,6 +55,7 @@ class MappingTables {
     }
     tables_.codes = codes_.data();
     tables_.sjis_tokens = tokens_.data();
+    tables_.short_half_width = convert::ShortHalfWidthTokens(tables_.sjis_tokens);
     return true;
   }
   const QuickTables& Tables() const { return tables_; }
@@ -117,9 +118,9 @@ Encoded Encode(const char* in, std::size_t size, ListSystem system, Kernel kerne
                const QuickTables& tables = EncodeTables()) {
   const std::string_view text(in, size);
   Encoded e;
-  e.run = convert::QuickEncodeLines(text, system, tables, out, kernel);
+  e.run = convert::WithKernel(kernel, [&] { return convert::QuickEncodeLines(text, system, tables, out); });
   e.lines.assign(out, e.run.written);
-  e.written = convert::QuickEncode(text, system, tables, out, kernel);
+  e.written = convert::WithKernel(kernel, [&] { return convert::QuickEncode(text, system, tables, out); });
   if (e.written != convert::kNoQuickPath) e.text.assign(out, e.written);
   return e;
 }
@@ -264,9 +265,9 @@ TEST(QuickEncodeKernels, GiveTheScalarResultOnRandomTexts) {
   for (int n = 0; n < 3000; ++n) ASSERT_TRUE(AsScalar(RandomText(rng)));
 }
 
-// The vector kernels foretell the length of each token from its character; tables where that
+// The vector kernels predict the length of each token from its character; tables where that
 // fails give the scalar result all the same: a kanji with a single-byte token (its step is
-// shorter than foretold) and a half-width katakana with a double-byte one.
+// shorter than predicted) and a half-width katakana with a double-byte one.
 TEST(QuickEncodeKernels, GiveTheScalarResultWithTokensOfOtherLengths) {
   const QuickTables& own = EncodeTables();
   struct Change {
@@ -274,7 +275,6 @@ TEST(QuickEncodeKernels, GiveTheScalarResultWithTokensOfOtherLengths) {
     const char* token;  // as it lies in memory, four bytes
   };
   const Change changes[] = {{U'亜', "41 \0"}, {U'ｱ', "8341"}};
-  // Both tables at once: the kernels know a table by its address, and tables do not change.
   std::vector<std::vector<std::uint32_t>> tables;
   for (const Change& change : changes) {
     tables.emplace_back(own.sjis_tokens, own.sjis_tokens + 0x10000);
@@ -284,6 +284,7 @@ TEST(QuickEncodeKernels, GiveTheScalarResultWithTokensOfOtherLengths) {
     const Change& change = changes[k];
     QuickTables changed = own;
     changed.sjis_tokens = tables[k].data();
+    changed.short_half_width = convert::ShortHalfWidthTokens(changed.sjis_tokens);
     std::mt19937 rng(static_cast<unsigned>(change.code_point));
     for (int n = 0; n < 300; ++n) ASSERT_TRUE(AsScalar(RandomText(rng), changed));
     ASSERT_TRUE(AsScalar(PlainRun(0, 60) + "\n" + PlainRun(1, 60), changed));
@@ -317,34 +318,29 @@ TEST(QuickEncodeKernels, NeitherReadPastTheTextNorWritePastTheRoom) {
   }
 }
 
-#if QUILLAMOR_VECTOR_KERNELS
 // The comparisons above mean something only if the vector code takes the characters it is
 // meant to take: a text of plain characters goes through it block after block, up to the last
 // block that fits, and it stops at the first byte it leaves, where the scalar code goes on.
 TEST(QuickEncodeKernels, TakeWholeBlocksOfPlainTextAndStopAtWhatTheyLeave) {
-  using Blocks = const unsigned char* (*)(const unsigned char*, const unsigned char*, const std::uint32_t*, char*&);
-  const std::pair<Kernel, Blocks> kernels[] = {{Kernel::Sse2, convert::EncodeBlocksSse2},
-                                               {Kernel::Avx2, convert::EncodeBlocksAvx2}};
   const std::string plain = PlainRun(0, 80);
   const std::string text = plain + U8(u8"😀") + plain;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   std::vector<char> expected(convert::QuickRoom(Direction::Encode, plain.size()));
   const std::size_t expected_size =
-      convert::QuickEncode(plain, ListSystem::ShiftJis, EncodeTables(), expected.data(), Kernel::Scalar);
+      convert::WithKernel(Kernel::Scalar, [&] { return convert::QuickEncode(plain, ListSystem::ShiftJis, EncodeTables(), expected.data()); });
   ASSERT_NE(expected_size, convert::kNoQuickPath);
-  for (const auto& [kernel, blocks] : kernels) {
-    bool here = false;
-    for (const Kernel k : convert::KernelsHere()) here |= k == kernel;
-    if (!here) continue;
+  ASSERT_TRUE(EncodeTables().short_half_width);
+  for (const Kernel kernel : VectorKernels()) {
     SCOPED_TRACE(convert::KernelName(kernel));
     std::vector<char> out(convert::QuickRoom(Direction::Encode, text.size()));
     char* o = out.data();
-    const unsigned char* const stop = blocks(bytes, bytes + text.size(), EncodeTables().sjis_tokens, o);
+    const unsigned char* const stop = convert::WithKernel(kernel, [&] {
+      return convert::FastPathKernelInUse().encode_text(bytes, bytes + text.size(), EncodeTables().sjis_tokens, o);
+    });
     EXPECT_EQ(stop - bytes, static_cast<std::ptrdiff_t>(plain.size()));  // at the four-byte character
     // Each token with its blank: the scalar text and one blank more.
     EXPECT_EQ(std::string(out.data(), o), std::string(expected.data(), expected_size) + " ");
   }
 }
-#endif
 
 }  // namespace

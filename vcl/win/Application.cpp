@@ -54,10 +54,9 @@ void TApplication::Initialize() {
   RegisterWindowClass(kApplicationClass, &TApplication::WindowProc, icon_, 0, smallIcon_.get());
   // The application's own top-level window: no size, in the middle of the screen; it carries the
   // title and, once shown, the taskbar button.
-  handle_ = CreateWindowExA(0, kApplicationClass, title_.c_str(),
-                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                            GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
-                            nullptr, nullptr, instance, nullptr);
+  handle_ = CreateWindowExA(
+      0, kApplicationClass, title_.c_str(), WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+      GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr, nullptr, instance, nullptr);
   if (!handle_) throw Exception("Cannot create the application window");
 }
 
@@ -85,7 +84,7 @@ void TApplication::FinishFormCreation(TForm* form) {
 
 void TApplication::Run() {
   if (!mainForm_) return;
-  mainForm_->Show();  // an exception here leaves Run
+  mainForm_->Show();                       // an exception here leaves Run
   ShowWindow(handle_, SW_SHOWNOACTIVATE);  // the taskbar button
   phases::Mark("taskbar button");
   phases::Report();
@@ -172,14 +171,9 @@ LRESULT TApplication::WMClose() {
 
 LRESULT TApplication::WMSysCommand(HWND window, WPARAM wParam, LPARAM lParam) {
   switch (wParam & 0xFFF0) {
-    case SC_MINIMIZE:
-      Minimize();
-      return 0;
-    case SC_RESTORE:
-      Restore();
-      return 0;
-    default:
-      return DefWindowProcA(window, WM_SYSCOMMAND, wParam, lParam);
+    case SC_MINIMIZE: Minimize(); return 0;
+    case SC_RESTORE: Restore(); return 0;
+    default: return DefWindowProcA(window, WM_SYSCOMMAND, wParam, lParam);
   }
 }
 

@@ -138,7 +138,8 @@ void TLabel::FontChanged(HFONT font, HDC screen) {
     const SelectedObject selected(screen, font);
     if (!GetTextExtentPoint32A(screen, text.data(), static_cast<int>(text.size()), &extent)) return;
   }
-  if (extent.cx > Width()) SetWindowPos(handle_, nullptr, 0, 0, extent.cx, Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (extent.cx > Width())
+    SetWindowPos(handle_, nullptr, 0, 0, extent.cx, Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // TRadioButton --------------------------------------------------------------------------------

@@ -48,8 +48,8 @@ class TControl : public TComponent {
  protected:
   friend class TForm;
 
-  void CreateWnd(HWND parent, const char* windowClass, DWORD style, DWORD exStyle, const char* text,
-                 const RECT& bounds, int id);
+  void CreateWnd(HWND parent, const char* windowClass, DWORD style, DWORD exStyle, const char* text, const RECT& bounds,
+                 int id);
   // Builds the window from its description entry; `bounds` already scaled to `dpi`.
   virtual void CreateFromEntry(HWND parent, const ComponentEntry& entry, const RECT& bounds, int id, int dpi) = 0;
   // A WM_COMMAND notification code from the control.

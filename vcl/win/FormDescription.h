@@ -28,12 +28,12 @@ using CloseQueryThunk = void (*)(TObject* form, TObject* sender, bool& canClose)
 struct ComponentEntry {
   ComponentKind kind;
   const char* name;
-  const char* caption = "";  // a menu item's "-" is a separator
+  const char* caption = "";                      // a menu item's "-" is a separator
   int left = 0, top = 0, width = 0, height = 0;  // pixels in the form's client area, design resolution
-  int tabOrder = kNoTabOrder;                  // controls that take the focus: 0, 1, 2, ...
-  const TFontEntry* font = nullptr;             // nullptr: the form's font
-  const char* parent = nullptr;                // menu items: the name of their menu or parent item
-  const char* picture = nullptr;               // images: the name of an icon resource
+  int tabOrder = kNoTabOrder;                    // controls that take the focus: 0, 1, 2, ...
+  const TFontEntry* font = nullptr;              // nullptr: the form's font
+  const char* parent = nullptr;                  // menu items: the name of their menu or parent item
+  const char* picture = nullptr;                 // images: the name of an icon resource
   FieldBinder field = nullptr;
   NotifyThunk onClick = nullptr;
 };
@@ -42,7 +42,7 @@ struct FormEntry {
   const char* className;  // the window class, e.g. "TForm1"
   const char* name;
   const char* caption = "";
-  int left = 0, top = 0;                 // outer top-left corner, screen pixels
+  int left = 0, top = 0;                  // outer top-left corner, screen pixels
   int clientWidth = 0, clientHeight = 0;  // design resolution
   int pixelsPerInch = 96;
   TFontEntry font{};

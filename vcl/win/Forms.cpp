@@ -47,7 +47,7 @@ TForm::~TForm() {
   liveForms.erase(std::remove(liveForms.begin(), liveForms.end(), this), liveForms.end());
   if (formBeingCreated == this) formBeingCreated = nullptr;
   if (handle_) {
-    if (menu_) SetMenu(handle_, nullptr);  // the TMainMenu destroys it
+    if (menu_) SetMenu(handle_, nullptr);                            // the TMainMenu destroys it
     for (TControl* control : controls_) control->handle_ = nullptr;  // destroyed with the form's window
     DestroyWindow(handle_);
     handle_ = nullptr;
@@ -243,8 +243,9 @@ HFONT TForm::FontFor(const TFontEntry* entry) {
     if (known == entry) return font.get();
   const phases::Span span("fonts");
   ScopedFont font(CreateFontA(-ScaleByDpi(entry->height, dpi_, description_.pixelsPerInch), 0, 0, 0,
-                              entry->bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, entry->charset, OUT_DEFAULT_PRECIS,
-                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, entry->name));
+                              entry->bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, entry->charset,
+                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                              entry->name));
   if (!font) throw Exception(AnsiString("Cannot create the font ") + entry->name);
   fonts_.emplace_back(entry, std::move(font));
   return fonts_.back().second.get();

@@ -54,8 +54,8 @@ void TForm::SelectNext(TControl* current, bool forward) {
   const auto n = static_cast<std::ptrdiff_t>(list.size());
   std::ptrdiff_t from = IndexOf(list, current);
   if (from == n && forward) from = -1;
-  TControl* next = FirstInRing(list, from, n, forward,
-                               [&](TControl* c) { return c != current && c->TabStop() && c->CanFocus(); });
+  TControl* next =
+      FirstInRing(list, from, n, forward, [&](TControl* c) { return c != current && c->TabStop() && c->CanFocus(); });
   if (!next) return;
   next->SetFocus();
   if (auto* edit = dynamic_cast<TEdit*>(next)) edit->SelectAll();
@@ -101,8 +101,7 @@ bool TForm::HandleDialogKey(const MSG& message) {
     case VK_RETURN:
       if (auto* button = dynamic_cast<TButton*>(control)) button->Click();
       return true;
-    case VK_ESCAPE:
-      return true;
+    case VK_ESCAPE: return true;
     case VK_LEFT:
     case VK_UP:
     case VK_RIGHT:
@@ -112,8 +111,7 @@ bool TForm::HandleDialogKey(const MSG& message) {
       SelectNextRadioButton(radio, message.wParam == VK_RIGHT || message.wParam == VK_DOWN);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

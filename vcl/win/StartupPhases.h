@@ -81,9 +81,9 @@ inline void Report() {
   int length = std::snprintf(text, sizeof text, "freq\t%lld\n", frequency.QuadPart);
   for (int i = 0; i < entryCount && length < static_cast<int>(sizeof text); ++i) {
     const Entry& e = entries[i];
-    length += e.times == 0
-                  ? std::snprintf(text + length, sizeof text - length, "mark\t%s\t%lld\n", e.name, e.counts)
-                  : std::snprintf(text + length, sizeof text - length, "span\t%s\t%lld\t%d\n", e.name, e.counts, e.times);
+    length += e.times == 0 ? std::snprintf(text + length, sizeof text - length, "mark\t%s\t%lld\n", e.name, e.counts)
+                           : std::snprintf(text + length, sizeof text - length, "span\t%s\t%lld\t%d\n", e.name,
+                                           e.counts, e.times);
   }
   if (length < static_cast<int>(sizeof text)) length += std::snprintf(text + length, sizeof text - length, "end\n");
   if (length > static_cast<int>(sizeof text)) length = static_cast<int>(sizeof text);

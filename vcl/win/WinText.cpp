@@ -29,8 +29,7 @@ bool IsShownAsItIs(std::string_view text) {
   if (characters <= 0) return false;
   AnsiString back(text.size(), '\0');
   BOOL defaulted = FALSE;
-  const int bytes =
-      WideCharToMultiByte(CP_ACP, 0, wide.data(), characters, back.data(), length, nullptr, &defaulted);
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), characters, back.data(), length, nullptr, &defaulted);
   return !defaulted && bytes == length && std::string_view(back) == text;
 }
 

@@ -1,5 +1,5 @@
-// The tables that the quick paths (QuickPath.h) convert with, and the packed words they hold.
-// The text codecs fill them; the engine only reads them.
+// The tables that the fast path (QuickPath.h) converts with, the packed words they hold, and the
+// small writers of its output. The text codecs fill the tables; the engine only reads them.
 #pragma once
 
 #include <bit>
@@ -30,6 +30,19 @@ inline char* PutPacked(char* out, std::uint32_t packed) {
   return out + PackedText::Size(packed);
 }
 
+// Four bytes in the order they lie in memory, the first in the lowest bits.
+inline std::uint32_t Load4(const void* p) {
+  const auto* b = static_cast<const unsigned char*>(p);
+  return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+}
+
+// Writes the line ending at `ending` (LF, or CR LF) at `o` and returns the end of what it wrote.
+inline char* PutLineEnding(const char* ending, char* o) {
+  if (*ending == '\r') *o++ = '\r';
+  *o = '\n';
+  return o + 1;
+}
+
 // Just after the last LF before `to`, which the bytes before it hold: found from the end, as a
 // run's last line (after its last whole one) is short. No text of the tables holds an LF, so in
 // a run's output it is the last line ending's.
@@ -47,7 +60,8 @@ struct PackedRow {
   static constexpr std::uint32_t Start(std::uint32_t row) { return row & 0xFFFFFFu; }
   static constexpr std::uint32_t Mask(std::uint32_t row) { return row >> 24; }
 };
-static_assert(PackedRow::Start(PackedRow::Pack(60 * 256, 0xFF)) == 60 * 256 && PackedRow::Mask(PackedRow::Pack(5, 0xFF)) == 0xFF);
+static_assert(PackedRow::Start(PackedRow::Pack(60 * 256, 0xFF)) == 60 * 256 &&
+              PackedRow::Mask(PackedRow::Pack(5, 0xFF)) == 0xFF);
 
 struct QuickTables {
   // The output text of the double-byte characters: the row of a lead byte `b` (PackedRow) is
@@ -72,6 +86,20 @@ struct QuickTables {
   // lowest: four digits for a double-byte code, two and a blank for a single byte (the fourth
   // byte 0); 0 for none, and for ASCII. Null with `codes`.
   const std::uint32_t* sjis_tokens = nullptr;
+  // Whether every half-width katakana (U+FF61-U+FF9F) has a two-digit token in `sjis_tokens`
+  // (ShortHalfWidthTokens): the vector encoding kernels predict each token's length from the
+  // character's bytes alone, which holds only then, and run only for such tables.
+  bool short_half_width = false;
 };
+
+// Whether every half-width katakana has a token of two digits in `sjis_tokens` (see
+// QuickTables::short_half_width, which the codecs fill with it).
+inline bool ShortHalfWidthTokens(const std::uint32_t* sjis_tokens) {
+  if (!sjis_tokens) return false;
+  for (unsigned cp = 0xFF61; cp <= 0xFF9F; ++cp) {
+    if (sjis_tokens[cp] == 0 || sjis_tokens[cp] >> 24 != 0) return false;
+  }
+  return true;
+}
 
 }  // namespace convert

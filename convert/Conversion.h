@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "CodeList.h"
-#include "Kernel.h"
 
 namespace convert {
 
@@ -32,32 +31,36 @@ struct ConvertError {
   std::size_t position{};  // 1-based byte position in the input where the failing token starts
 };
 
-struct Conversion {
+class Conversion;
+void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out);
+
+class Conversion {
+ public:
   ConvertOutcome outcome = ConvertOutcome::NothingToDecode;
   AnsiString trimmed;  // JIS and FANUC: the text as trimmed (the box shows it). Shift-JIS: empty
-  AnsiString list;     // JIS and FANUC: the rewritten Shift-JIS list, as far as it was built (empty
-                       // when a vector kernel converted the list in one pass, without one)
   AnsiString text;     // the decoded text, complete or up to the failing token
   ConvertError error;  // set when the outcome is RewriteFailed or DecodeFailed
 
-  bool Failed() const {
-    return outcome == ConvertOutcome::RewriteFailed || outcome == ConvertOutcome::DecodeFailed;
-  }
+  bool Failed() const { return outcome == ConvertOutcome::RewriteFailed || outcome == ConvertOutcome::DecodeFailed; }
   // True when the decoding ran (the result box is then rewritten with `text`).
   bool ReachedDecoding() const {
     return outcome == ConvertOutcome::NothingToDecode || outcome == ConvertOutcome::DecodeFailed ||
            outcome == ConvertOutcome::Decoded;
   }
+
+ private:
+  friend void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out);
+  AnsiString list_;  // JIS and FANUC: the rewritten Shift-JIS list, the buffer of the steps
 };
 
 // Converts `input`, a list of the code system `system`. Raises nothing: a conversion error is
-// reported in the result. A vector `kernel` takes a regular list (tokens of two or four digits,
-// single blanks) in one pass; every other list, and every list with the scalar kernel, goes
-// through the steps above. Both give the same result.
-Conversion ConvertCodeList(std::string_view input, ListSystem system, Kernel kernel = BestKernel());
+// reported in the result. The vector kernel in use (fast/Kernels.h), if any, takes a regular list
+// (tokens of two or four digits, single blanks) in one pass; every other list, and every list
+// with the scalar kernel, goes through the steps above. Both give the same result.
+Conversion ConvertCodeList(std::string_view input, ListSystem system);
 
 // The same into `out`, whose buffers are reused (for converting many lists in a row).
-void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out, Kernel kernel = BestKernel());
+void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out);
 
 // The 1-based byte position in `input` of the token whose piece holds byte `offset` (0-based) of
 // the text that the conversion of `input` decoded, or 0 when no piece holds it.

@@ -1,9 +1,9 @@
-#include "Pipeline.h"
+#include "Conversion.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "QuickVector.h"
+#include "fast/Kernels.h"
 
 namespace convert {
 
@@ -22,52 +22,28 @@ std::size_t TokenStart(std::string_view text, std::size_t index) {
   return pos;
 }
 
-// The 0-based offset, in a trimmed JIS or FANUC text, of the first token that RewriteCodeList
-// cannot rewrite. The tokens are cut as RewriteCodeList cuts them: every blank closes one, and so
-// does the last byte, which belongs to the token it closes even when it is a blank.
-std::size_t FailingRewriteToken(std::string_view text, CodeSystem system) {
-  std::size_t start = 0;
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const bool last = i + 1 == n;
-    if (text[i] != ' ' && !last) continue;
-    const std::string_view token = text.substr(start, (last ? n : i) - start);
-    if (token.size() != 2) {
-      try {
-        RewriteToken(token, system);
-      } catch (const vcl::EConvertError&) {
-        return start;
-      }
-    }
-    start = i + 1;
-  }
-  return 0;  // not reached for a text that RewriteCodeList rejected
-}
-
 // Bytes trimmed from the front of `input` (the same for every code system).
-std::size_t LeadingTrimmed(std::string_view input) {
-  return input.size() - vcl::TrimLeftView(input).size();
-}
+std::size_t LeadingTrimmed(std::string_view input) { return input.size() - vcl::TrimLeftView(input).size(); }
 
-// Trims a JIS or FANUC input and rewrites it into out.list. False, with the outcome, when the
-// conversion ends there.
-bool Rewrite(std::string_view input, ListSystem system, std::size_t leading, Conversion& out) {
+// Trims a JIS or FANUC input into out.trimmed and rewrites it into `list`. False, with the
+// outcome, when the conversion ends there.
+bool Rewrite(std::string_view input, ListSystem system, std::size_t leading, AnsiString& list, Conversion& out) {
   const CodeSystem rewrite = RewriteSystemOf(system);
   out.trimmed = TrimCodeList(input, rewrite);
+  std::size_t failing = 0;
   try {
-    if (RewriteCodeList(out.trimmed, rewrite, out.list)) return true;
+    if (RewriteCodeList(out.trimmed, rewrite, list, &failing)) return true;
     out.outcome = ConvertOutcome::NothingToRewrite;
   } catch (const vcl::EConvertError& e) {
     out.outcome = ConvertOutcome::RewriteFailed;
     out.error.message = e.Message();
-    out.error.position = leading + FailingRewriteToken(out.trimmed, rewrite) + 1;
+    out.error.position = leading + failing + 1;
   }
   return false;
 }
 
 // Decodes the Shift-JIS `list` of `input` into out.text, with the outcome.
-void Decode(std::string_view input, ListSystem system, std::string_view list, std::size_t leading,
-            Conversion& out) {
+void Decode(std::string_view input, ListSystem system, std::string_view list, std::size_t leading, Conversion& out) {
   std::size_t tokens = 0;  // tokens decoded so far: the index of a failing one
   // Every token of at least one byte and its blank give at most two bytes: the text fits in the
   // list's size, written straight into place. That room is reserved at once and taken a step at
@@ -105,11 +81,11 @@ void Decode(std::string_view input, ListSystem system, std::string_view list, st
   }
 }
 
-#if QUILLAMOR_VECTOR_KERNELS
-// A regular list (tokens of two or four digits, single blanks, no zero byte) in one pass of a
-// vector kernel: the same text as the steps give it. False, touching nothing but the buffers,
-// for any other list, which the steps then take.
-bool ConvertInOnePass(std::string_view input, ListSystem system, Conversion& out, Kernel kernel) {
+// A regular list (tokens of two or four digits, single blanks, no zero byte) in one pass of the
+// vector kernel `decode`: the same text as the steps give it. False, touching nothing but the
+// buffers, for any other list, which the steps then take.
+bool ConvertInOnePass(std::string_view input, ListSystem system, Conversion& out,
+                      decltype(ConversionKernel::decode_list_bytes) decode) {
   std::string_view list = vcl::TrimLeftView(input);
   if (system == ListSystem::Fanuc) {
     // A FANUC list keeps its trailing bytes, which then belong to its last token.
@@ -125,7 +101,7 @@ bool ConvertInOnePass(std::string_view input, ListSystem system, Conversion& out
   // tokens (it ends before a blank), so that a long list that the kernel leaves costs little.
   constexpr std::size_t kStretch = std::size_t{1} << 16;
   out.text.clear();
-  out.text.reserve(2 * (list.size() + 1) / 5 + 1 + vector::kSpill);
+  out.text.reserve(2 * (list.size() + 1) / 5 + 1 + kKernelSpill);
   const char* p = list.data();
   const char* const list_end = p + list.size();
   std::size_t size = 0;
@@ -135,9 +111,9 @@ bool ConvertInOnePass(std::string_view input, ListSystem system, Conversion& out
       const void* blank = std::memchr(p + kStretch, ' ', static_cast<std::size_t>(list_end - p) - kStretch);
       if (blank) stop = static_cast<const char*>(blank);
     }
-    out.text.resize(size + 2 * (static_cast<std::size_t>(stop - p) + 1) / 5 + 1 + vector::kSpill);
+    out.text.resize(size + 2 * (static_cast<std::size_t>(stop - p) + 1) / 5 + 1 + kKernelSpill);
     char* const start = out.text.data() + size;
-    char* const end = vector::DecodeTokensBytes(kernel, system, p, stop, limit, start);
+    char* const end = decode(system, p, stop, limit, start);
     if (!end) return false;
     size += static_cast<std::size_t>(end - start);
     // A trimmed list ends in a token: a blank is never its last byte.
@@ -148,31 +124,26 @@ bool ConvertInOnePass(std::string_view input, ListSystem system, Conversion& out
   out.outcome = ConvertOutcome::Decoded;
   return true;
 }
-#endif
 
 }  // namespace
 
-void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out, Kernel kernel) {
+void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out) {
   out.trimmed.clear();
-  out.list.clear();
+  out.list_.clear();
   out.text.clear();
   out.error = ConvertError{};
-  // Where the tokens of the decoded list are counted from: the input itself for a Shift-JIS
-  // list, the trimmed text for a rewritten one (one entry per token of that text).
-#if QUILLAMOR_VECTOR_KERNELS
-  if (kernel != Kernel::Scalar && ConvertInOnePass(input, system, out, kernel)) return;
-  out.text.clear();
-#else
-  (void)kernel;
-#endif
+  if (const auto decode = ConversionKernelInUse().decode_list_bytes) {
+    if (ConvertInOnePass(input, system, out, decode)) return;
+    out.text.clear();
+  }
   const std::size_t leading = LeadingTrimmed(input);
-  if (system != ListSystem::ShiftJis && !Rewrite(input, system, leading, out)) return;
-  Decode(input, system, system == ListSystem::ShiftJis ? input : std::string_view(out.list), leading, out);
+  if (system != ListSystem::ShiftJis && !Rewrite(input, system, leading, out.list_, out)) return;
+  Decode(input, system, system == ListSystem::ShiftJis ? input : std::string_view(out.list_), leading, out);
 }
 
-Conversion ConvertCodeList(std::string_view input, ListSystem system, Kernel kernel) {
+Conversion ConvertCodeList(std::string_view input, ListSystem system) {
   Conversion out;
-  ConvertCodeList(input, system, out, kernel);
+  ConvertCodeList(input, system, out);
   return out;
 }
 

@@ -1,16 +1,19 @@
-// The quick paths beside the full conversion (Pipeline.h, Encode.h): a code list whose tokens
-// are all two or four hexadecimal digits, and a UTF-8 text whose characters all have a code, go
-// in one pass from the bytes read straight into the output text, through the tables of a text
-// codec (QuickTables.h). Anything else (every error, every unusual token) is left to the full
-// conversion, which gives the same bytes wherever a quick path gives any.
+// The fast path beside the full conversion (Conversion.h, Encode.h): a code list whose tokens are
+// all two or four hexadecimal digits, and a UTF-8 text whose characters all have a code, go in
+// one pass from the bytes read straight into the output text, through the tables of a text codec
+// (QuickTables.h). Anything else (every error, every unusual token) is left to the full
+// conversion, which gives the same bytes wherever the fast path gives any.
+//
+// The scalar code here (ScalarDecode.cpp, ScalarEncode.cpp) is the reference. It hands the bulk
+// of its input to the vector kernel in use (Kernels.h), which takes what it can from the start
+// and reports how far it got; the scalar code carries on from there.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
-#include "Kernel.h"
-#include "Pipeline.h"
-#include "QuickTables.h"
+#include "Conversion.h"
+#include "fast/QuickTables.h"
 
 namespace convert {
 
@@ -32,12 +35,9 @@ inline constexpr std::size_t kNoQuickPath = static_cast<std::size_t>(-1);
 // Converts one line without its line ending: a code list of `system` (QuickDecode) or a UTF-8
 // text (QuickEncode). Returns the number of bytes written, or kNoQuickPath when the quick path
 // leaves the line (nothing written is then to be kept).
-// Every kernel gives the same result; the vector ones leave what they do not take to the scalar
-// one, which leaves what it does not take to the full conversion.
-std::size_t QuickDecode(std::string_view list, ListSystem system, const QuickTables& tables, char* out,
-                        Kernel kernel = BestKernel());
-std::size_t QuickEncode(std::string_view text, ListSystem system, const QuickTables& tables, char* out,
-                        Kernel kernel = BestKernel());
+// `out` holds QuickRoom of the input's size.
+std::size_t QuickDecode(std::string_view list, ListSystem system, const QuickTables& tables, char* out);
+std::size_t QuickEncode(std::string_view text, ListSystem system, const QuickTables& tables, char* out);
 
 // What a quick run over many lines did: the lines it converted, the bytes of input they took
 // (their line endings with them), the bytes it wrote, and whether it stopped at a line that it
@@ -53,9 +53,7 @@ struct QuickRun {
 // Converts the whole lines at the start of `text` (each ended by LF, or CR LF) as QuickDecode
 // and QuickEncode convert one, each followed by the line ending it came with, for as long as the
 // quick path takes them. The full conversion carries on at `read`.
-QuickRun QuickDecodeLines(std::string_view text, ListSystem system, const QuickTables& tables, char* out,
-                          Kernel kernel = BestKernel());
-QuickRun QuickEncodeLines(std::string_view text, ListSystem system, const QuickTables& tables, char* out,
-                          Kernel kernel = BestKernel());
+QuickRun QuickDecodeLines(std::string_view text, ListSystem system, const QuickTables& tables, char* out);
+QuickRun QuickEncodeLines(std::string_view text, ListSystem system, const QuickTables& tables, char* out);
 
 }  // namespace convert

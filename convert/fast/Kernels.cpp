@@ -1,0 +1,92 @@
+#include "fast/Kernels.h"
+
+#include <atomic>
+
+#if QUILLAMOR_X86_KERNELS
+#include "fast/x86/X86Kernels.h"
+#endif
+
+namespace convert {
+
+namespace {
+
+// The kernels this processor runs, found once: the scalar one, SSE2 (part of x86-64 itself), and
+// AVX2 where the processor has it and BMI1's bit instructions (tzcnt, blsr), which its code uses.
+struct Here {
+  Kernel kernels[3] = {Kernel::Scalar};
+  std::size_t count = 1;
+
+  Here() {
+#if QUILLAMOR_X86_KERNELS
+    kernels[count++] = Kernel::Sse2;
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")) kernels[count++] = Kernel::Avx2;
+#endif
+  }
+  bool Has(Kernel kernel) const {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (kernels[i] == kernel) return true;
+    }
+    return false;
+  }
+};
+
+const Here& Found() {
+  static const Here here;
+  return here;
+}
+
+// The kernel in use; -1 until the first conversion or UseKernel picks one.
+std::atomic<int> in_use{-1};
+
+// The conversion's functions of each kernel, by Kernel.
+constexpr ConversionKernel kConversion[] = {
+    {},
+#if QUILLAMOR_X86_KERNELS
+    {x86::DecodeListBytesSse2},
+    {x86::DecodeListBytesAvx2},
+#endif
+};
+
+}  // namespace
+
+Kernel KernelInUse() {
+  int k = in_use.load(std::memory_order_relaxed);
+  if (k >= 0) return static_cast<Kernel>(k);
+  const Here& here = Found();
+  // A kernel chosen meanwhile by another thread stays.
+  in_use.compare_exchange_strong(k, static_cast<int>(here.kernels[here.count - 1]), std::memory_order_relaxed);
+  return static_cast<Kernel>(in_use.load(std::memory_order_relaxed));
+}
+
+const ConversionKernel& ConversionKernelInUse() { return kConversion[static_cast<int>(KernelInUse())]; }
+
+std::span<const Kernel> KernelsHere() { return {Found().kernels, Found().count}; }
+
+const char* KernelName(Kernel kernel) {
+  switch (kernel) {
+    case Kernel::Sse2: return "sse2";
+    case Kernel::Avx2: return "avx2";
+    case Kernel::Scalar: break;
+  }
+  return "scalar";
+}
+
+bool UseKernel(Kernel kernel) {
+  if (!Found().Has(kernel)) return false;
+  in_use.store(static_cast<int>(kernel), std::memory_order_relaxed);
+  return true;
+}
+
+bool UseKernelNamed(std::string_view name) {
+  for (const Kernel k : KernelsHere()) {
+    if (name == KernelName(k)) return UseKernel(k);
+  }
+  return false;
+}
+
+ScopedKernel::ScopedKernel(Kernel kernel) : before_(KernelInUse()) { UseKernel(kernel); }
+
+ScopedKernel::~ScopedKernel() { UseKernel(before_); }
+
+}  // namespace convert
