@@ -67,9 +67,8 @@ std::size_t EncodeCodeList(std::string_view text, ListSystem system, AnsiString&
     const std::size_t stop = std::min(text.size(), i + kStep);
     list.resize(size + 3 * (stop - i + 1));
     char* const start = list.data() + size;
-    char* const end = ForSystem(system, [&](auto kSystem) {
-      return PutTokens<decltype(kSystem)::value>(text, i, stop, start, bad);
-    });
+    char* const end =
+        ForSystem(system, [&](auto kSystem) { return PutTokens<decltype(kSystem)::value>(text, i, stop, start, bad); });
     if (!end) {
       list.resize(old_size);
       return bad;
