@@ -56,8 +56,8 @@ void BM_Decode(benchmark::State& state) {
 }
 
 void BM_Rewrite(benchmark::State& state) {
-  const std::string list = convert::TrimCodeList(MakeList(static_cast<std::size_t>(state.range(0)), convert::ListSystem::Jis),
-                                                 convert::CodeSystem::Jis);
+  const std::string list(convert::TrimCodeList(MakeList(static_cast<std::size_t>(state.range(0)), convert::ListSystem::Jis),
+                                                 convert::CodeSystem::Jis));
   std::string sjis;
   for (auto _ : state) {
     convert::RewriteCodeList(list, convert::CodeSystem::Jis, sjis);

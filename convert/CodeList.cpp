@@ -5,9 +5,9 @@ namespace convert {
 using vcl::HexToInt;
 using vcl::SubStringView;
 
-AnsiString TrimCodeList(std::string_view text, CodeSystem system) {
+std::string_view TrimCodeList(std::string_view text, CodeSystem system) {
   // FANUC lists keep their trailing blanks and control bytes.
-  return AnsiString(system == CodeSystem::Jis ? vcl::TrimView(text) : vcl::TrimLeftView(text));
+  return system == CodeSystem::Jis ? vcl::TrimView(text) : vcl::TrimLeftView(text);
 }
 
 std::pair<std::uint8_t, std::uint8_t> JisToSjis(std::uint8_t first, std::uint8_t second) {

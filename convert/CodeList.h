@@ -26,8 +26,9 @@ enum class CodeSystem {
 
 // Rewriting JIS and FANUC lists -------------------------------------------------------------
 
-// `text` less its bytes 0x00-0x20 at both ends (Jis) or at the start only (Fanuc).
-AnsiString TrimCodeList(std::string_view text, CodeSystem system);
+// The part of `text` left without its bytes 0x00-0x20 at both ends (Jis) or at the start only
+// (Fanuc): a view into `text`, no copy.
+std::string_view TrimCodeList(std::string_view text, CodeSystem system);
 
 // Rewrites a list already trimmed by TrimCodeList into a Shift-JIS code list, one entry and one
 // blank per token: a two-byte token is copied as typed, any other token is rewritten by

@@ -25,14 +25,16 @@ std::size_t TokenStart(std::string_view text, std::size_t index) {
 // Bytes trimmed from the front of `input` (the same for every code system).
 std::size_t LeadingTrimmed(std::string_view input) { return input.size() - vcl::TrimLeftView(input).size(); }
 
-// Trims a JIS or FANUC input into out.trimmed and rewrites it into `list`. False, with the
+// Trims a JIS or FANUC input (noting where its trimmed text lies) and rewrites it into `list`. False, with the
 // outcome, when the conversion ends there.
 bool Rewrite(std::string_view input, ListSystem system, std::size_t leading, AnsiString& list, Conversion& out) {
   const CodeSystem rewrite = RewriteSystemOf(system);
-  out.trimmed = TrimCodeList(input, rewrite);
+  const std::string_view trimmed = TrimCodeList(input, rewrite);
+  out.trimmed_start = static_cast<std::size_t>(trimmed.data() - input.data());
+  out.trimmed_size = trimmed.size();
   std::size_t failing = 0;
   try {
-    if (RewriteCodeList(out.trimmed, rewrite, list, &failing)) return true;
+    if (RewriteCodeList(trimmed, rewrite, list, &failing)) return true;
     out.outcome = ConvertOutcome::NothingToRewrite;
   } catch (const vcl::EConvertError& e) {
     out.outcome = ConvertOutcome::RewriteFailed;
@@ -76,7 +78,7 @@ void Decode(std::string_view input, ListSystem system, std::string_view list, st
     // The k-th token of the trimmed Shift-JIS list is the k-th token of the trimmed input, the
     // rewritten list having one entry per token.
     const std::string_view tokens_of =
-        system == ListSystem::ShiftJis ? vcl::TrimView(input) : std::string_view(out.trimmed);
+        system == ListSystem::ShiftJis ? vcl::TrimView(input) : out.Trimmed(input);
     out.error.position = leading + TokenStart(tokens_of, tokens) + 1;
   }
 }
@@ -120,7 +122,10 @@ bool ConvertInOnePass(std::string_view input, ListSystem system, Conversion& out
     p = stop == list_end ? stop : stop + 1;
   }
   out.text.resize(size);
-  if (system != ListSystem::ShiftJis) out.trimmed.assign(list);
+  if (system != ListSystem::ShiftJis) {
+    out.trimmed_start = static_cast<std::size_t>(list.data() - input.data());
+    out.trimmed_size = list.size();
+  }
   out.outcome = ConvertOutcome::Decoded;
   return true;
 }
@@ -128,7 +133,7 @@ bool ConvertInOnePass(std::string_view input, ListSystem system, Conversion& out
 }  // namespace
 
 void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out) {
-  out.trimmed.clear();
+  out.trimmed_start = out.trimmed_size = 0;
   out.list_.clear();
   out.text.clear();
   out.error = ConvertError{};
@@ -151,7 +156,7 @@ std::size_t TokenPositionOfTextByte(std::string_view input, ListSystem system, s
   AnsiString rewritten;
   std::string_view list = input;
   std::string_view tokens_of = vcl::TrimView(input);
-  AnsiString trimmed;
+  std::string_view trimmed;
   if (system != ListSystem::ShiftJis) {
     const CodeSystem rewrite = RewriteSystemOf(system);
     trimmed = TrimCodeList(input, rewrite);

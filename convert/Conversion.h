@@ -37,9 +37,16 @@ void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out)
 class Conversion {
  public:
   ConvertOutcome outcome = ConvertOutcome::NothingToDecode;
-  AnsiString trimmed;  // JIS and FANUC: the text as trimmed (the box shows it). Shift-JIS: empty
+  // JIS and FANUC: where the text as trimmed (which the box shows) lies in the input, `trimmed_size`
+  // bytes from byte `trimmed_start`; no copy, so that a long list failing early costs little more
+  // than the list itself. Shift-JIS: both 0.
+  std::size_t trimmed_start = 0;
+  std::size_t trimmed_size = 0;
   AnsiString text;     // the decoded text, complete or up to the failing token
   ConvertError error;  // set when the outcome is RewriteFailed or DecodeFailed
+
+  // The trimmed text within `input`, the list this conversion was made of.
+  std::string_view Trimmed(std::string_view input) const { return input.substr(trimmed_start, trimmed_size); }
 
   bool Failed() const { return outcome == ConvertOutcome::RewriteFailed || outcome == ConvertOutcome::DecodeFailed; }
   // True when the decoding ran (the result box is then rewritten with `text`).

@@ -22,7 +22,7 @@ void Check(bool ok) {
 void SameConversion(std::string_view input, convert::ListSystem system, convert::Kernel kernel) {
   const convert::Conversion want = convert::WithKernel(convert::Kernel::Scalar, [&] { return convert::ConvertCodeList(input, system); });
   const convert::Conversion got = convert::WithKernel(kernel, [&] { return convert::ConvertCodeList(input, system); });
-  Check(got.outcome == want.outcome && got.trimmed == want.trimmed && got.text == want.text &&
+  Check(got.outcome == want.outcome && got.Trimmed(input) == want.Trimmed(input) && got.text == want.text &&
         got.error.message == want.error.message && got.error.position == want.error.position);
 }
 

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const auto system = (data[0] & 1) ? convert::CodeSystem::Fanuc : convert::CodeSystem::Jis;
   const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
-  const std::string text = convert::TrimCodeList(input, system);
+  const std::string_view text = convert::TrimCodeList(input, system);
   std::string list;
   try {
     if (!convert::RewriteCodeList(text, system, list)) {

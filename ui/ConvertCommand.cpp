@@ -38,7 +38,8 @@ void TForm1::Button1Click(vcl::TObject* /*Sender*/) {
   const convert::Conversion conversion = convert::ConvertCodeList(input, system);
   // A JIS or FANUC box shows its trimmed text from here on, whatever follows (`input` is what
   // the box holds).
-  if (system != ListSystem::ShiftJis && conversion.trimmed != input) box->ReplaceText(conversion.trimmed);
+  const std::string_view trimmed = conversion.Trimmed(input);
+  if (system != ListSystem::ShiftJis && trimmed != input) box->ReplaceText(trimmed);
 
   // The result box is cleared and filled in one write, with the same bytes in the same order as
   // appending piece by piece to the box, but without rereading and rewriting its whole text per

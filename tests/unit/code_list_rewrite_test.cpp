@@ -80,7 +80,7 @@ class RewriteCodeListCases : public ::testing::TestWithParam<RewriteCase> {};
 
 TEST_P(RewriteCodeListCases, GivesTheListOrTheError) {
   const RewriteCase& c = GetParam();
-  const std::string trimmed = convert::TrimCodeList(c.text, c.system);
+  const std::string_view trimmed = convert::TrimCodeList(c.text, c.system);
   std::string list = "left over";
   bool result = false;
   const auto error =

@@ -47,7 +47,7 @@ TEST(Robustness, ArbitraryBytesRaiseOnlyTheConversionError) {
   for (int round = 0; round < 20000; ++round) {
     const std::string input = RandomList(rng, round % 100 == 0 ? 5000 : 24);
     for (CodeSystem system : {CodeSystem::Jis, CodeSystem::Fanuc}) {
-      const std::string text = convert::TrimCodeList(input, system);
+      const std::string_view text = convert::TrimCodeList(input, system);
       std::string list;
       try {
         if (convert::RewriteCodeList(text, system, list)) {

@@ -100,7 +100,7 @@ void ExpectSameConversion(std::string_view input, ListSystem system, Kernel kern
   SCOPED_TRACE(std::string(convert::KernelName(kernel)) + " system " + std::to_string(static_cast<int>(system)) +
                " list '" + std::string(input) + "'");
   EXPECT_EQ(got.outcome, want.outcome);
-  EXPECT_EQ(got.trimmed, want.trimmed);
+  EXPECT_EQ(got.Trimmed(input), want.Trimmed(input));
   EXPECT_EQ(got.text, want.text);
   EXPECT_EQ(got.error.message, want.error.message);
   EXPECT_EQ(got.error.position, want.error.position);

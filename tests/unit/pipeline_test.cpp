@@ -31,7 +31,7 @@ TEST_P(PipelineCases, OutcomeTextAndError) {
   const PipelineCase& c = GetParam();
   const convert::Conversion r = convert::ConvertCodeList(c.input, c.system);
   EXPECT_EQ(r.outcome, c.outcome);
-  EXPECT_EQ(r.trimmed, c.trimmed);
+  EXPECT_EQ(r.Trimmed(c.input), c.trimmed);
   EXPECT_EQ(r.text, c.text);
   if (c.error_piece) {
     EXPECT_TRUE(r.Failed());
