@@ -77,8 +77,7 @@ void Decode(std::string_view input, ListSystem system, std::string_view list, st
     out.error.message = e.Message();
     // The k-th token of the trimmed Shift-JIS list is the k-th token of the trimmed input, the
     // rewritten list having one entry per token.
-    const std::string_view tokens_of =
-        system == ListSystem::ShiftJis ? vcl::TrimView(input) : out.Trimmed(input);
+    const std::string_view tokens_of = system == ListSystem::ShiftJis ? vcl::TrimView(input) : out.Trimmed(input);
     out.error.position = leading + TokenStart(tokens_of, tokens) + 1;
   }
 }
