@@ -57,10 +57,10 @@ bool RewriteCodeList(std::string_view text, CodeSystem system, AnsiString& list,
   std::size_t start = 0;
   const std::size_t n = text.size();
   try {
-    for (std::size_t i = 0; i < n; ++i) {
-      const bool last = i + 1 == n;
-      if (text[i] != ' ' && !last) continue;
-      const std::size_t end = last ? n : i;
+    for (;;) {
+      const std::size_t blank = text.find(' ', start);
+      const bool last = blank >= n - 1;  // none, or the last byte
+      const std::size_t end = last ? n : blank;
       const std::string_view token = text.substr(start, end - start);
       if (token.size() == 2) {
         out.append(token);  // copied as typed, unchecked
@@ -68,7 +68,8 @@ bool RewriteCodeList(std::string_view text, CodeSystem system, AnsiString& list,
         AppendRewrittenToken(out, token, system);
       }
       out.push_back(' ');
-      start = i + 1;
+      if (last) break;
+      start = blank + 1;
     }
   } catch (const vcl::EConvertError&) {
     if (failing) *failing = start;  // the token being rewritten
