@@ -117,12 +117,17 @@ QW_EXPORT int qw_convert(int direction, int system, std::size_t size) {
         typed.message = web::Utf8ToUtf16(error.message);
         // The mark: the failing character, or (decode) the failing token up to the next blank.
         const std::size_t from = web::Utf16Length(line.substr(0, byte));
-        std::size_t to = from + 1;
+        std::size_t end = byte;
         if (way == Direction::Decode) {
-          std::size_t end = line.find(' ', byte);
+          end = line.find(' ', byte);
           if (end == std::string_view::npos) end = line.size();
-          if (end > byte) to = from + web::Utf16Length(line.substr(byte, end - byte));
+        } else if (byte < line.size()) {
+          std::size_t length = 1;
+          vcl::Utf8CodePointAt(line, byte, length);
+          end = byte + length;
         }
+        // An empty token (a blank after a blank, or at the end) has nothing to mark: the place.
+        const std::size_t to = from + web::Utf16Length(line.substr(byte, end - byte));
         const std::size_t units_before = web::Utf16Length(text.substr(0, start));
         typed.mark_start = units_before + from;
         typed.mark_end = units_before + to;
