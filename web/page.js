@@ -225,12 +225,7 @@ function filePanel(app) {
     if (chooser.files.length) start(chooser.files[0]);
     chooser.value = '';
   });
-  open.addEventListener('keydown', (event) => {
-    if (event.key === 'Enter' || event.key === ' ') {
-      event.preventDefault();
-      chooser.click();
-    }
-  });
+  open.addEventListener('click', () => chooser.click());
   cancel.addEventListener('click', () => {
     finish();
     status.textContent = '中止しました';
