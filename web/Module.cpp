@@ -52,7 +52,9 @@ codepage::TextCodec& Utf8() {
 
 // The result of the last qw_convert, in UTF-16 for the page.
 struct Typed {
-  std::u16string text;     // the converted lines, each ended by LF but the last
+  std::u16string text;     // the converted lines, each ended by LF but the last, unless ASCII
+  std::string bytes;       // the same in UTF-8
+  bool ascii = false;      // whether `bytes` are ASCII, and `text` empty
   std::u16string message;  // the failing line's message, as the window's error box words it
   std::size_t line = 0;    // 1-based line of the failure; 0: every line converted
   std::size_t column = 0;  // 1-based column (characters) of the failure
@@ -96,6 +98,11 @@ QW_EXPORT int qw_convert(int direction, int system, std::size_t size) {
   typed = Typed{};
   std::size_t start = 0, number = 0;
   for (;;) {
+    // The whole lines from here that the quick path takes, in one run; then the next line the
+    // full way.
+    const convert::QuickRun run = converter.ConvertLinesQuickly(text.substr(start), out);
+    number += run.lines;
+    start += run.read;
     const std::size_t newline = text.find('\n', start);
     const bool last = newline == std::string_view::npos;
     const std::string_view line = text.substr(start, last ? std::string_view::npos : newline - start);
@@ -138,12 +145,19 @@ QW_EXPORT int qw_convert(int direction, int system, std::size_t size) {
     out.Append("\n");
     start = newline + 1;
   }
-  typed.text = web::Utf8ToUtf16(out.View());
+  // ASCII goes to the page as it is (a browser makes a string of ASCII bytes at once); other
+  // text as UTF-16, which a browser takes faster than UTF-8.
+  typed.ascii = vcl::IsAscii(out.View());
+  typed.bytes.assign(out.View());
+  typed.text = typed.ascii ? std::u16string() : web::Utf8ToUtf16(out.View());
   return typed.line == 0 ? 0 : 1;
 }
 
-QW_EXPORT const char16_t* qw_text() { return typed.text.data(); }
-QW_EXPORT std::size_t qw_text_units() { return typed.text.size(); }
+// The converted text: with qw_text_ascii, qw_text_size bytes of ASCII at qw_text; otherwise
+// qw_text_size UTF-16 units there.
+QW_EXPORT int qw_text_ascii() { return typed.ascii ? 1 : 0; }
+QW_EXPORT const void* qw_text() { return typed.ascii ? static_cast<const void*>(typed.bytes.data()) : typed.text.data(); }
+QW_EXPORT std::size_t qw_text_size() { return typed.ascii ? typed.bytes.size() : typed.text.size(); }
 QW_EXPORT const char16_t* qw_error_message() { return typed.message.data(); }
 QW_EXPORT std::size_t qw_error_units() { return typed.message.size(); }
 QW_EXPORT std::size_t qw_error_line() { return typed.line; }

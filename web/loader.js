@@ -38,7 +38,9 @@ async function loadQuillamor(bytes) {
     convert(direction, system, text) {
       const size = put(text);
       const failed = qw.qw_convert(DIRECTIONS[direction], SYSTEMS[system], size) !== 0;
-      const result = { text: text16(qw.qw_text(), qw.qw_text_units()), failed };
+      const shown = qw.qw_text_ascii() ? utf8.decode(new Uint8Array(memory.buffer, qw.qw_text(), qw.qw_text_size()))
+                                      : text16(qw.qw_text(), qw.qw_text_size());
+      const result = { text: shown, failed };
       if (failed) {
         result.line = qw.qw_error_line();
         result.column = qw.qw_error_column();

@@ -9,6 +9,8 @@ const $ = (id) => document.getElementById(id);
 
 // Names of the code systems as the window shows them, and the labels of the two boxes.
 const SYSTEM_NAMES = { sjis: 'ｼﾌﾄJISｺｰﾄﾞ', jis: 'JISｺｰﾄﾞ', fanuc: 'ﾌｧﾅｯｸｺｰﾄﾞ' };
+// The result box shows long lines cut into rows of this many characters.
+const ROW_CHARS = 160;
 // Inputs longer than this are converted once typing pauses, not on every key.
 const IMMEDIATE_LIMIT = 20000;
 const PAUSE_MS = 250;
@@ -67,9 +69,70 @@ function settingsPanel(app) {
   };
 }
 
+// The result box: a read-only text of any size, of which only the rows in view are laid out (a
+// browser lays out a text area's whole text, some seconds for a few megabytes). `show` takes the
+// text; `text` gives it back whole.
+function resultView(box, rows) {
+  let text = '', starts = new Int32Array(1), count = 1;
+  let height = 24;
+
+  function index() {
+    // The start of every row: every line, cut every ROW_CHARS characters.
+    const found = [];
+    for (let start = 0; ;) {
+      const end = text.indexOf('\n', start);
+      const stop = end < 0 ? text.length : end;
+      for (let at = start; at < stop || at === start; at += ROW_CHARS) {
+        found.push(at);
+        if (stop - at <= ROW_CHARS) break;
+      }
+      if (end < 0) break;
+      start = end + 1;
+    }
+    starts = Int32Array.from(found);
+    count = starts.length;
+  }
+
+  function rowText(i) {
+    const start = starts[i];
+    const next = i + 1 < count ? starts[i + 1] : text.length + 1;
+    const end = Math.min(next, text.length + 1);
+    let row = text.slice(start, end);
+    if (row.endsWith('\n')) row = row.slice(0, -1);
+    return row;
+  }
+
+  function draw() {
+    const first = Math.max(0, Math.floor(box.scrollTop / height) - 10);
+    const last = Math.min(count, first + Math.ceil(box.clientHeight / height) + 20);
+    const shown = [];
+    for (let i = first; i < last; i++) shown.push(rowText(i));
+    rows.textContent = shown.join('\n');
+    rows.style.top = `${first * height}px`;
+  }
+
+  const spacer = document.createElement('div');
+  spacer.setAttribute('aria-hidden', 'true');
+  box.prepend(spacer);
+  box.addEventListener('scroll', draw);
+  new ResizeObserver(draw).observe(box);
+
+  return {
+    show(value) {
+      text = value;
+      index();
+      height = parseFloat(getComputedStyle(rows).lineHeight) || 24;
+      spacer.style.height = `${count * height}px`;
+      draw();
+    },
+    text: () => text,
+  };
+}
+
 // The two boxes: the input converted as it is typed, the result, the error and its mark.
 function converterPanel(app) {
-  const input = $('input'), output = $('output'), error = $('error'), backdrop = $('backdrop');
+  const input = $('input'), error = $('error'), backdrop = $('backdrop');
+  const output = resultView($('output'), $('output-rows'));
   const clip = $('clip'), copied = $('copied');
   let pending = 0, last = null;
 
@@ -92,7 +155,7 @@ function converterPanel(app) {
     const { direction, system } = app.state;
     const result = app.engine.convert(direction, system, input.value);
     last = result;
-    output.value = result.text;
+    output.show(result.text);
     if (result.failed) {
       error.textContent = '';
       const place = document.createElement('button');
@@ -136,13 +199,13 @@ function converterPanel(app) {
   app.on('settings', () => { labels(); convert(); });
 
   $('swap').addEventListener('click', () => {
-    const carried = output.value;
+    const carried = output.text();
     input.value = carried;
     app.setDirection(app.state.direction === 'decode' ? 'encode' : 'decode');
     input.focus();
   });
   $('copy').addEventListener('click', async () => {
-    const ok = await copyText(output.value);
+    const ok = await copyText(output.text());
     copied.textContent = ok ? 'コピーしました' : 'コピーできませんでした';
     setTimeout(() => { copied.textContent = ''; }, 2000);
   });
@@ -153,6 +216,7 @@ function converterPanel(app) {
   });
 
   app.convertNow = convert;
+  app.resultText = () => output.text();
   app.lastResult = () => last;
   labels();
   if (input.value) convert();
@@ -283,6 +347,7 @@ async function moduleBytes() {
   for (const panel of PANELS) panel(app);
   window.quillamor = app;
   document.documentElement.dataset.ready = 'true';
+  performance.mark('quillamor-ready');
 })().catch((error) => {
   $('error').textContent = `このブラウザーでは動きません: ${error.message}`;
   $('error').classList.add('shown');

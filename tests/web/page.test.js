@@ -46,7 +46,8 @@ test.after(async () => {
 });
 
 const choose = (name, value) => page.check(`input[name=${name}][value=${value}]`);
-const output = () => page.inputValue('#output');
+// What the result box shows (every row of a short result), and the text it holds.
+const output = () => page.textContent('#output-rows');
 
 test('a typed JIS list shows its text; a bad token its message and mark, and the text before it', async () => {
   await choose('direction', 'decode');
