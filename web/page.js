@@ -108,7 +108,7 @@ function resultView(box, rows) {
     const shown = [];
     for (let i = first; i < last; i++) shown.push(rowText(i));
     rows.textContent = shown.join('\n');
-    rows.style.top = `${first * height}px`;
+    rows.style.top = `calc(.5rem + ${first * height}px)`;
   }
 
   const spacer = document.createElement('div');
@@ -122,7 +122,7 @@ function resultView(box, rows) {
       text = value;
       index();
       height = parseFloat(getComputedStyle(rows).lineHeight) || 24;
-      spacer.style.height = `${count * height}px`;
+      spacer.style.height = `calc(1rem + ${count * height}px)`;
       draw();
     },
     text: () => text,

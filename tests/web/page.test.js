@@ -220,6 +220,8 @@ test('axe-core finds no accessibility violation', async () => {
 });
 
 test('a screenshot of the page', { skip: !shotPath }, async () => {
+  await page.reload();
+  await page.waitForSelector('html[data-ready=true]');
   await choose('direction', 'decode');
   await choose('system', 'jis');
   await page.fill('#input', '2422 2424 41\n3441 3b7a 2426 2448 2429\n2422 2424 G1');
