@@ -53,7 +53,7 @@ codepage::TextCodec& Utf8() {
 // The result of the last qw_convert, in UTF-16 for the page.
 struct Typed {
   std::u16string text;     // the converted lines, each ended by LF but the last, unless ASCII
-  std::string bytes;       // the same in UTF-8
+  std::string_view bytes;  // the same in UTF-8
   bool ascii = false;      // whether `bytes` are ASCII, and `text` empty
   std::u16string message;  // the failing line's message, as the window's error box words it
   std::size_t line = 0;    // 1-based line of the failure; 0: every line converted
@@ -92,8 +92,9 @@ QW_EXPORT int qw_convert(int direction, int system, std::size_t size) {
   const Direction way = DirectionOf(direction);
   quill::LineConverter converter(way, SystemOf(system), Utf8());
   const std::string_view text(input.data(), size);
-  quill::OutputBuffer out;
-  out.Room(convert::QuickRoom(way, size) + 16);
+  // The converted lines, UTF-8; kept from call to call, so that its memory is taken once.
+  static quill::OutputBuffer out;
+  out.Clear();
   std::string converted;
   typed = Typed{};
   std::size_t start = 0, number = 0;
@@ -148,7 +149,7 @@ QW_EXPORT int qw_convert(int direction, int system, std::size_t size) {
   // ASCII goes to the page as it is (a browser makes a string of ASCII bytes at once); other
   // text as UTF-16, which a browser takes faster than UTF-8.
   typed.ascii = vcl::IsAscii(out.View());
-  typed.bytes.assign(out.View());
+  typed.bytes = out.View();
   typed.text = typed.ascii ? std::u16string() : web::Utf8ToUtf16(out.View());
   return typed.line == 0 ? 0 : 1;
 }
