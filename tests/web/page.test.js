@@ -189,6 +189,25 @@ test('a file opened through the chooser saves what quill writes, byte for byte',
   assert.match(got.status, /40,000行/);
 });
 
+test('a file dropped on the page is converted too', async () => {
+  await choose('direction', 'decode');
+  await choose('system', 'sjis');
+  await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.items.add(new File(['82A0 41\r\n82A2\n'], 'dropped.txt', { type: 'text/plain' }));
+    for (const type of ['dragenter', 'dragover', 'drop']) {
+      document.body.dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+    }
+  });
+  await page.waitForFunction(() => document.getElementById('file-status').textContent.startsWith('dropped.txt: 2行'));
+  assert.equal(await page.isHidden('#drop'), true);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+  assert.equal(download.suggestedFilename(), 'dropped.text.txt');
+  const saved = path.join(scratch, 'dropped');
+  await download.saveAs(saved);
+  assert.equal(fs.readFileSync(saved, 'utf8'), 'あA\r\nい\n');
+});
+
 test('a file is converted in the worker and can be cancelled', async () => {
   const big = path.join(scratch, 'big.txt');
   const line = '82A0 '.repeat(199) + '82A0\n';
