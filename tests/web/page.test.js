@@ -224,6 +224,31 @@ test('a file is converted in the worker and can be cancelled', async () => {
   assert.equal(await page.isHidden('#progress-row'), true);
 });
 
+test('the page works from a web server as from the disk', async () => {
+  const http = require('node:http');
+  const html = fs.readFileSync(pagePath);
+  const server = http.createServer((request, response) => {
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    response.end(html);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const served = await context.newPage();
+  try {
+    await served.goto(`http://127.0.0.1:${server.address().port}/Quillamor.html`);
+    await served.waitForSelector('html[data-ready=true]');
+    await served.check('input[name=system][value=jis]');
+    await served.fill('#input', '2422 2424 41');
+    assert.equal(await served.textContent('#output-rows'), 'あいA');
+    // The worker starts there too.
+    await served.setInputFiles('#file', { name: 'list.txt', mimeType: 'text/plain', buffer: Buffer.from('2422\n41 4\n') });
+    await served.waitForSelector('#save:not([hidden])');
+    assert.deepEqual(await served.locator('#file-errors li').allTextContents(), ["2行 4列: '0x' は整数ではありません."]);
+  } finally {
+    await served.close();
+    server.close();
+  }
+});
+
 test('nothing is loaded from the network', async () => {
   const foreign = requests.filter((url) => !url.startsWith('file:') && !url.startsWith('blob:') && !url.startsWith('data:'));
   assert.deepEqual(foreign, []);
