@@ -52,12 +52,12 @@ codepage::TextCodec& Utf8() {
 
 // The result of the last qw_convert, in UTF-16 for the page.
 struct Typed {
-  std::u16string text;     // the converted lines, each ended by LF but the last, unless ASCII
-  std::string_view bytes;  // the same in UTF-8
-  bool ascii = false;      // whether `bytes` are ASCII, and `text` empty
-  std::u16string message;  // the failing line's message, as the window's error box words it
-  std::size_t line = 0;    // 1-based line of the failure; 0: every line converted
-  std::size_t column = 0;  // 1-based column (characters) of the failure
+  std::u16string_view text;  // the converted lines, each ended by LF but the last, unless ASCII
+  std::string_view bytes;    // the same in UTF-8
+  bool ascii = false;        // whether `bytes` are ASCII, and `text` empty
+  std::u16string message;    // the failing line's message, as the window's error box words it
+  std::size_t line = 0;      // 1-based line of the failure; 0: every line converted
+  std::size_t column = 0;    // 1-based column (characters) of the failure
   // The part of the input to mark: from `mark_start` to `mark_end`, UTF-16 units of the whole
   // input.
   std::size_t mark_start = 0, mark_end = 0;
@@ -150,7 +150,16 @@ QW_EXPORT int qw_convert(int direction, int system, std::size_t size) {
   // text as UTF-16, which a browser takes faster than UTF-8.
   typed.ascii = vcl::IsAscii(out.View());
   typed.bytes = out.View();
-  typed.text = typed.ascii ? std::u16string() : web::Utf8ToUtf16(out.View());
+  if (!typed.ascii) {
+    // Room for as many units as there are bytes, taken anew only when it grows.
+    static std::unique_ptr<char16_t[]> units;
+    static std::size_t room = 0;
+    if (room < out.size()) {
+      room = out.size();
+      units.reset(new char16_t[room]);
+    }
+    typed.text = {units.get(), web::Utf8ToUtf16(out.View(), units.get())};
+  }
   return typed.line == 0 ? 0 : 1;
 }
 
