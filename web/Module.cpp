@@ -106,7 +106,10 @@ QW_EXPORT int qw_convert(int direction, int system, std::size_t size) {
     start += run.read;
     const std::size_t newline = text.find('\n', start);
     const bool last = newline == std::string_view::npos;
-    const std::string_view line = text.substr(start, last ? std::string_view::npos : newline - start);
+    std::string_view line = text.substr(start, last ? std::string_view::npos : newline - start);
+    // A line ends with LF or CR LF, as quill reads it, and keeps its ending.
+    const bool crlf = !last && !line.empty() && line.back() == '\r';
+    if (crlf) line.remove_suffix(1);
     ++number;
     quill::LineError error;
     if (!converter.ConvertQuickly(line, out)) {
@@ -143,7 +146,7 @@ QW_EXPORT int qw_convert(int direction, int system, std::size_t size) {
       }
     }
     if (last) break;
-    out.Append("\n");
+    out.Append(crlf ? "\r\n" : "\n");
     start = newline + 1;
   }
   // ASCII goes to the page as it is (a browser makes a string of ASCII bytes at once); other
@@ -166,7 +169,9 @@ QW_EXPORT int qw_convert(int direction, int system, std::size_t size) {
 // The converted text: with qw_text_ascii, qw_text_size bytes of ASCII at qw_text; otherwise
 // qw_text_size UTF-16 units there.
 QW_EXPORT int qw_text_ascii() { return typed.ascii ? 1 : 0; }
-QW_EXPORT const void* qw_text() { return typed.ascii ? static_cast<const void*>(typed.bytes.data()) : typed.text.data(); }
+QW_EXPORT const void* qw_text() {
+  return typed.ascii ? static_cast<const void*>(typed.bytes.data()) : typed.text.data();
+}
 QW_EXPORT std::size_t qw_text_size() { return typed.ascii ? typed.bytes.size() : typed.text.size(); }
 QW_EXPORT const char16_t* qw_error_message() { return typed.message.data(); }
 QW_EXPORT std::size_t qw_error_units() { return typed.message.size(); }

@@ -168,6 +168,8 @@ test('typed: what converted before the failing token or character stays, and the
     ['decode', 'fanuc', '6422 ZZ22', '', 1, 6, 'ZZ22'],
     ['encode', 'jis', 'あいA\nxⅰy', '2422 2424 41\n78', 2, 2, 'ⅰ'],
     ['encode', 'sjis', 'A😀B', '41', 1, 2, '😀'],
+    ['decode', 'sjis', '41\r\n42\r\nG1', 'A\r\nB\r\n', 3, 1, 'G1'],
+    ['decode', 'sjis', '41\r\nG\r\nGH\r\n', 'A\r\n\r\n', 3, 1, 'GH'],
   ];
   for (const [direction, system, input, text, line, column, mark] of cases) {
     const got = engine.convert(direction, system, input);
