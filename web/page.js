@@ -7,7 +7,7 @@
 
 const $ = (id) => document.getElementById(id);
 
-// Names of the code systems as the window shows them, and the labels of the two boxes.
+// The code systems' names as the window shows them.
 const SYSTEM_NAMES = { sjis: 'ｼﾌﾄJISｺｰﾄﾞ', jis: 'JISｺｰﾄﾞ', fanuc: 'ﾌｧﾅｯｸｺｰﾄﾞ' };
 // The result box shows long lines cut into rows of this many characters.
 const ROW_CHARS = 160;
@@ -56,6 +56,10 @@ async function copyText(text) {
 
 // The settings: direction and code system.
 function settingsPanel(app) {
+  // The choices as the page shows them (a browser may bring back a reloaded page's choices).
+  for (const name of ['direction', 'system']) {
+    app.state[name] = document.querySelector(`input[name=${name}]:checked`).value;
+  }
   for (const radio of document.querySelectorAll('input[name=direction], input[name=system]')) {
     radio.addEventListener('change', () => {
       app.state[radio.name] = radio.value;
