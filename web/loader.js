@@ -29,6 +29,7 @@ async function loadQuillamor(bytes) {
     new Uint8Array(memory.buffer, at, input.length).set(input);
     return input.length;
   }
+  const facts = () => JSON.parse(utf8.decode(new Uint8Array(memory.buffer, qw.qw_facts_text(), qw.qw_facts_size())));
   const text16 = (at, units) => utf16.decode(new Uint16Array(memory.buffer, at, units));
 
   return {
@@ -49,6 +50,24 @@ async function loadQuillamor(bytes) {
         result.markEnd = qw.qw_mark_end();
       }
       return result;
+    },
+    // What characters are (quill show's facts, web/Facts.cpp): `facts('text', system, text)` the
+    // records of each character of `text`, `facts('codes', system, list)` those of each code of
+    // `system` in `list`; `row(system, n)` the records of the 94 cells of row n of the JIS X 0208
+    // grid, each with its code of `system` as `asked`; `find(system, text)` the record of one code
+    // or one character, null for anything else. A record holds quill show --tsv's line and, when
+    // the character was found, its codes, kind, twins and the row and cell that hold it.
+    facts(what, system, text) {
+      qw.qw_facts(what === 'codes' ? 1 : 0, SYSTEMS[system], put(text));
+      return facts();
+    },
+    row(system, n) {
+      qw.qw_facts_row(SYSTEMS[system], n);
+      return facts();
+    },
+    find(system, text) {
+      qw.qw_facts_find(SYSTEMS[system], put(text));
+      return facts();
     },
     // A file converted as quill converts one: begin, then feed its bytes in pieces, then end.
     // `take` returns the bytes converted and the error lines (":LINE:COLUMN: message") since the

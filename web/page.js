@@ -333,7 +333,256 @@ function filePanel(app) {
   });
 }
 
-const PANELS = [settingsPanel, converterPanel, filePanel];
+// The kinds of code (codepage/CharacterFacts.h's CodeKind, in its order) as the page names them.
+const KIND_NAMES = ['ASCII', '半角カタカナ', 'JIS X 0208 非漢字', 'JIS X 0208 第1水準漢字', 'JIS X 0208 第2水準漢字',
+  'NEC特殊文字', 'NEC選定IBM拡張文字', 'ユーザー定義領域 (外字)', 'IBM拡張文字'];
+// Characters or codes shown at once in the character view.
+const FACTS_SHOWN = 100;
+
+const unicodeText = (n) => 'U+' + n.toString(16).toUpperCase().padStart(4, '0');
+
+// The character view: the facts of the characters or codes pointed at or selected in the input,
+// the result or the code table. `app.showFacts(records)` shows records of the module's facts.
+function characterPanel(app) {
+  const rows = $('facts-rows'), status = $('facts-status');
+  const input = $('input'), output = $('output');
+
+  function notes(r) {
+    const parts = [];
+    if (r.windowsForm !== r.codePoint) {
+      parts.push(`${unicodeText(r.windowsForm)} (${String.fromCodePoint(r.windowsForm)}) のJIS形`);
+    }
+    if (r.twins.length) {
+      const twins = r.twins.map((t) => `${t.code} (${t.rowCell !== '-' ? t.rowCell + ' ' : ''}${KIND_NAMES[t.kind]})`);
+      parts.push(`同じ文字のコード: ${twins.join('、')}。Windows が書くのは ${r.code.code}`);
+    }
+    return parts.join('。');
+  }
+
+  app.showFacts = (records, more) => {
+    rows.replaceChildren();
+    for (const r of records.slice(0, FACTS_SHOWN)) {
+      const tr = document.createElement('tr');
+      const cell = (text, className) => {
+        const td = document.createElement('td');
+        td.textContent = text;
+        if (className) td.className = className;
+        tr.append(td);
+        return td;
+      };
+      if (!r.found) {
+        cell(r.line, 'reason').colSpan = 8;
+      } else {
+        // The character, Unicode, the three codes and row-cell as quill show lists them.
+        const fields = r.line.split('\t');
+        cell(fields[0], 'char');
+        for (let k = 1; k <= 5; k++) cell(fields[k]);
+        cell(KIND_NAMES[r.code.kind]);
+        cell(notes(r), 'notes');
+      }
+      rows.append(tr);
+    }
+    const cut = records.length > FACTS_SHOWN || more;
+    status.textContent = cut ? `最初の${FACTS_SHOWN}個を表示しています` : '';
+  };
+
+  // The characters or codes of `text` around `at` (a UTF-16 offset; `end` past it for a
+  // selection): whether `text` is a code list decides which.
+  function show(text, at, end, isList) {
+    if (end > at) {
+      const selected = text.slice(at, Math.min(end, at + FACTS_SHOWN * 8));
+      const records = app.engine.facts(isList ? 'codes' : 'text', app.state.system, selected);
+      if (records.length) app.showFacts(records, end - at > FACTS_SHOWN * 8);
+      return;
+    }
+    let piece;
+    if (isList) {
+      // The code the place is in, or ends.
+      const blank = /[\s]/;
+      let from = at, to = at;
+      while (from > 0 && !blank.test(text[from - 1])) from -= 1;
+      while (to < text.length && !blank.test(text[to])) to += 1;
+      piece = text.slice(from, to);
+    } else {
+      // The character after the place, or before it at the end of a line.
+      let from = at;
+      if (from >= text.length || text[from] === '\n' || text[from] === '\r') from -= 1;
+      if (from > 0 && /[\uDC00-\uDFFF]/.test(text[from]) && /[\uD800-\uDBFF]/.test(text[from - 1])) from -= 1;
+      piece = from >= 0 ? String.fromCodePoint(text.codePointAt(from)) : '';
+    }
+    if (piece.trim() === '') return;
+    const records = app.engine.facts(isList ? 'codes' : 'text', app.state.system, piece);
+    if (records.length) app.showFacts(records);
+  }
+
+  const inputIsList = () => app.state.direction === 'decode';
+  // Only while the input has the focus: a place set from elsewhere (a cell put in) is not shown.
+  const fromInput = () => {
+    if (document.activeElement === input) show(input.value, input.selectionStart, input.selectionEnd, inputIsList());
+  };
+  for (const type of ['select', 'keyup', 'click', 'focus', 'input']) input.addEventListener(type, fromInput);
+
+  // The result: what the mouse points at, and what is selected in it.
+  const rowsBox = $('output-rows');
+  output.addEventListener('mousemove', (event) => {
+    if (!document.getSelection().isCollapsed) return;
+    const range = document.caretRangeFromPoint ? document.caretRangeFromPoint(event.clientX, event.clientY) : null;
+    if (!range || !rowsBox.contains(range.startContainer) || range.startContainer.nodeType !== Node.TEXT_NODE) return;
+    // Only a point over a character: the caret's place may lie beside the line's end.
+    const node = range.startContainer, at = range.startOffset;
+    const box = document.createRange();
+    box.setStart(node, Math.min(at, node.length - 1 < 0 ? 0 : node.length - 1));
+    box.setEnd(node, Math.min(box.startOffset + 1, node.length));
+    const rect = box.getBoundingClientRect();
+    if (event.clientY < rect.top || event.clientY > rect.bottom) return;
+    show(node.data, box.startOffset, box.startOffset, !inputIsList());
+  });
+  document.addEventListener('selectionchange', () => {
+    const selection = document.getSelection();
+    if (selection.isCollapsed || !rowsBox.contains(selection.anchorNode)) return;
+    const text = selection.toString();
+    show(text, 0, text.length, !inputIsList());
+  });
+}
+
+// The JIS X 0208 code table: a row of 94 cells, each the character of a code of the chosen
+// system; a cell puts its character or code into the input; the search jumps to a cell.
+function tablePanel(app) {
+  const rowChoice = $('row'), cells = $('cells'), search = $('table-search'), status = $('table-status');
+  const input = $('input');
+  const COLUMNS = 16;  // the cells of a line of the grid on the page; cell 1 in its second place
+  let records = [], current = 1;
+
+  for (let n = 1; n <= 94; n++) {
+    const option = document.createElement('option');
+    option.value = String(n);
+    option.textContent = `${n}区`;
+    rowChoice.append(option);
+  }
+
+  const cellButtons = () => cells.querySelectorAll('button');
+
+  function draw() {
+    const row = Number(rowChoice.value);
+    records = app.engine.row(app.state.system, row);
+    const buttons = records.map((r, k) => {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.dataset.cell = String(k + 1);
+      const glyph = document.createElement('span');
+      glyph.className = 'glyph';
+      const code = document.createElement('span');
+      code.className = 'code';
+      code.textContent = r.asked;
+      const rowCell = `${String(row).padStart(2, '0')}-${String(k + 1).padStart(2, '0')}`;
+      if (r.found) {
+        glyph.textContent = r.line.split('\t')[0];
+        button.setAttribute('aria-label', `${glyph.textContent} ${r.asked} (${rowCell})`);
+      } else {
+        button.setAttribute('aria-disabled', 'true');
+        button.setAttribute('aria-label', `${r.asked} (${rowCell}) 文字なし`);
+      }
+      button.tabIndex = k + 1 === current ? 0 : -1;
+      button.append(glyph, code);
+      return button;
+    });
+    cells.replaceChildren(...buttons);
+  }
+
+  function focusCell(cell) {
+    current = Math.min(94, Math.max(1, cell));
+    const buttons = cellButtons();
+    buttons.forEach((b, k) => { b.tabIndex = k + 1 === current ? 0 : -1; });
+    buttons[current - 1].focus();
+  }
+
+  function chooseRow(row, cell) {
+    rowChoice.value = String(Math.min(94, Math.max(1, row)));
+    if (cell) current = cell;
+    draw();
+  }
+
+  // Puts the cell's character (a text is typed) or code (a list is typed) at the input's place.
+  function put(record) {
+    if (!record.found) return;
+    const decode = app.state.direction === 'decode';
+    const piece = decode ? record.asked : String.fromCodePoint(record.codePoint);
+    const at = input.selectionStart, end = input.selectionEnd, text = input.value;
+    const before = text.slice(0, at), after = text.slice(end);
+    const gap = (s) => decode && s !== '' && !/\s$/.test(s) ? ' ' : '';
+    const added = gap(before) + piece + (decode && after !== '' && !/^\s/.test(after) ? ' ' : '');
+    input.value = before + added + after;
+    const place = before.length + added.length;
+    input.setSelectionRange(place, place);
+    app.convertNow();
+    status.textContent = `${piece} を入力に加えました`;
+  }
+
+  cells.addEventListener('click', (event) => {
+    const button = event.target.closest('button');
+    if (!button) return;
+    current = Number(button.dataset.cell);
+    put(records[current - 1]);
+  });
+  const showCell = (event) => {
+    const button = event.target.closest && event.target.closest('button');
+    if (button) app.showFacts([records[Number(button.dataset.cell) - 1]]);
+  };
+  cells.addEventListener('focusin', showCell);
+  cells.addEventListener('mouseover', showCell);
+  cells.addEventListener('keydown', (event) => {
+    const moves = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -COLUMNS, ArrowDown: COLUMNS };
+    if (event.key in moves) {
+      focusCell(current + moves[event.key]);
+    } else if (event.key === 'Home') {
+      focusCell(1);
+    } else if (event.key === 'End') {
+      focusCell(94);
+    } else if (event.key === 'PageUp' || event.key === 'PageDown') {
+      chooseRow(Number(rowChoice.value) + (event.key === 'PageUp' ? -1 : 1));
+      focusCell(current);
+    } else {
+      return;
+    }
+    event.preventDefault();
+  });
+
+  rowChoice.addEventListener('change', () => chooseRow(Number(rowChoice.value)));
+  $('row-previous').addEventListener('click', () => chooseRow(Number(rowChoice.value) - 1));
+  $('row-next').addEventListener('click', () => chooseRow(Number(rowChoice.value) + 1));
+
+  function find() {
+    const record = app.engine.find(app.state.system, search.value);
+    if (record === null) {
+      status.textContent = '1文字か、コードを1つ入れてください';
+      return;
+    }
+    app.showFacts([record]);
+    if (!record.found) {
+      status.textContent = record.line;
+    } else if (record.row === 0) {
+      status.textContent = `${record.line.split('\t')[0]} は表にない文字です (${KIND_NAMES[record.code.kind]})`;
+    } else {
+      chooseRow(record.row, record.cell);
+      const button = cellButtons()[record.cell - 1];
+      button.classList.add('found');
+      status.textContent = `${record.row}区 ${record.cell}点`;
+      focusCell(record.cell);
+    }
+  }
+  $('table-find').addEventListener('click', find);
+  search.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') {
+      event.preventDefault();
+      find();
+    }
+  });
+
+  app.on('settings', draw);
+  draw();
+}
+
+const PANELS = [settingsPanel, converterPanel, characterPanel, tablePanel, filePanel];
 
 // The module's bytes, gzipped and in base64 in this file.
 async function moduleBytes() {
