@@ -1,7 +1,8 @@
 // The page's WebAssembly module against the native quill: every 2- and 4-digit code decoded and
 // every BMP character encoded, in all three code systems, as files (the module's line stream,
 // fed in uneven pieces, with and without keep-going, UTF-8 and code page 932 text) and line by
-// line (the typed conversion). Each quill run converts one whole file of cases.
+// line (the typed conversion); and the facts of every BMP character, every code and every cell
+// of the JIS X 0208 grid against quill show. Each quill run converts one whole file of cases.
 //
 //   QUILLAMOR_QUILL=build/native-release/cli/quill QUILLAMOR_WASM=build/wasm/web/quillamor.wasm \
 //     node --test tests/web/module.test.js
@@ -181,4 +182,101 @@ test('typed: what converted before the failing token or character stays, and the
 test('stream: a byte order mark and CR LF line endings read as quill reads them', () => {
   const input = Buffer.concat([Buffer.from([0xEF, 0xBB, 0xBF]), Buffer.from('82A0\r\n41 G1\r\n42')]);
   for (const piece of [1, 2, 5, 1 << 16]) compare(engine, 'decode', 'sjis', true, false, input, piece);
+});
+
+// quill show --tsv's lines for `input` (standard input), the header line left out.
+function show(args, input) {
+  const run = spawnSync(quillPath, ['show', '--tsv', ...args], { input, maxBuffer: 1 << 30 });
+  assert.equal(run.error, undefined, `${quillPath} did not run`);
+  const lines = run.stdout.toString('utf8').split('\n');
+  assert.equal(lines.shift(), 'char\tUnicode\tShift-JIS\tJIS\tFANUC\trow-cell\tkind\tnotes');
+  assert.equal(lines.pop(), '');
+  return { lines, status: run.status };
+}
+
+// A found record's fields against its own line: the codes and row-cell are the line's columns, its
+// twins and the code Windows writes are those the notes name.
+function checkFields(r) {
+  const fields = r.line.split('\t');
+  assert.deepEqual([r.sjis, r.jis, r.fanuc, r.code.rowCell], fields.slice(2, 6), r.line);
+  assert.equal(fields[1], 'U+' + r.codePoint.toString(16).toUpperCase().padStart(4, '0'), r.line);
+  for (const twin of r.twins) {
+    assert.ok(fields[7].includes(`${twin.code} (${twin.rowCell === '-' ? '' : twin.rowCell + ' '}`), r.line);
+  }
+  if (r.twins.length) assert.ok(fields[7].endsWith(`Windows writes ${r.code.code}`), r.line);
+  // The cell that holds it: its code's, else its first twin's in rows 1-94.
+  const held = [r.code, ...r.twins].find((c) => c.row !== 0) || { row: 0, cell: 0 };
+  assert.deepEqual([r.row, r.cell], [held.row, held.cell], r.line);
+}
+
+test('facts: every BMP character in one call, as quill show --tsv lists them', () => {
+  const text = characterLines.join('');
+  const want = show([], text);
+  assert.equal(want.status, 1);  // characters outside code page 932 give their reason
+  const got = engine.facts('text', 'sjis', text);
+  assert.equal(got.length, want.lines.length);
+  assert.deepEqual(got.map((r) => r.line), want.lines);
+  const found = got.filter((r) => r.found);
+  assert.ok(found.length > 7000 && found.length < got.length);
+  for (const r of found) checkFields(r);
+  // The twins and JIS forms are there: 纊 with its NEC-selected twin, 〜 with its Windows form.
+  assert.deepEqual(got.find((r) => r.codePoint === 0x7E8A).twins.map((t) => t.code), ['ED40']);
+  assert.equal(got.find((r) => r.codePoint === 0x301C).windowsForm, 0xFF5E);
+});
+
+for (const system of SYSTEMS) {
+  test(`facts: every 2- and 4-digit ${system} code in one call, as quill show -f lists them`, () => {
+    const list = codeLines.join(' ');
+    const want = show(['-f', system], list);
+    const got = engine.facts('codes', system, list);
+    assert.deepEqual(got.map((r) => r.line), want.lines);
+    assert.deepEqual(got.map((r) => r.asked), codeLines);
+    for (const r of got.filter((r) => r.found)) checkFields(r);
+  });
+
+  test(`facts: the 94 cells of each row of the grid in ${system}, as quill show -f lists their codes`, () => {
+    const rows = [];
+    for (let row = 1; row <= 94; row++) rows.push(engine.row(system, row));
+    assert.ok(rows.every((cells) => cells.length === 94));
+    const codes = rows.flat().map((r) => r.asked);
+    if (system === 'jis') {
+      // A JIS code is 0x20 + row, 0x20 + cell.
+      const arithmetic = [];
+      for (let row = 1; row <= 94; row++) for (let cell = 1; cell <= 94; cell++) arithmetic.push(hex((0x20 + row) << 8 | (0x20 + cell), 4));
+      assert.deepEqual(codes, arithmetic);
+    }
+    assert.deepEqual(rows.flat().map((r) => r.line), show(['-f', system], codes.join('\n')).lines);
+    // Each character of rows 1-8 and 16-84 (JIS X 0208 proper) lies in the cell it is listed in.
+    rows.forEach((cells, k) => cells.forEach((r, c) => {
+      if (r.found && r.code.row === k + 1) assert.deepEqual([r.row, r.cell], [k + 1, c + 1], r.line);
+    }));
+    assert.deepEqual([], [engine.row(system, 0), engine.row(system, 95)].flat());
+  });
+}
+
+test('facts: what the table search takes, a code of the system or one character', () => {
+  const cases = [
+    // [system, looked for, row, cell, line's first column or null for no record]
+    ['jis', '3441', 20, 33, '漢'],
+    ['sjis', ' 8abf ', 20, 33, '漢'],
+    ['fanuc', '　漢　', 20, 33, '漢'],
+    ['sjis', 'FA5C', 89, 1, '纊'],
+    ['sjis', '髙', 92, 66, '髙'],
+    ['sjis', 'ｱ', 0, 0, 'ｱ'],
+    ['sjis', '漢字', null, null, null],
+    ['sjis', '8 A', null, null, null],
+    ['sjis', '', null, null, null],
+  ];
+  for (const [system, text, row, cell, char] of cases) {
+    const got = engine.find(system, text);
+    if (char === null) {
+      assert.equal(got, null, text);
+    } else {
+      assert.deepEqual([got.row, got.cell, got.line.split('\t')[0]], [row, cell, char], text);
+    }
+  }
+  // A code without a character, and no code, give quill show's reason.
+  assert.deepEqual(engine.find('sjis', '8540'), { line: show(['-f', 'sjis'], '8540').lines[0], found: false, asked: '8540' });
+  assert.equal(engine.find('jis', '7F21').line, show(['-f', 'jis'], '7F21').lines[0]);
+  assert.equal(engine.find('jis', 'G1'), null);
 });
