@@ -1,5 +1,5 @@
 // The page in Chromium, worked as a user works it: typed lists and texts, a bad token, swap, the
-// clipboard, a file opened through the chooser and its saved result against quill's output, no
+// clipboard, the character view and the code table against quill show, a file opened through the chooser and its saved result against quill's output, no
 // request to the network, and an accessibility check (axe-core).
 //
 //   QUILLAMOR_PAGE=build/wasm/web/Quillamor-1.03.html QUILLAMOR_QUILL=build/native-release/cli/quill \
@@ -109,20 +109,197 @@ test('copy, and the clipboard choice kept across visits', async () => {
 test('the keyboard reaches every control, with a visible focus', async () => {
   await page.focus('input[name=direction]:checked');
   const seen = new Set();
-  for (let i = 0; i < 30; i++) {
+  for (let i = 0; i < 40; i++) {
     await page.keyboard.press('Tab');
     const focus = await page.evaluate(() => {
       const e = document.activeElement;
       const style = getComputedStyle(e);
-      return { id: e.id || e.name, body: e === document.body, outline: style.outlineStyle !== 'none' && style.outlineWidth !== '0px' };
+      const id = e.id || e.name || (e.closest('#cells') ? 'cells' : '');
+      return { id, body: e === document.body, outline: style.outlineStyle !== 'none' && style.outlineWidth !== '0px' };
     });
     if (focus.body) break;  // past the last control
     seen.add(focus.id);
     assert.ok(focus.outline, `focus on ${focus.id} is visible`);
   }
-  for (const id of ['system', 'input', 'output', 'swap', 'copy', 'clear', 'clip', 'textcode', 'failing', 'open']) {
+  for (const id of ['system', 'input', 'output', 'swap', 'copy', 'clear', 'clip', 'row-previous', 'row', 'row-next',
+                    'table-search', 'table-find', 'cells', 'textcode', 'failing', 'open']) {
     assert.ok(seen.has(id), `${id} is reached by Tab`);
   }
+});
+
+// quill show --tsv's lines for the texts or codes `args`, the header line left out.
+function show(args) {
+  const run = spawnSync(quillPath, ['show', '--tsv', ...args]);
+  return run.stdout.toString('utf8').split('\n').slice(1, -1);
+}
+// The page's names of the kinds that quill show names.
+const KINDS = {
+  'ASCII': 'ASCII', 'half-width katakana': '半角カタカナ', 'JIS X 0208 non-kanji': 'JIS X 0208 非漢字',
+  'JIS X 0208 level 1 kanji': 'JIS X 0208 第1水準漢字', 'JIS X 0208 level 2 kanji': 'JIS X 0208 第2水準漢字',
+  'NEC special character': 'NEC特殊文字', 'NEC-selected IBM extension': 'NEC選定IBM拡張文字', 'IBM extension': 'IBM拡張文字',
+};
+// The rows the character view shows, each its cells' texts.
+const facts = () => page.$$eval('#facts-rows tr', (rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
+// A row of the view against quill show --tsv's line: character, Unicode, the three codes and
+// row-cell as they are; the kind in the page's words; the twins and the code Windows writes.
+function assertFacts(shown, line) {
+  const want = line.split('\t');
+  assert.deepEqual(shown.slice(0, 6), want.slice(0, 6), line);
+  assert.equal(shown[6], KINDS[want[6]], line);
+  const twins = [...want[7].matchAll(/([0-9A-F]{4}) \((\d\d-\d\d )?/g)].map((m) => m[1] + ' (' + (m[2] || ''));
+  for (const twin of twins) assert.ok(shown[7].includes(twin), `${shown[7]} names ${twin}`);
+  const windows = /Windows writes ([0-9A-F]+)/.exec(want[7]);
+  assert.equal(windows ? shown[7].endsWith(`Windows が書くのは ${windows[1]}`) : !shown[7].includes('Windows'), true, line);
+}
+
+test('the character view: the character at the place in the text, as quill show lists it', async () => {
+  await choose('direction', 'encode');
+  await choose('system', 'sjis');
+  const text = 'あ漢ｱ①纊髙';
+  await page.fill('#input', text);
+  const want = show([text]);
+  assert.equal(want.length, 6);
+  await page.focus('#input');
+  await page.keyboard.press('Control+Home');
+  for (const line of want) {
+    const rows = await facts();
+    assert.equal(rows.length, 1);
+    assertFacts(rows[0], line);
+    await page.keyboard.press('ArrowRight');
+  }
+  // At the end of the text: the character before the place.
+  assertFacts((await facts())[0], want[5]);
+  // A selection shows each of its characters.
+  await page.evaluate(() => { input.setSelectionRange(3, 5); });
+  await page.keyboard.press('Shift+ArrowRight');
+  (await facts()).forEach((row, k) => assertFacts(row, want[3 + k]));
+  assert.equal((await facts()).length, 3);
+});
+
+test('the character view: the code at the place in a list, pointed at in the result, and a code without a character', async () => {
+  await choose('direction', 'decode');
+  await choose('system', 'sjis');
+  // 纊 and its IBM twin FA5C, 髙's two codes.
+  const list = '82A0 ED40 FA5C EEE0 FBFC\n8540';
+  await page.fill('#input', list);
+  const want = show(['-f', 'sjis', ...list.split(/\s/)]);
+  await page.focus('#input');
+  await page.keyboard.press('Control+End');
+  await page.keyboard.press('ArrowLeft');
+  assert.deepEqual(await facts(), [[want[5]]]);  // the reason, as quill gives it
+  await page.keyboard.press('Control+Home');
+  await page.keyboard.press('Shift+Control+End');
+  const rows = await facts();
+  assert.equal(rows.length, 6);
+  rows.slice(0, 5).forEach((row, k) => assertFacts(row, want[k]));
+  // The result, pointed at with the mouse: its fourth character, 髙.
+  await page.focus('#swap');
+  const box = await page.evaluate(() => {
+    const node = document.getElementById('output-rows').firstChild;
+    const range = document.createRange();
+    range.setStart(node, 3);
+    range.setEnd(node, 4);
+    const r = range.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  });
+  await page.mouse.move(box.x, box.y);
+  const pointed = await facts();
+  assert.equal(pointed.length, 1);
+  assertFacts(pointed[0], show(['髙'])[0]);
+});
+
+// The code table's cells: each its glyph, its code and whether it is disabled.
+const cells = () => page.$$eval('#cells button', (buttons) => buttons.map((b) =>
+  [b.querySelector('.glyph').textContent, b.querySelector('.code').textContent, b.getAttribute('aria-disabled') === 'true']));
+
+test('the code table: a row\'s 94 cells as quill show -f lists their codes, in the chosen system', async () => {
+  for (const [system, row] of [['jis', 4], ['sjis', 13], ['fanuc', 89], ['jis', 9]]) {
+    await choose('system', system);
+    await page.selectOption('#row', String(row));
+    const shown = await cells();
+    assert.equal(shown.length, 94);
+    const codes = shown.map((c) => c[1]);
+    if (system === 'jis') {
+      assert.deepEqual(codes, Array.from({ length: 94 }, (_, k) => ((0x20 + row) * 256 + 0x21 + k).toString(16).toUpperCase()));
+    }
+    const want = show(['-f', system, ...codes]);
+    assert.equal(want.length, 94);
+    shown.forEach(([glyph, , disabled], k) => {
+      const fields = want[k].split('\t');
+      // A line of one field is the reason the code has no character.
+      assert.deepEqual([glyph, disabled], fields.length === 8 ? [fields[0], false] : ['', true], want[k]);
+    });
+  }
+  // Row 4 cell 2 in FANUC: あ, 6422.
+  await choose('system', 'fanuc');
+  await page.selectOption('#row', '4');
+  assert.deepEqual((await cells())[1], ['あ', '6422', false]);
+});
+
+test('the code table: a cell puts its code or its character into the input, the search jumps to a cell', async () => {
+  await choose('direction', 'decode');
+  await choose('system', 'jis');
+  await page.fill('#input', '');
+  await page.selectOption('#row', '4');
+  await page.click('#cells button:nth-child(2)');
+  await page.click('#cells button:nth-child(4)');
+  assert.equal(await page.inputValue('#input'), '2422 2424');
+  assert.equal(await output(), 'あい');
+  // A cell without a character puts nothing.
+  await page.selectOption('#row', '9');
+  await page.click('#cells button:nth-child(1)', { force: true });
+  assert.equal(await page.inputValue('#input'), '2422 2424');
+  await choose('direction', 'encode');
+  await page.fill('#input', '');
+  await page.selectOption('#row', '20');
+  await page.click('#cells button:nth-child(33)');
+  assert.equal(await page.inputValue('#input'), '漢');
+  assert.equal(await output(), '3441');
+
+  await choose('system', 'sjis');
+  for (const [looked, row, cell, char] of [['髙', 92, 66, '髙'], ['fa5c', 89, 1, '纊'], ['8ABF', 20, 33, '漢'], ['①', 13, 1, '①']]) {
+    await page.fill('#table-search', looked);
+    await page.press('#table-search', 'Enter');
+    assert.equal(await page.inputValue('#row'), String(row), looked);
+    const focused = await page.evaluate(() => [document.activeElement.dataset.cell, document.activeElement.className,
+      document.activeElement.querySelector('.glyph').textContent]);
+    assert.deepEqual(focused, [String(cell), 'found', char], looked);
+    assert.equal((await facts())[0][0], char);
+  }
+  await page.fill('#table-search', 'ｱ');
+  await page.click('#table-find');
+  assert.match(await page.textContent('#table-status'), /ｱ は表にない文字です/);
+  await page.fill('#table-search', '8540');
+  await page.click('#table-find');
+  assert.equal(await page.textContent('#table-status'), show(['-f', 'sjis', '8540'])[0]);
+});
+
+test('the code table by keyboard: arrows move between cells, Enter puts one, PageDown the next row', async () => {
+  await choose('direction', 'decode');
+  await choose('system', 'sjis');
+  await page.fill('#input', '');
+  await page.selectOption('#row', '4');
+  await page.mouse.move(0, 0);  // no cell under the mouse, which would show its own facts
+  await page.focus('#table-find');
+  await page.keyboard.press('Tab');
+  const cell = () => page.evaluate(() => [document.activeElement.dataset.cell, document.activeElement.querySelector('.code').textContent]);
+  await page.keyboard.press('Home');
+  assert.deepEqual(await cell(), ['1', '829F']);
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowDown');
+  assert.deepEqual(await cell(), ['18', '82B0']);
+  assert.equal((await facts())[0][0], 'げ');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.inputValue('#input'), '82B0');
+  await page.keyboard.press('PageDown');
+  assert.equal(await page.inputValue('#row'), '5');
+  assert.deepEqual(await cell(), ['18', '8351']);
+  await page.keyboard.press('End');
+  assert.deepEqual(await cell(), ['94', '839E']);
+  // Tab leaves the table from any cell; Shift+Tab comes back to the cell last in.
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Shift+Tab');
+  assert.deepEqual(await cell(), ['94', '839E']);
 });
 
 // A JIS list of some 4 MB: 20 codes a line, one line with a bad token.
