@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Lays out what a user downloads, into one folder, from files already built:
 
-  Quillamor-VERSION-windows-x64.zip   Quillamor-VERSION/ with both exes and the Japanese README.txt
+  Quillamor-VERSION-windows-x64.zip   Quillamor-VERSION/ with both exes, the page and the Japanese README.txt
+  Quillamor-VERSION.html              the page, one self-contained file for any browser
   quill-VERSION-linux-x86_64.tar.gz   quill-VERSION/ with quill, quill.1, README and CHANGELOG.md
   quill_VERSION_amd64.deb             copied as CPack made it
   SHA256SUMS                          over the three, as sha256sum -c reads it
@@ -84,6 +85,7 @@ def main():
     parser.add_argument("--windows-bin", required=True, help="folder of Quillamor.exe and quill.exe")
     parser.add_argument("--linux-quill", required=True)
     parser.add_argument("--deb", required=True)
+    parser.add_argument("--page", required=True, help="Quillamor-VERSION.html")
     parser.add_argument("--source", required=True, help="the source tree")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
@@ -92,10 +94,16 @@ def main():
     src = lambda *p: os.path.join(args.source, *p)
     os.makedirs(args.out, exist_ok=True)
 
+    page_name = f"Quillamor-{version}.html"
+    if os.path.basename(args.page) != page_name:
+        raise SystemExit(f"make_dist: expected {page_name}, got {args.page}")
+    shutil.copyfile(args.page, os.path.join(args.out, page_name))
+
     zip_name = f"Quillamor-{version}-windows-x64.zip"
     write_zip(os.path.join(args.out, zip_name), f"Quillamor-{version}", [
         ("Quillamor.exe", read(os.path.join(args.windows_bin, "Quillamor.exe")), 0o755),
         ("quill.exe", read(os.path.join(args.windows_bin, "quill.exe")), 0o755),
+        (page_name, read(args.page), 0o644),
         ("README.txt", guide_cp932_crlf(src("package", "README-windows.txt")), 0o644),
     ])
 
@@ -113,7 +121,7 @@ def main():
     shutil.copyfile(args.deb, os.path.join(args.out, deb_name))
 
     with open(os.path.join(args.out, "SHA256SUMS"), "w") as sums:
-        for name in (zip_name, deb_name, tar_name):
+        for name in (zip_name, deb_name, tar_name, page_name):
             digest = hashlib.sha256(read(os.path.join(args.out, name))).hexdigest()
             sums.write(f"{digest}  {name}\n")
 

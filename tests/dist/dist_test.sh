@@ -26,13 +26,14 @@ version="$(header_value QUILLAMOR_VERSION_MAJOR).$(header_value QUILLAMOR_VERSIO
 zip="Quillamor-$version-windows-x64.zip"
 deb="quill_${version}_amd64.deb"
 tarball="quill-$version-linux-x86_64.tar.gz"
+page="Quillamor-$version.html"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 # --- Checksums ----------------------------------------------------------------------------
 if (cd "$dist" && sha256sum -c --strict SHA256SUMS >/dev/null); then ok "sha256sum -c SHA256SUMS"; else fail "sha256sum -c SHA256SUMS"; fi
-check "SHA256SUMS names the three downloads" "$(printf '%s\n' "$deb" "$tarball" "$zip" | LC_ALL=C sort)" \
+check "SHA256SUMS names the four downloads" "$(printf '%s\n' "$deb" "$tarball" "$zip" "$page" | LC_ALL=C sort)" \
   "$(awk '{print $2}' "$dist/SHA256SUMS" | LC_ALL=C sort)"
 
 # --- quill, wherever it was unpacked --------------------------------------------------------
@@ -101,8 +102,9 @@ cmp -s "$scratch/quill-$version/quill.1" "$source_root/docs/quill.1" && ok "tarb
 
 # --- The Windows zip -------------------------------------------------------------------------
 check "zip members" "$(printf '%s\n' "Quillamor-$version/" "Quillamor-$version/Quillamor.exe" \
-  "Quillamor-$version/quill.exe" "Quillamor-$version/README.txt")" "$(unzip -Z1 "$dist/$zip")"
+  "Quillamor-$version/quill.exe" "Quillamor-$version/$page" "Quillamor-$version/README.txt")" "$(unzip -Z1 "$dist/$zip")"
 unzip -q "$dist/$zip" -d "$scratch/zip"
+cmp -s "$scratch/zip/Quillamor-$version/$page" "$dist/$page" && ok "zip: the page, as dist/ has it" || fail "zip: the page differs from dist/$page"
 guide="$scratch/zip/Quillamor-$version/README.txt"
 if iconv -f CP932 -t UTF-8 "$guide" >"$scratch/guide.txt" 2>/dev/null; then ok "README.txt is code page 932"; else fail "README.txt is not code page 932"; fi
 if LC_ALL=C grep -qE $'(^|[^\r])$' "$guide" || [ "$(tail -c 2 "$guide" | od -An -tx1 | tr -d ' ')" != "0d0a" ]; then

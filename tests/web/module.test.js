@@ -1,0 +1,282 @@
+// The page's WebAssembly module against the native quill: every 2- and 4-digit code decoded and
+// every BMP character encoded, in all three code systems, as files (the module's line stream,
+// fed in uneven pieces, with and without keep-going, UTF-8 and code page 932 text) and line by
+// line (the typed conversion); and the facts of every BMP character, every code and every cell
+// of the JIS X 0208 grid against quill show. Each quill run converts one whole file of cases.
+//
+//   QUILLAMOR_QUILL=build/native-release/cli/quill QUILLAMOR_WASM=build/wasm/web/quillamor.wasm \
+//     node --test tests/web/module.test.js
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { spawnSync } = require('node:child_process');
+const { loadQuillamor } = require('../../web/loader.js');
+
+const root = path.resolve(__dirname, '../..');
+const quillPath = path.resolve(root, process.env.QUILLAMOR_QUILL || 'build/native-release/cli/quill');
+const wasmPath = path.resolve(root, process.env.QUILLAMOR_WASM || 'build/wasm/web/quillamor.wasm');
+const SYSTEMS = ['sjis', 'jis', 'fanuc'];
+const scratch = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'quillamor-web-'));
+const hex = (n, digits) => n.toString(16).toUpperCase().padStart(digits, '0');
+
+// Every two-digit code, then every four-digit code, one a line.
+const codeLines = [];
+for (let n = 0; n < 0x100; n++) codeLines.push(hex(n, 2));
+for (let n = 0; n < 0x10000; n++) codeLines.push(hex(n, 4));
+// Every BMP character but the line breaks and the surrogates, one a line, as UTF-8.
+const characterLines = [];
+for (let n = 0; n < 0x10000; n++) {
+  if (n === 0x0A || n === 0x0D || (n >= 0xD800 && n <= 0xDFFF)) continue;
+  characterLines.push(String.fromCharCode(n));
+}
+// Every byte and every pair of bytes whose first is no ASCII byte, one a line: code page 932 text
+// and bytes that are none.
+const byteLines = [];
+for (let a = 0; a < 0x100; a++) {
+  if (a !== 0x0A && a !== 0x0D) byteLines.push(Buffer.from([a]));
+}
+for (let a = 0x80; a < 0x100; a++) {
+  for (let b = 0; b < 0x100; b++) if (b !== 0x0A && b !== 0x0D) byteLines.push(Buffer.from([a, b]));
+}
+
+const joinText = (lines) => Buffer.from(lines.join('\n') + '\n', 'utf8');
+const joinBytes = (lines) => Buffer.concat(lines.flatMap((l) => [l, Buffer.from('\n')]));
+
+function quill(direction, system, keepGoing, cp932, input) {
+  const args = [direction, direction === 'decode' ? '-f' : '-t', system, cp932 ? '--cp932' : '--utf8'];
+  if (keepGoing) args.push('-k');
+  // Standard input from a file: quill stops reading at a failing line without -k.
+  const file = path.join(scratch, 'input');
+  fs.writeFileSync(file, input);
+  const fd = fs.openSync(file, 'r');
+  const run = spawnSync(quillPath, args, { stdio: [fd, 'pipe', 'pipe'], maxBuffer: 1 << 30 });
+  fs.closeSync(fd);
+  assert.equal(run.error, undefined, `${quillPath} did not run`);
+  return { output: run.stdout, errors: run.stderr, status: run.status };
+}
+
+// The module's line stream over `input`, fed in pieces of `piece` bytes.
+function stream(engine, direction, system, keepGoing, cp932, input, piece) {
+  engine.begin(direction, system, keepGoing, cp932);
+  const outputs = [];
+  let errors = '';
+  let stopped = false;
+  for (let at = 0; at < input.length && !stopped; at += piece) {
+    stopped = !engine.feed(input.subarray(at, at + piece));
+    const taken = engine.take();
+    outputs.push(taken.output);
+    errors += taken.errors;
+  }
+  const status = engine.end(stopped);
+  const taken = engine.take();
+  outputs.push(taken.output);
+  errors += taken.errors;
+  return { output: Buffer.concat(outputs), errors, status };
+}
+
+// quill's error lines read "-:LINE:COLUMN: message"; the module's ":LINE:COLUMN: message".
+const places = (errors) => errors.split('\n').filter(Boolean).map((l) => /^-?:(\d+:\d+):/.exec(l)[1]);
+
+function compare(engine, direction, system, keepGoing, cp932, input, piece) {
+  const want = quill(direction, system, keepGoing, cp932, input);
+  const got = stream(engine, direction, system, keepGoing, cp932, input, piece);
+  const what = `${direction} ${system}${keepGoing ? ' -k' : ''}${cp932 ? ' --cp932' : ''}`;
+  assert.ok(want.output.equals(got.output), `${what}: the converted bytes differ`);
+  assert.equal(got.status, want.status, `${what}: exit status`);
+  if (cp932) {
+    // quill writes these messages in code page 932, the module hands them to the page in UTF-8.
+    assert.deepEqual(places(got.errors), places(want.errors.toString('latin1')), `${what}: error places`);
+  } else {
+    const lines = (text) => text.split('\n').filter(Boolean);
+    assert.deepEqual(lines(got.errors).map((l) => '-' + l), lines(want.errors.toString('utf8')), `${what}: error lines`);
+  }
+  return want;
+}
+
+// The lines that quill -k converts: a file of them converts to its end without keep-going too.
+function goodLines(lines, errors) {
+  const bad = new Set(errors.toString('utf8').split('\n').filter(Boolean).map((l) => Number(/^-:(\d+):/.exec(l)[1])));
+  return lines.filter((_, i) => !bad.has(i + 1));
+}
+
+let engine;
+test.before(async () => {
+  engine = await loadQuillamor(fs.readFileSync(wasmPath));
+});
+test.after(() => fs.rmSync(scratch, { recursive: true, force: true }));
+
+for (const system of SYSTEMS) {
+  test(`decode ${system}: every 2- and 4-digit code, as quill decodes it`, () => {
+    const input = joinText(codeLines);
+    for (const cp932 of [false, true]) {
+      const all = compare(engine, 'decode', system, true, cp932, input, 65537);
+      assert.ok(all.errors.length > 0, 'some codes fail');
+      compare(engine, 'decode', system, false, cp932, input, 4096);
+      const good = goodLines(codeLines, all.errors);
+      assert.ok(good.length > 10000);
+      compare(engine, 'decode', system, false, cp932, joinText(good), 1 << 20);
+    }
+  });
+
+  test(`encode ${system}: every BMP character and every code page 932 byte pair, as quill encodes them`, () => {
+    const text = joinText(characterLines);
+    const all = compare(engine, 'encode', system, true, false, text, 65537);
+    compare(engine, 'encode', system, false, false, text, 7);
+    compare(engine, 'encode', system, false, false, joinText(goodLines(characterLines, all.errors)), 1 << 20);
+    const bytes = joinBytes(byteLines);
+    const allBytes = compare(engine, 'encode', system, true, true, bytes, 65537);
+    compare(engine, 'encode', system, false, true, bytes, 4096);
+    compare(engine, 'encode', system, false, true, joinBytes(goodLines(byteLines, allBytes.errors)), 1 << 20);
+  });
+
+  for (const [direction, lines] of [['decode', codeLines], ['encode', characterLines]]) {
+    test(`typed ${direction} ${system}: each line as quill converts it`, () => {
+      const run = quill(direction, system, true, false, joinText(lines));
+      const outputs = run.output.toString('utf8').split('\n');
+      const failures = new Map();
+      for (const line of run.errors.toString('utf8').split('\n').filter(Boolean)) {
+        const m = /^-:(\d+):(\d+): (.*)$/.exec(line);
+        failures.set(Number(m[1]), { column: Number(m[2]), message: m[3] });
+      }
+      lines.forEach((line, i) => {
+        const got = engine.convert(direction, system, line);
+        const failure = failures.get(i + 1);
+        if (failure) {
+          assert.equal(got.failed, true, `line ${JSON.stringify(line)} fails`);
+          assert.deepEqual({ column: got.column, message: got.message }, failure, `line ${JSON.stringify(line)}`);
+        } else {
+          assert.deepEqual({ failed: got.failed, text: got.text }, { failed: false, text: outputs[i] },
+            `line ${JSON.stringify(line)}`);
+        }
+      });
+      // All lines at once: every line up to the first failing one, as quill without -k writes them.
+      const whole = engine.convert(direction, system, lines.join('\n'));
+      const first = Math.min(...failures.keys());
+      assert.equal(whole.line, first);
+      assert.equal(whole.text.split('\n').slice(0, first - 1).join('\n'), outputs.slice(0, first - 1).join('\n'));
+    });
+  }
+}
+
+test('typed: what converted before the failing token or character stays, and the mark covers it', () => {
+  const cases = [
+    // [direction, system, input, text, line, column, mark]
+    ['decode', 'sjis', '82A0 41\n41 G1 42', 'あA\nA', 2, 4, 'G1'],
+    ['decode', 'jis', '2422 2424 G1', 'あい', 1, 11, 'G1'],
+    ['decode', 'jis', '2422  2424', '', 1, 6, ' '],
+    ['decode', 'fanuc', '6422 ZZ22', '', 1, 6, 'ZZ22'],
+    ['encode', 'jis', 'あいA\nxⅰy', '2422 2424 41\n78', 2, 2, 'ⅰ'],
+    ['encode', 'sjis', 'A😀B', '41', 1, 2, '😀'],
+    ['decode', 'sjis', '41\r\n42\r\nG1', 'A\r\nB\r\n', 3, 1, 'G1'],
+    ['decode', 'sjis', '41\r\nG\r\nGH\r\n', 'A\r\n\r\n', 3, 1, 'GH'],
+  ];
+  for (const [direction, system, input, text, line, column, mark] of cases) {
+    const got = engine.convert(direction, system, input);
+    assert.deepEqual({ text: got.text, line: got.line, column: got.column }, { text, line, column }, input);
+    assert.equal(input.slice(got.markStart, got.markEnd) || ' ', mark, `mark in ${JSON.stringify(input)}`);
+  }
+});
+
+test('stream: a byte order mark and CR LF line endings read as quill reads them', () => {
+  const input = Buffer.concat([Buffer.from([0xEF, 0xBB, 0xBF]), Buffer.from('82A0\r\n41 G1\r\n42')]);
+  for (const piece of [1, 2, 5, 1 << 16]) compare(engine, 'decode', 'sjis', true, false, input, piece);
+});
+
+// quill show --tsv's lines for `input` (standard input), the header line left out.
+function show(args, input) {
+  const run = spawnSync(quillPath, ['show', '--tsv', ...args], { input, maxBuffer: 1 << 30 });
+  assert.equal(run.error, undefined, `${quillPath} did not run`);
+  const lines = run.stdout.toString('utf8').split('\n');
+  assert.equal(lines.shift(), 'char\tUnicode\tShift-JIS\tJIS\tFANUC\trow-cell\tkind\tnotes');
+  assert.equal(lines.pop(), '');
+  return { lines, status: run.status };
+}
+
+// A found record's fields against its own line: the codes and row-cell are the line's columns, its
+// twins and the code Windows writes are those the notes name.
+function checkFields(r) {
+  const fields = r.line.split('\t');
+  assert.deepEqual([r.sjis, r.jis, r.fanuc, r.code.rowCell], fields.slice(2, 6), r.line);
+  assert.equal(fields[1], 'U+' + r.codePoint.toString(16).toUpperCase().padStart(4, '0'), r.line);
+  for (const twin of r.twins) {
+    assert.ok(fields[7].includes(`${twin.code} (${twin.rowCell === '-' ? '' : twin.rowCell + ' '}`), r.line);
+  }
+  if (r.twins.length) assert.ok(fields[7].endsWith(`Windows writes ${r.code.code}`), r.line);
+  // The cell that holds it: its code's, else its first twin's in rows 1-94.
+  const held = [r.code, ...r.twins].find((c) => c.row !== 0) || { row: 0, cell: 0 };
+  assert.deepEqual([r.row, r.cell], [held.row, held.cell], r.line);
+}
+
+test('facts: every BMP character in one call, as quill show --tsv lists them', () => {
+  const text = characterLines.join('');
+  const want = show([], text);
+  assert.equal(want.status, 1);  // characters outside code page 932 give their reason
+  const got = engine.facts('text', 'sjis', text);
+  assert.equal(got.length, want.lines.length);
+  assert.deepEqual(got.map((r) => r.line), want.lines);
+  const found = got.filter((r) => r.found);
+  assert.ok(found.length > 7000 && found.length < got.length);
+  for (const r of found) checkFields(r);
+  // The twins and JIS forms are there: 纊 with its NEC-selected twin, 〜 with its Windows form.
+  assert.deepEqual(got.find((r) => r.codePoint === 0x7E8A).twins.map((t) => t.code), ['ED40']);
+  assert.equal(got.find((r) => r.codePoint === 0x301C).windowsForm, 0xFF5E);
+});
+
+for (const system of SYSTEMS) {
+  test(`facts: every 2- and 4-digit ${system} code in one call, as quill show -f lists them`, () => {
+    const list = codeLines.join(' ');
+    const want = show(['-f', system], list);
+    const got = engine.facts('codes', system, list);
+    assert.deepEqual(got.map((r) => r.line), want.lines);
+    assert.deepEqual(got.map((r) => r.asked), codeLines);
+    for (const r of got.filter((r) => r.found)) checkFields(r);
+  });
+
+  test(`facts: the 94 cells of each row of the grid in ${system}, as quill show -f lists their codes`, () => {
+    const rows = [];
+    for (let row = 1; row <= 94; row++) rows.push(engine.row(system, row));
+    assert.ok(rows.every((cells) => cells.length === 94));
+    const codes = rows.flat().map((r) => r.asked);
+    if (system === 'jis') {
+      // A JIS code is 0x20 + row, 0x20 + cell.
+      const arithmetic = [];
+      for (let row = 1; row <= 94; row++) for (let cell = 1; cell <= 94; cell++) arithmetic.push(hex((0x20 + row) << 8 | (0x20 + cell), 4));
+      assert.deepEqual(codes, arithmetic);
+    }
+    assert.deepEqual(rows.flat().map((r) => r.line), show(['-f', system], codes.join('\n')).lines);
+    // Each character of rows 1-8 and 16-84 (JIS X 0208 proper) lies in the cell it is listed in.
+    rows.forEach((cells, k) => cells.forEach((r, c) => {
+      if (r.found && r.code.row === k + 1) assert.deepEqual([r.row, r.cell], [k + 1, c + 1], r.line);
+    }));
+    assert.deepEqual([], [engine.row(system, 0), engine.row(system, 95)].flat());
+  });
+}
+
+test('facts: what the table search takes, a code of the system or one character', () => {
+  const cases = [
+    // [system, looked for, row, cell, line's first column or null for no record]
+    ['jis', '3441', 20, 33, '漢'],
+    ['sjis', ' 8abf ', 20, 33, '漢'],
+    ['fanuc', '　漢　', 20, 33, '漢'],
+    ['sjis', 'FA5C', 89, 1, '纊'],
+    ['sjis', '髙', 92, 66, '髙'],
+    ['sjis', 'ｱ', 0, 0, 'ｱ'],
+    ['sjis', '漢字', null, null, null],
+    ['sjis', '8 A', null, null, null],
+    ['sjis', '', null, null, null],
+  ];
+  for (const [system, text, row, cell, char] of cases) {
+    const got = engine.find(system, text);
+    if (char === null) {
+      assert.equal(got, null, text);
+    } else {
+      assert.deepEqual([got.row, got.cell, got.line.split('\t')[0]], [row, cell, char], text);
+    }
+  }
+  // A code without a character, and no code, give quill show's reason.
+  assert.deepEqual(engine.find('sjis', '8540'), { line: show(['-f', 'sjis'], '8540').lines[0], found: false, asked: '8540' });
+  assert.equal(engine.find('jis', '7F21').line, show(['-f', 'jis'], '7F21').lines[0]);
+  assert.equal(engine.find('jis', 'G1'), null);
+});

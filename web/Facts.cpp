@@ -1,0 +1,241 @@
+// The page's entry points for what a character is (codepage/CharacterFacts.h): the facts of the
+// characters of a text or of the codes of a list, the cells of a row of the JIS X 0208 grid, and
+// the cell of a character or a code looked for. Each line `quill show --tsv` writes comes from
+// quill's own listing; this file adds the same facts as fields for the page, as JSON.
+//
+// Input comes through qw_input (Module.cpp); every result is UTF-8 JSON at qw_facts_text, valid
+// until the next call of an entry point.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "CharacterFacts.h"
+#include "OutputBuffer.h"
+#include "Quill.h"
+#include "Show.h"
+#include "TextCodec.h"
+#include "Utf8.h"
+
+#define QW_EXPORT extern "C" __attribute__((used, visibility("default")))
+
+extern "C" char* qw_input(std::size_t size);  // Module.cpp
+
+namespace {
+
+using codepage::CharacterFacts;
+using codepage::FactsStatus;
+using convert::ListSystem;
+
+ListSystem SystemOf(int system) {
+  switch (system) {
+    case 1:
+      return ListSystem::Jis;
+    case 2:
+      return ListSystem::Fanuc;
+    default:
+      return ListSystem::ShiftJis;
+  }
+}
+
+// The page's input as Module.cpp holds it: qw_input(size) keeps the bytes written there.
+std::string_view Input(std::size_t size) { return {qw_input(size), size}; }
+
+codepage::TextCodec& Utf8() {
+  static const std::unique_ptr<codepage::TextCodec> codec = codepage::MakeUtf8Codec();
+  return *codec;
+}
+
+class Collected final : public quill::Output {
+ public:
+  bool Write(std::string_view bytes) override {
+    bytes_.append(bytes);
+    return true;
+  }
+  std::string bytes_;
+};
+
+// quill show --tsv's line of one character or code, without its line break: `list` puts it into
+// a listing whose header line is dropped.
+template <typename List>
+std::string ShowLine(List list) {
+  Collected out;
+  quill::ShowListing listing(true, Utf8(), out);
+  listing.Finish();
+  out.bytes_.clear();
+  list(listing);
+  listing.Finish();
+  if (!out.bytes_.empty() && out.bytes_.back() == '\n') out.bytes_.pop_back();
+  return out.bytes_;
+}
+
+void AppendJsonString(std::string& json, std::string_view text) {
+  json += '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      static const char kHex[] = "0123456789abcdef";
+      json += "\\u00";
+      json += kHex[byte >> 4];
+      json += kHex[byte & 0xF];
+    } else {
+      json += c;
+    }
+  }
+  json += '"';
+}
+
+void AppendCode(std::string& json, const codepage::Cp932Code& code) {
+  json += "{\"code\":";
+  AppendJsonString(json, codepage::CodeText(code.value));
+  json += ",\"rowCell\":";
+  AppendJsonString(json, codepage::RowCellText(code));
+  json += ",\"row\":" + std::to_string(code.row) + ",\"cell\":" + std::to_string(code.cell);
+  json += ",\"kind\":" + std::to_string(static_cast<int>(code.kind)) + "}";
+}
+
+// One record: {"line": quill show --tsv's line, "found": bool, and when found "codePoint",
+// "windowsForm" (the code point its code reads back as), "sjis", "jis", "fanuc" (code texts, "-"
+// for none), "code" (the code Windows writes, with its row, cell and kind), "twins", and "row" and
+// "cell": the cell of the grid that holds the character (its code's, else a twin's; 0 for none)}.
+// A code's record also has "asked", the code as given.
+void AppendRecord(std::string& json, const std::string& line, const CharacterFacts& f) {
+  json += "{\"line\":";
+  AppendJsonString(json, line);
+  json += ",\"found\":";
+  if (f.status != FactsStatus::Found) {
+    json += "false}";
+    return;
+  }
+  json += "true,\"codePoint\":" + std::to_string(f.code_point) + ",\"windowsForm\":" + std::to_string(f.windows_form);
+  json += ",\"sjis\":";
+  AppendJsonString(json, codepage::CodeText(f.sjis));
+  json += ",\"jis\":";
+  AppendJsonString(json, codepage::CodeText(f.jis));
+  json += ",\"fanuc\":";
+  AppendJsonString(json, codepage::CodeText(f.fanuc));
+  json += ",\"code\":";
+  AppendCode(json, f.code);
+  json += ",\"twins\":[";
+  unsigned row = f.code.row, cell = f.code.cell;
+  for (unsigned k = 0; k < f.twin_count; ++k) {
+    if (k > 0) json += ',';
+    AppendCode(json, f.twins[k]);
+    if (row == 0 && f.twins[k].row != 0) {
+      row = f.twins[k].row;
+      cell = f.twins[k].cell;
+    }
+  }
+  json += "],\"row\":" + std::to_string(row) + ",\"cell\":" + std::to_string(cell) + "}";
+}
+
+// The record of the character `code_point`, as quill show lists a character of a text.
+void AppendCharacter(std::string& json, char32_t code_point) {
+  AppendRecord(json, ShowLine([&](quill::ShowListing& l) { l.Character(code_point); }),
+               codepage::FactsOfCodePoint(code_point));
+}
+
+// The record of the code `token` of `system`, as quill show -f lists it.
+void AppendCode(std::string& json, ListSystem system, std::string_view token) {
+  std::uint32_t code = 0;
+  const CharacterFacts facts = codepage::ParseCode(token, code) ? codepage::FactsOfCode(system, code) : CharacterFacts{};
+  AppendRecord(json, ShowLine([&](quill::ShowListing& l) { l.Code(system, token); }), facts);
+  json.pop_back();
+  json += ",\"asked\":";
+  AppendJsonString(json, token);
+  json += '}';
+}
+
+std::string result;
+
+}  // namespace
+
+// The records of the `size` bytes of UTF-8 at qw_input: with `codes` 0 each character of the
+// text (line breaks left out, bytes that are no UTF-8 left out), with `codes` 1 each code of
+// `system` between blanks, tabs and line breaks. A JSON array at qw_facts_text.
+QW_EXPORT void qw_facts(int codes, int system, std::size_t size) {
+  const std::string_view text = Input(size);
+  result = "[";
+  auto next = [&] {
+    if (result.size() > 1) result += ',';
+  };
+  if (codes != 0) {
+    constexpr std::string_view kBetween = " \t\r\n";
+    for (std::size_t start = text.find_first_not_of(kBetween); start != std::string_view::npos;
+         start = text.find_first_not_of(kBetween, start)) {
+      const std::size_t end = std::min(text.find_first_of(kBetween, start), text.size());
+      next();
+      AppendCode(result, SystemOf(system), text.substr(start, end - start));
+      start = end;
+    }
+  } else {
+    for (std::size_t i = 0; i < text.size();) {
+      std::size_t length = 1;
+      const long code_point = vcl::Utf8CodePointAt(text, i, length);
+      if (code_point >= 0 && code_point != '\n' && code_point != '\r') {
+        next();
+        AppendCharacter(result, static_cast<char32_t>(code_point));
+      }
+      i += length;
+    }
+  }
+  result += ']';
+}
+
+// The records of the 94 cells of row `row` (1-94) of the grid, each the code of `system` at that
+// cell as quill show -f lists it. A JSON array at qw_facts_text; empty for a row outside 1-94.
+QW_EXPORT void qw_facts_row(int system, int row) {
+  result = "[";
+  if (row >= 1 && row <= 94) {
+    for (unsigned cell = 1; cell <= 94; ++cell) {
+      if (cell > 1) result += ',';
+      const std::string token = codepage::CodeText(
+          static_cast<std::int32_t>(codepage::CodeOfRowCell(SystemOf(system), static_cast<unsigned>(row), cell)));
+      AppendCode(result, SystemOf(system), token);
+    }
+  }
+  result += ']';
+}
+
+// The record of what is looked for, the `size` bytes of UTF-8 at qw_input, blanks around it left
+// out: a code of `system` when it reads as one (two or four hexadecimal digits), else a single
+// character. A JSON record at qw_facts_text, or null for anything else (several characters, none).
+QW_EXPORT void qw_facts_find(int system, std::size_t size) {
+  std::string_view text = Input(size);
+  // Blanks: ASCII ones and the ideographic space, U+3000.
+  constexpr std::string_view kBlank = " \t\r\n", kWideBlank = "\xE3\x80\x80";
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    if (!text.empty() && kBlank.find(text.front()) != std::string_view::npos) {
+      text.remove_prefix(1);
+      trimmed = true;
+    } else if (!text.empty() && kBlank.find(text.back()) != std::string_view::npos) {
+      text.remove_suffix(1);
+      trimmed = true;
+    } else if (text.substr(0, 3) == kWideBlank) {
+      text.remove_prefix(3);
+      trimmed = true;
+    } else if (text.size() >= 3 && text.substr(text.size() - 3) == kWideBlank) {
+      text.remove_suffix(3);
+      trimmed = true;
+    }
+  }
+  result.clear();
+  std::uint32_t code = 0;
+  std::size_t length = 0;
+  if (codepage::ParseCode(text, code)) {
+    AppendCode(result, SystemOf(system), text);
+  } else if (!text.empty() && vcl::Utf8CodePointAt(text, 0, length) >= 0 && length == text.size()) {
+    AppendCharacter(result, static_cast<char32_t>(vcl::Utf8CodePointAt(text, 0, length)));
+  } else {
+    result = "null";
+  }
+}
+
+QW_EXPORT const char* qw_facts_text() { return result.data(); }
+QW_EXPORT std::size_t qw_facts_size() { return result.size(); }

@@ -1,0 +1,265 @@
+// The page's entry points into the engine, compiled to WebAssembly. Every conversion is quill's
+// line conversion (cli/LineConverter.h) or quill's line stream (cli/LineStream.h); this file only
+// moves bytes between them and the page.
+//
+// Memory handed to the page: the page writes its input into the buffer that qw_input returns and
+// reads every result through the pointer and length getters below. A pointer stays valid until
+// the next call of an entry point (memory may grow and buffers move).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Arguments.h"
+#include "LineConverter.h"
+#include "LineStream.h"
+#include "Messages.h"
+#include "OutputBuffer.h"
+#include "Quill.h"
+#include "TextCodec.h"
+#include "Utf16.h"
+#include "Utf8.h"
+
+#define QW_EXPORT extern "C" __attribute__((used, visibility("default")))
+
+namespace {
+
+using convert::Direction;
+using convert::ListSystem;
+
+ListSystem SystemOf(int system) {
+  switch (system) {
+    case 1:
+      return ListSystem::Jis;
+    case 2:
+      return ListSystem::Fanuc;
+    default:
+      return ListSystem::ShiftJis;
+  }
+}
+
+Direction DirectionOf(int direction) { return direction == 1 ? Direction::Encode : Direction::Decode; }
+
+std::string input;  // the page's input, UTF-8 or code page 932 bytes
+
+codepage::TextCodec& Utf8() {
+  static const std::unique_ptr<codepage::TextCodec> codec = codepage::MakeUtf8Codec();
+  return *codec;
+}
+
+// Typed text ----------------------------------------------------------------------------------
+
+// The result of the last qw_convert, in UTF-16 for the page.
+struct Typed {
+  std::u16string_view text;  // the converted lines, each ended by LF but the last, unless ASCII
+  std::string_view bytes;    // the same in UTF-8
+  bool ascii = false;        // whether `bytes` are ASCII, and `text` empty
+  std::u16string message;    // the failing line's message, as the window's error box words it
+  std::size_t line = 0;      // 1-based line of the failure; 0: every line converted
+  std::size_t column = 0;    // 1-based column (characters) of the failure
+  // The part of the input to mark: from `mark_start` to `mark_end`, UTF-16 units of the whole
+  // input.
+  std::size_t mark_start = 0, mark_end = 0;
+};
+Typed typed;
+
+// The byte offset within `line` (UTF-8) of the character `column` (1-based, in characters).
+std::size_t ByteOfColumn(std::string_view line, std::size_t column) {
+  std::size_t i = 0;
+  for (std::size_t c = 1; c < column && i < line.size(); ++c) {
+    std::size_t length = 1;
+    vcl::Utf8CodePointAt(line, i, length);
+    i += length;
+  }
+  return i;
+}
+
+}  // namespace
+
+// Room for `size` bytes of input; the page writes its input there before a call that reads it.
+QW_EXPORT char* qw_input(std::size_t size) {
+  input.resize(size);
+  return input.data();
+}
+
+// Converts the `size` bytes of UTF-8 text at qw_input, a line at a time as quill converts its
+// lines (direction 0 decode, 1 encode; system 0 Shift-JIS, 1 JIS, 2 FANUC), up to the first line
+// that fails: every line before it converted, then what of the failing line converted before its
+// failing token (decode) or character (encode). Returns 0 when every line converted, 1 when a
+// line failed (qw_error_* tell where and why).
+QW_EXPORT int qw_convert(int direction, int system, std::size_t size) {
+  const Direction way = DirectionOf(direction);
+  quill::LineConverter converter(way, SystemOf(system), Utf8());
+  const std::string_view text(input.data(), size);
+  // The converted lines, UTF-8; kept from call to call, so that its memory is taken once.
+  static quill::OutputBuffer out;
+  out.Clear();
+  std::string converted;
+  typed = Typed{};
+  std::size_t start = 0, number = 0;
+  for (;;) {
+    // The whole lines from here that the quick path takes, in one run; then the next line the
+    // full way.
+    const convert::QuickRun run = converter.ConvertLinesQuickly(text.substr(start), out);
+    number += run.lines;
+    start += run.read;
+    const std::size_t newline = text.find('\n', start);
+    const bool last = newline == std::string_view::npos;
+    std::string_view line = text.substr(start, last ? std::string_view::npos : newline - start);
+    // A line ends with LF or CR LF, as quill reads it, and keeps its ending.
+    const bool crlf = !last && !line.empty() && line.back() == '\r';
+    if (crlf) line.remove_suffix(1);
+    ++number;
+    quill::LineError error;
+    if (!converter.ConvertQuickly(line, out)) {
+      if (converter.Convert(line, converted, error)) {
+        out.Append(converted);
+      } else {
+        const std::size_t byte = ByteOfColumn(line, error.column);
+        if (way == Direction::Encode) {
+          // The characters before the failing one have codes: their list is what converted.
+          quill::LineError ignored;
+          if (!converter.Convert(line.substr(0, byte), converted, ignored)) converted.clear();
+        }
+        out.Append(converted);
+        typed.line = number;
+        typed.column = error.column;
+        typed.message = web::Utf8ToUtf16(error.message);
+        // The mark: the failing character, or (decode) the failing token up to the next blank.
+        const std::size_t from = web::Utf16Length(line.substr(0, byte));
+        std::size_t end = byte;
+        if (way == Direction::Decode) {
+          end = line.find(' ', byte);
+          if (end == std::string_view::npos) end = line.size();
+        } else if (byte < line.size()) {
+          std::size_t length = 1;
+          vcl::Utf8CodePointAt(line, byte, length);
+          end = byte + length;
+        }
+        // An empty token (a blank after a blank, or at the end) has nothing to mark: the place.
+        const std::size_t to = from + web::Utf16Length(line.substr(byte, end - byte));
+        const std::size_t units_before = web::Utf16Length(text.substr(0, start));
+        typed.mark_start = units_before + from;
+        typed.mark_end = units_before + to;
+        break;
+      }
+    }
+    if (last) break;
+    out.Append(crlf ? "\r\n" : "\n");
+    start = newline + 1;
+  }
+  // ASCII goes to the page as it is (a browser makes a string of ASCII bytes at once); other
+  // text as UTF-16, which a browser takes faster than UTF-8.
+  typed.ascii = vcl::IsAscii(out.View());
+  typed.bytes = out.View();
+  if (!typed.ascii) {
+    // Room for as many units as there are bytes, taken anew only when it grows.
+    static std::unique_ptr<char16_t[]> units;
+    static std::size_t room = 0;
+    if (room < out.size()) {
+      room = out.size();
+      units.reset(new char16_t[room]);
+    }
+    typed.text = {units.get(), web::Utf8ToUtf16(out.View(), units.get())};
+  }
+  return typed.line == 0 ? 0 : 1;
+}
+
+// The converted text: with qw_text_ascii, qw_text_size bytes of ASCII at qw_text; otherwise
+// qw_text_size UTF-16 units there.
+QW_EXPORT int qw_text_ascii() { return typed.ascii ? 1 : 0; }
+QW_EXPORT const void* qw_text() {
+  return typed.ascii ? static_cast<const void*>(typed.bytes.data()) : typed.text.data();
+}
+QW_EXPORT std::size_t qw_text_size() { return typed.ascii ? typed.bytes.size() : typed.text.size(); }
+QW_EXPORT const char16_t* qw_error_message() { return typed.message.data(); }
+QW_EXPORT std::size_t qw_error_units() { return typed.message.size(); }
+QW_EXPORT std::size_t qw_error_line() { return typed.line; }
+QW_EXPORT std::size_t qw_error_column() { return typed.column; }
+QW_EXPORT std::size_t qw_mark_start() { return typed.mark_start; }
+QW_EXPORT std::size_t qw_mark_end() { return typed.mark_end; }
+
+// Files ---------------------------------------------------------------------------------------
+
+namespace {
+
+class Collected final : public quill::Output {
+ public:
+  bool Write(std::string_view bytes) override {
+    bytes_.append(bytes);
+    return true;
+  }
+  std::string bytes_;
+};
+
+struct Stream {
+  std::unique_ptr<codepage::TextCodec> codec;
+  Collected out, err;
+  std::unique_ptr<quill::LineStream> lines;
+  bool cp932 = false;
+  std::string errors;  // the error lines, UTF-8
+};
+Stream stream;
+
+// The error lines written so far, moved into `stream.errors` as UTF-8 (from code page 932 with
+// --cp932: the bytes that are no text as \xHH, as quill writes them into a UTF-8 terminal).
+void TakeErrors() {
+  if (stream.err.bytes_.empty()) return;
+  if (!stream.cp932) {
+    stream.errors += stream.err.bytes_;
+  } else {
+    std::string_view rest = stream.err.bytes_;
+    for (std::size_t newline; (newline = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(newline + 1)) {
+      stream.errors += quill::BoxText(Utf8(), std::string(rest.substr(0, newline)));
+      stream.errors += '\n';
+    }
+  }
+  stream.err.bytes_.clear();
+}
+
+}  // namespace
+
+// Starts converting a file as `quill decode|encode` converts one: direction and system as for
+// qw_convert, `keep_going` as -k, `cp932` as --cp932 (else --utf8). Error lines read
+// ":LINE:COLUMN: message".
+QW_EXPORT void qw_stream_begin(int direction, int system, int keep_going, int cp932) {
+  quill::Options options;
+  options.direction = DirectionOf(direction);
+  options.system = SystemOf(system);
+  options.keep_going = keep_going != 0;
+  stream.cp932 = cp932 != 0;
+  stream.codec = stream.cp932 ? codepage::MakeCp932Codec() : codepage::MakeUtf8Codec();
+  stream.out.bytes_.clear();
+  stream.err.bytes_.clear();
+  stream.errors.clear();
+  stream.lines = std::make_unique<quill::LineStream>(options, *stream.codec, stream.out, stream.err);
+  stream.lines->Begin("");
+}
+
+// Feeds the `size` bytes at qw_input. Returns 1 to go on, 0 when the conversion stopped at a
+// failing line.
+QW_EXPORT int qw_stream_feed(std::size_t size) {
+  const bool go_on = stream.lines->Feed(std::string_view(input.data(), size)) && stream.lines->Flush();
+  TakeErrors();
+  return go_on ? 1 : 0;
+}
+
+// Ends the file: converts a last line without a line ending. Returns quill's exit status: 0 when
+// every line converted, 1 when one failed.
+QW_EXPORT int qw_stream_end(int stopped) {
+  if (!stopped) stream.lines->End();
+  stream.lines->Flush();
+  TakeErrors();
+  return stream.lines->AnyFailed() ? quill::kExitConversionFailed : quill::kExitOk;
+}
+
+// The converted bytes and the error lines since the last qw_stream_take.
+QW_EXPORT const char* qw_stream_output() { return stream.out.bytes_.data(); }
+QW_EXPORT std::size_t qw_stream_output_size() { return stream.out.bytes_.size(); }
+QW_EXPORT const char* qw_stream_errors() { return stream.errors.data(); }
+QW_EXPORT std::size_t qw_stream_errors_size() { return stream.errors.size(); }
+QW_EXPORT void qw_stream_take() {
+  stream.out.bytes_.clear();
+  stream.errors.clear();
+}

@@ -1,0 +1,43 @@
+// The page's worker: converts one file as quill converts one, reading it a slice at a time, and
+// posts its progress, then the result as a Blob with the lines that failed.
+// Message in: { module (the module's bytes), file, direction, system, keepGoing, cp932 }.
+// Messages out: { type: 'progress', done, total }, then { type: 'done', blob, lines, errors,
+// errorCount, stopped, status } or { type: 'failed', message }.
+
+const SLICE = 4 << 20;  // bytes of the file read at a time
+const ERRORS_SHOWN = 1000;  // error lines kept for the page; the rest are only counted
+
+self.onmessage = async ({ data }) => {
+  try {
+    const engine = await loadQuillamor(data.module);
+    const { file } = data;
+    engine.begin(data.direction, data.system, data.keepGoing, data.cp932);
+    const parts = [], errors = [];
+    let errorCount = 0, lines = 0, stopped = false;
+    const take = () => {
+      const { output, errors: text } = engine.take();
+      if (output.length) {
+        parts.push(output);
+        for (let i = output.indexOf(10); i >= 0; i = output.indexOf(10, i + 1)) lines += 1;
+      }
+      for (const line of text.split('\n')) {
+        const m = /^:(\d+):(\d+): ([\s\S]*)$/.exec(line);
+        if (!m) continue;
+        errorCount += 1;
+        if (errors.length < ERRORS_SHOWN) errors.push({ line: Number(m[1]), column: Number(m[2]), message: m[3] });
+      }
+    };
+    for (let at = 0; at < file.size && !stopped; at += SLICE) {
+      const bytes = new Uint8Array(await file.slice(at, at + SLICE).arrayBuffer());
+      stopped = !engine.feed(bytes);
+      take();
+      self.postMessage({ type: 'progress', done: Math.min(at + SLICE, file.size), total: file.size });
+    }
+    const status = engine.end(stopped);
+    take();
+    const blob = new Blob(parts, { type: 'text/plain' });
+    self.postMessage({ type: 'done', blob, lines, errors, errorCount, stopped, status });
+  } catch (error) {
+    self.postMessage({ type: 'failed', message: String(error && error.message || error) });
+  }
+};
