@@ -42,7 +42,12 @@ const char kVersion[] = "quill (Quillamor) " QUILLAMOR_VERSION_TEXT "\n";
 
 namespace {
 std::string UsageError(std::string message) { return "quill: " + std::move(message) + " (quill --help shows the usage)"; }
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted.append(1, '\'').append(text).append(1, '\'');
+  return quoted;
+}
 }  // namespace
 
 std::string NoCommandError() { return UsageError("no command"); }
