@@ -37,6 +37,15 @@ std::string_view TrimCodeList(std::string_view text, CodeSystem system);
 // given, is then set to the 0-based offset in `text` where that token starts.
 bool RewriteCodeList(std::string_view text, CodeSystem system, AnsiString& list, std::size_t* failing = nullptr);
 
+// RewriteCodeList for a list that is decoded next, holding no more of it than the decoding
+// reads: where a copied two-byte token that DecodeToken raises on is not the last token, and the
+// text's last byte is above the blank, the list ends after that token's entry and its blank with
+// the entry 00. DecodeCodeList then gives the same pieces, raises the same error at the same
+// token, as on the whole list. Every later token is still rewritten, unstored, so that a
+// malformed token anywhere raises as in RewriteCodeList.
+bool RewriteCodeListForDecoding(std::string_view text, CodeSystem system, AnsiString& list,
+                                std::size_t* failing = nullptr);
+
 // The Shift-JIS byte pair of one JIS or FANUC token, as four upper-case hexadecimal digits.
 AnsiString RewriteToken(std::string_view token, CodeSystem system);
 

@@ -34,7 +34,7 @@ bool Rewrite(std::string_view input, ListSystem system, std::size_t leading, Ans
   out.trimmed_size = trimmed.size();
   std::size_t failing = 0;
   try {
-    if (RewriteCodeList(trimmed, rewrite, list, &failing)) return true;
+    if (RewriteCodeListForDecoding(trimmed, rewrite, list, &failing)) return true;
     out.outcome = ConvertOutcome::NothingToRewrite;
   } catch (const vcl::EConvertError& e) {
     out.outcome = ConvertOutcome::RewriteFailed;
@@ -138,7 +138,8 @@ void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out)
   out.error = ConvertError{};
   if (const auto decode = ConversionKernelInUse().decode_list_bytes) {
     if (ConvertInOnePass(input, system, out, decode)) return;
-    out.text.clear();
+    // The room the kernel took goes back before the steps build their list.
+    AnsiString().swap(out.text);
   }
   const std::size_t leading = LeadingTrimmed(input);
   if (system != ListSystem::ShiftJis && !Rewrite(input, system, leading, out.list_, out)) return;

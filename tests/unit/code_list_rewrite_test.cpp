@@ -142,3 +142,82 @@ TEST(RewriteToken, FourUpperCaseDigitsAndFanucOffset) {
   EXPECT_EQ(convert::RewriteToken("7e7e", J), "EFFC");
   EXPECT_EQ(ConvertErrorOf([] { convert::RewriteToken("", J); }), NotAnInteger(""));
 }
+
+// RewriteCodeListForDecoding ----------------------------------------------------------------
+
+// What decoding a rewritten list gives: the rewrite error, or the pieces, the number of tokens
+// decoded before a failing one, and the decoding error.
+struct Decoding {
+  std::optional<std::string> rewrite_error;
+  std::size_t rewrite_failing = 0;
+  bool rewritten = false;
+  std::string list;
+  std::string text;
+  std::size_t tokens = 0;
+  std::optional<std::string> decode_error;
+  bool decoded = false;
+};
+
+template <class RewriteFn>
+Decoding DecodeRewritten(std::string_view text, CodeSystem system, RewriteFn rewrite) {
+  Decoding d;
+  d.rewrite_error = ConvertErrorOf([&] { d.rewritten = rewrite(text, system, d.list, &d.rewrite_failing); });
+  if (!d.rewritten) return d;
+  d.decode_error = ConvertErrorOf([&] {
+    d.decoded = convert::DecodeCodeList(d.list, [&](std::string_view piece) {
+      d.text += piece;
+      ++d.tokens;
+    });
+  });
+  return d;
+}
+
+struct CutCase {
+  const char* name;
+  std::string text;  // as typed into the box
+  CodeSystem system;
+  bool cut;  // whether the list stops before its end
+};
+
+std::ostream& operator<<(std::ostream& os, const CutCase& c) { return os << c.name; }
+
+class RewriteForDecodingCases : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(RewriteForDecodingCases, DecodesAsTheWholeList) {
+  const CutCase& c = GetParam();
+  const std::string_view trimmed = convert::TrimCodeList(c.text, c.system);
+  const Decoding whole = DecodeRewritten(trimmed, c.system, &convert::RewriteCodeList);
+  const Decoding cut =
+      DecodeRewritten(trimmed, c.system, &convert::RewriteCodeListForDecoding);
+  EXPECT_EQ(cut.rewrite_error, whole.rewrite_error);
+  if (whole.rewrite_error) {
+    EXPECT_EQ(cut.rewrite_failing, whole.rewrite_failing);
+  }
+  EXPECT_EQ(cut.rewritten, whole.rewritten);
+  EXPECT_EQ(cut.text, whole.text);
+  EXPECT_EQ(cut.tokens, whole.tokens);
+  EXPECT_EQ(cut.decode_error, whole.decode_error);
+  EXPECT_EQ(cut.decoded, whole.decoded);
+  EXPECT_EQ(cut.list.size() < whole.list.size(), c.cut) << "'" << cut.list << "' of '" << whole.list << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, RewriteForDecodingCases,
+    ::testing::Values(
+        CutCase{"first_token_fails", "G1 2422 2422", J, true},
+        CutCase{"middle_token_fails", "2422 41 zz 2422 42", J, true},
+        CutCase{"first_of_two_failing_wins", "41 G1 H2 2422", J, true},
+        CutCase{"last_token_fails", "2422 2422 G1", J, false},
+        CutCase{"nothing_fails", "2422 41 2424", J, false},
+        CutCase{"rewrite_fails_after_the_cut", "41 G1 2422 GG22 2424", J, false},
+        CutCase{"one_byte_token_after_the_cut", "G1 2422 4", J, false},
+        CutCase{"empty_token_after_the_cut", "G1 2422  2424", J, false},
+        CutCase{"failing_token_ends_in_a_control_byte", "41 4\x01 2422", J, true},
+        CutCase{"failing_token_then_control_tokens", "41 4\x01 \x01\x01 \x02\x03 42", J, true},
+        CutCase{"failing_token_then_zero_tokens", "4G 00 0000", J, true},
+        CutCase{"fanuc_failing_token", "6422 G1 6424", F, true},
+        CutCase{"fanuc_trailing_control_bytes_left_whole", "41 4\x01 \x01\x01", F, false},
+        CutCase{"fanuc_trailing_blank_left_whole", "41 G1 4 ", F, false},
+        CutCase{"fanuc_trailing_blank_after_rewrite_failure", "41 G1 4 6 ", F, false},
+        CutCase{"fanuc_last_token_fails", "6422 G1", F, false}),
+    [](const auto& info) { return std::string(info.param.name); });
