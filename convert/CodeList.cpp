@@ -47,29 +47,11 @@ AnsiString RewriteToken(std::string_view token, CodeSystem system) {
   return out;
 }
 
-namespace {
-
-// True when DecodeToken raises on `token`.
-bool FailsToDecode(std::string_view token) {
-  try {
-    DecodeToken(token);
-  } catch (const vcl::EConvertError&) {
-    return true;
-  }
-  return false;
-}
-
-// RewriteCodeList, and with `cut` RewriteCodeListForDecoding.
-bool Rewrite(std::string_view text, CodeSystem system, AnsiString& list, std::size_t* failing, bool cut) {
+bool RewriteCodeList(std::string_view text, CodeSystem system, AnsiString& list, std::size_t* failing) {
   list.clear();
   if (text.size() < 2) return false;
-  // The cut is sound only where the trimming of the list's end cannot reach back into the entry
-  // that fails: a list whose last byte is above the blank ends in that byte or in hex digits.
-  cut = cut && !vcl::IsTrimmable(text.back());
   AnsiString out;
   out.reserve(text.size() + text.size() / 2 + 8);
-  AnsiString checked;  // the entry of a token rewritten after the cut, only to check it
-  bool storing = true;
   // Every blank closes a token, and so does the last byte, which belongs to the token it closes
   // even when it is a blank (a FANUC list keeps its trailing blanks).
   std::size_t start = 0;
@@ -80,24 +62,12 @@ bool Rewrite(std::string_view text, CodeSystem system, AnsiString& list, std::si
       if (text[i] != ' ' && !last) continue;
       const std::size_t end = last ? n : i;
       const std::string_view token = text.substr(start, end - start);
-      if (!storing) {
-        // Two-byte tokens are not checked; every other token must still rewrite.
-        if (token.size() != 2) {
-          checked.clear();
-          AppendRewrittenToken(checked, token, system);
-        }
-      } else if (token.size() == 2) {
+      if (token.size() == 2) {
         out.append(token);  // copied as typed, unchecked
-        out.push_back(' ');
-        if (cut && !last && FailsToDecode(token)) {
-          // The decoding stops at this entry: a valid entry closes the list in its place.
-          out.append("00");
-          storing = false;
-        }
       } else {
         AppendRewrittenToken(out, token, system);
-        out.push_back(' ');
       }
+      out.push_back(' ');
       start = i + 1;
     }
   } catch (const vcl::EConvertError&) {
@@ -106,16 +76,6 @@ bool Rewrite(std::string_view text, CodeSystem system, AnsiString& list, std::si
   }
   list = std::move(out);
   return true;
-}
-
-}  // namespace
-
-bool RewriteCodeList(std::string_view text, CodeSystem system, AnsiString& list, std::size_t* failing) {
-  return Rewrite(text, system, list, failing, false);
-}
-
-bool RewriteCodeListForDecoding(std::string_view text, CodeSystem system, AnsiString& list, std::size_t* failing) {
-  return Rewrite(text, system, list, failing, true);
 }
 
 DecodedToken detail::DecodeTokenSlow(std::string_view token) {

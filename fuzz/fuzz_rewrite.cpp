@@ -1,49 +1,25 @@
 // Rewriting arbitrary text: only the conversion error may escape, and a rewritten list has one
 // entry per token (a copied two-byte token or four digits) and one blank after each, the last
-// one included; and the list rewritten for decoding decodes as the whole list does.
+// one included. And a conversion made a stretch at a time gives what the whole list gives.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "CodeList.h"
+#include "Conversion.h"
 
 namespace {
 
-// The pieces and the error of decoding `list`, and whether it decoded.
-std::string DecodingOf(std::string_view list) {
-  std::string text;
-  std::size_t tokens = 0;
-  try {
-    const bool decoded = convert::DecodeCodeList(list, [&](std::string_view piece) {
-      text += piece;
-      ++tokens;
-    });
-    return text + (decoded ? "\nDecoded" : "\nNothing");
-  } catch (const vcl::EConvertError& e) {
-    return text + "\n" + std::to_string(tokens) + " " + std::string(e.Message());
+// The conversion of `input` a stretch of `stretch` bytes at a time against the whole list.
+void CheckStretches(std::string_view input, convert::ListSystem system, std::size_t stretch) {
+  convert::Conversion whole, stretched;
+  convert::ConvertCodeListInSteps(input, system, whole, 0);
+  convert::ConvertCodeListInSteps(input, system, stretched, stretch);
+  if (whole.outcome != stretched.outcome || whole.text != stretched.text ||
+      whole.error.message != stretched.error.message || whole.error.position != stretched.error.position ||
+      whole.Trimmed(input) != stretched.Trimmed(input)) {
+    std::abort();
   }
-}
-
-// RewriteCodeListForDecoding gives the same rewrite error at the same token, or a list that
-// decodes as the whole list does.
-void CheckCut(std::string_view text, convert::CodeSystem system) {
-  std::string whole, cut;
-  std::size_t whole_failing = 0, cut_failing = 0;
-  bool whole_ok = false, cut_ok = false;
-  std::string whole_error, cut_error;
-  try {
-    whole_ok = convert::RewriteCodeList(text, system, whole, &whole_failing);
-  } catch (const vcl::EConvertError& e) {
-    whole_error = e.Message();
-  }
-  try {
-    cut_ok = convert::RewriteCodeListForDecoding(text, system, cut, &cut_failing);
-  } catch (const vcl::EConvertError& e) {
-    cut_error = e.Message();
-  }
-  if (whole_ok != cut_ok || whole_error != cut_error) std::abort();
-  if (!whole_error.empty() && whole_failing != cut_failing) std::abort();
-  if (whole_ok && DecodingOf(whole) != DecodingOf(cut)) std::abort();
 }
 
 }  // namespace
@@ -53,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto system = (data[0] & 1) ? convert::CodeSystem::Fanuc : convert::CodeSystem::Jis;
   const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::string_view text = convert::TrimCodeList(input, system);
-  CheckCut(text, system);
+  CheckStretches(input, (data[0] & 1) ? convert::ListSystem::Fanuc : convert::ListSystem::Jis, 2 + (data[0] >> 1) % 16);
   std::string list;
   try {
     if (!convert::RewriteCodeList(text, system, list)) {
