@@ -142,4 +142,3 @@ TEST(RewriteToken, FourUpperCaseDigitsAndFanucOffset) {
   EXPECT_EQ(convert::RewriteToken("7e7e", J), "EFFC");
   EXPECT_EQ(ConvertErrorOf([] { convert::RewriteToken("", J); }), NotAnInteger(""));
 }
-
