@@ -18,7 +18,7 @@ void LineStream::Begin(std::string name) {
   buffer_.Room(kBufferRoom);
   name_ = std::move(name);
   line_number_ = 0;
-  pending_.clear();
+  pending_.Clear();
   at_start_ = reads_utf8_;
   start_.clear();
 }
@@ -32,7 +32,7 @@ bool LineStream::Flush() {
 }
 
 void LineStream::Abandon() {
-  std::string().swap(pending_);
+  pending_.Release();
   std::string().swap(converted_);
 }
 
@@ -133,19 +133,19 @@ bool LineStream::FeedLines(std::string_view bytes) {
     }
     const std::size_t newline = bytes.find('\n');
     if (newline == std::string_view::npos) {
-      pending_.append(bytes);
+      pending_.Append(bytes);
       return true;
     }
     std::string_view line = bytes.substr(0, newline);
     bytes.remove_prefix(newline + 1);
     if (!pending_.empty()) {
-      pending_.append(line);
-      line = pending_;
+      pending_.Append(line);
+      line = pending_.View();
     }
     const bool crlf = !line.empty() && line.back() == '\r';
     if (crlf) line.remove_suffix(1);
     const bool go_on = Line(line, crlf, !refused);
-    pending_.clear();
+    pending_.Clear();
     if (!go_on) return false;
   }
   return true;
@@ -180,9 +180,9 @@ bool LineStream::End() {
     if (!FeedLines(first)) return false;
   }
   if (pending_.empty()) return true;
-  const std::string line = std::move(pending_);
-  pending_.clear();
-  return Line(line, false, true);
+  const bool go_on = Line(pending_.View(), false, true);
+  pending_.Clear();
+  return go_on;
 }
 
 }  // namespace quill

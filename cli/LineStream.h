@@ -79,7 +79,7 @@ class LineStream {
   std::size_t line_number_ = 0;
   bool at_start_ = false;  // a byte order mark may still come
   std::string start_;      // the first bytes of the input while they may be its start
-  std::string pending_;    // the start of a line whose end has not been fed yet
+  LineBuffer pending_;     // the start of a line whose end has not been fed yet
   std::string converted_;
   OutputBuffer buffer_;  // whole output lines not yet written
   bool failed_ = false;

@@ -2,12 +2,32 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #ifdef _WIN32
 #include <stdio.h>  // fileno
 #endif
 
 namespace quill {
+
+void LineBuffer::Append(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (capacity_ - size_ < bytes.size()) {
+    const std::size_t capacity = std::max(2 * capacity_, size_ + bytes.size());
+    void* data = std::realloc(data_, capacity);
+    if (!data) throw std::bad_alloc();
+    data_ = static_cast<char*>(data);
+    capacity_ = capacity;
+  }
+  std::memcpy(data_ + size_, bytes.data(), bytes.size());
+  size_ += bytes.size();
+}
+
+void LineBuffer::Release() {
+  std::free(data_);
+  data_ = nullptr;
+  size_ = capacity_ = 0;
+}
 
 char* OutputBuffer::Enlarge(std::size_t n) {
   const std::size_t capacity = std::max(2 * capacity_, size_ + n);

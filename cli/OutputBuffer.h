@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 
@@ -30,6 +31,31 @@ class OutputBuffer {
   char* Enlarge(std::size_t n);
 
   std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// The start of a line whose end has not been read yet, grown by realloc: a large block then
+// moves by remapping its pages where the system can, instead of being copied, so that a long
+// line costs about its own size rather than that and a copy of its first part.
+class LineBuffer {
+ public:
+  LineBuffer() = default;
+  LineBuffer(const LineBuffer&) = delete;
+  LineBuffer& operator=(const LineBuffer&) = delete;
+  ~LineBuffer() { std::free(data_); }
+
+  // Appends `bytes`; throws std::bad_alloc when memory runs out, the bytes before kept.
+  void Append(std::string_view bytes);
+  // Empties the buffer, keeping its memory.
+  void Clear() { size_ = 0; }
+  // Empties the buffer and gives back its memory.
+  void Release();
+  bool empty() const { return size_ == 0; }
+  std::string_view View() const { return {data_, size_}; }
+
+ private:
+  char* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
 };

@@ -100,13 +100,11 @@ inline DecodedToken DecodeToken(std::string_view token) {
   return detail::DecodeTokenSlow(token);
 }
 
-// Decodes `list` token by token, handing each piece to `append(std::string_view)` the moment it
-// is decoded, so that when a token fails everything before it has already been handed on.
-// Returns false, without calling `append`, when the trimmed list has fewer than 2 bytes.
+// Decodes `text`, tokens separated by single blanks, the last one ending at its end, handing
+// each piece to `append(std::string_view)` the moment it is decoded, so that when a token fails
+// everything before it has already been handed on. `text` is not trimmed.
 template <class Append>
-bool DecodeCodeList(std::string_view list, Append&& append) {
-  const std::string_view text = vcl::TrimView(list);
-  if (text.size() < 2) return false;
+void DecodeTokens(std::string_view text, Append&& append) {
   const char* token = text.data();
   const char* const end = token + text.size();
   // Only the blank separates; two blanks in a row make an empty token, which fails.
@@ -123,8 +121,17 @@ bool DecodeCodeList(std::string_view list, Append&& append) {
     append(DecodeToken(std::string_view(token, static_cast<std::size_t>(p - token))).view());
     token = p + 1;
   }
-  // The trimmed list ends in a byte above the blank, so the last token is never empty.
   append(DecodeToken(std::string_view(token, static_cast<std::size_t>(end - token))).view());
+}
+
+// Decodes `list`, trimmed, token by token as DecodeTokens does. Returns false, without calling
+// `append`, when the trimmed list has fewer than 2 bytes.
+template <class Append>
+bool DecodeCodeList(std::string_view list, Append&& append) {
+  const std::string_view text = vcl::TrimView(list);
+  if (text.size() < 2) return false;
+  // The trimmed list ends in a byte above the blank, so the last token is never empty.
+  DecodeTokens(text, append);
   return true;
 }
 

@@ -9,6 +9,9 @@ namespace convert {
 
 namespace {
 
+// The stretch of a JIS or FANUC list's text rewritten and decoded at a time.
+constexpr std::size_t kStretch = std::size_t{1} << 16;
+
 // The 0-based offset of token `index` in a text whose tokens are separated by single blanks: it
 // starts after the index-th blank (a token can be empty). The end of the text when there are
 // fewer blanks.
@@ -44,42 +47,125 @@ bool Rewrite(std::string_view input, ListSystem system, std::size_t leading, Ans
   return false;
 }
 
+// Takes decoded pieces into `text` in place. Room for `capacity` bytes, which the pieces never
+// exceed, is reserved at once and taken a step at a time as the pieces come, so that a long list
+// failing early costs little memory.
+class Pieces {
+ public:
+  Pieces(AnsiString& text, std::size_t capacity) : text_(text), capacity_(capacity) {
+    text_.clear();
+    text_.reserve(capacity);
+    base_ = text_.data();  // stays: the text never grows beyond what is reserved
+  }
+  void operator()(std::string_view piece) {
+    if (size_ + 2 > room_) {
+      room_ = std::min(capacity_, room_ + kStep);
+      text_.resize(room_);
+    }
+    if (!piece.empty()) base_[size_] = piece[0];
+    if (piece.size() > 1) base_[size_ + 1] = piece[1];
+    size_ += piece.size();
+    ++tokens_;
+  }
+  // Cuts the text to the pieces taken.
+  void Finish() { text_.resize(size_); }
+  // The tokens decoded so far: the index of a failing one.
+  std::size_t Tokens() const { return tokens_; }
+
+ private:
+  static constexpr std::size_t kStep = std::size_t{1} << 16;
+  AnsiString& text_;
+  std::size_t capacity_;
+  char* base_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t room_ = 0;
+  std::size_t tokens_ = 0;
+};
+
+// The 1-based position in `input` of the token after the first `tokens` of it, for a decoding
+// failure: the k-th token of the trimmed Shift-JIS list is the k-th token of the trimmed input,
+// the rewritten list having one entry per token.
+std::size_t FailingPosition(std::string_view input, ListSystem system, std::size_t leading, const Conversion& out,
+                            std::size_t tokens) {
+  const std::string_view tokens_of = system == ListSystem::ShiftJis ? vcl::TrimView(input) : out.Trimmed(input);
+  return leading + TokenStart(tokens_of, tokens) + 1;
+}
+
 // Decodes the Shift-JIS `list` of `input` into out.text, with the outcome.
 void Decode(std::string_view input, ListSystem system, std::string_view list, std::size_t leading, Conversion& out) {
-  std::size_t tokens = 0;  // tokens decoded so far: the index of a failing one
   // Every token of at least one byte and its blank give at most two bytes: the text fits in the
-  // list's size, written straight into place. That room is reserved at once and taken a step at
-  // a time as the pieces come, so that a long list failing early costs little memory.
-  constexpr std::size_t kStep = std::size_t{1} << 16;
-  AnsiString& text = out.text;
-  text.clear();
-  text.reserve(list.size() + 1);
-  const std::size_t capacity = list.size() + 1;
-  char* const base = text.data();  // stays: the text never grows beyond what is reserved
-  std::size_t size = 0;
-  std::size_t room = 0;
+  // list's size.
+  Pieces pieces(out.text, list.size() + 1);
   try {
-    const bool decoded = DecodeCodeList(list, [&text, capacity, base, &size, &room, &tokens](std::string_view piece) {
-      if (size + 2 > room) {
-        room = std::min(capacity, room + kStep);
-        text.resize(room);
-      }
-      if (!piece.empty()) base[size] = piece[0];
-      if (piece.size() > 1) base[size + 1] = piece[1];
-      size += piece.size();
-      ++tokens;
-    });
-    text.resize(size);
+    const bool decoded = DecodeCodeList(list, pieces);
+    pieces.Finish();
     out.outcome = decoded ? ConvertOutcome::Decoded : ConvertOutcome::NothingToDecode;
   } catch (const vcl::EConvertError& e) {
-    text.resize(size);
+    pieces.Finish();
     out.outcome = ConvertOutcome::DecodeFailed;
     out.error.message = e.Message();
-    // The k-th token of the trimmed Shift-JIS list is the k-th token of the trimmed input, the
-    // rewritten list having one entry per token.
-    const std::string_view tokens_of = system == ListSystem::ShiftJis ? vcl::TrimView(input) : out.Trimmed(input);
-    out.error.position = leading + TokenStart(tokens_of, tokens) + 1;
+    out.error.position = FailingPosition(input, system, leading, out, pieces.Tokens());
   }
+}
+
+// A JIS or FANUC input rewritten and decoded `stretch` bytes (at least 2) of its trimmed text at
+// a time, each stretch whole tokens, into `list` and out.text: the result of Rewrite and Decode,
+// holding a stretch of the rewritten list instead of all of it. After a decoding failure the
+// stretches are still rewritten, undecoded, since a rewrite failure anywhere comes first and
+// leaves nothing decoded. Taken for a trimmed text of at least two stretches whose last byte is
+// above the blank: its rewritten list then loses only its closing blank to the trimming, and its
+// entries hold no blank. False, touching nothing but `list`, for any other input.
+bool ConvertInStretches(std::string_view input, ListSystem system, std::size_t leading, std::size_t stretch,
+                        AnsiString& list, Conversion& out) {
+  const CodeSystem rewrite = RewriteSystemOf(system);
+  const std::string_view trimmed = TrimCodeList(input, rewrite);
+  const std::size_t n = trimmed.size();
+  if (n < 2 * stretch || vcl::IsTrimmable(trimmed.back())) return false;
+  out.trimmed_start = static_cast<std::size_t>(trimmed.data() - input.data());
+  out.trimmed_size = n;
+  // A rewritten token of three bytes or more gives two, a copied token of two bytes one: the
+  // text fits in the trimmed text's size.
+  Pieces pieces(out.text, n + 1);
+  bool decoding = true;
+  std::size_t start = 0;
+  while (start < n) {
+    // The stretch ends before a blank at least `stretch` bytes on that leaves a stretch behind
+    // it, and follows no blank (a stretch never ends in a blank, which the rewriting would take
+    // into its last token); every stretch is then at least 2 bytes. Else the rest is one stretch.
+    std::size_t end = n;
+    if (n - start >= 2 * stretch) {
+      const std::size_t blank = trimmed.find(' ', start + stretch);
+      if (blank != std::string_view::npos && n - blank > stretch && trimmed[blank - 1] != ' ') end = blank;
+    }
+    std::size_t failing = 0;
+    try {
+      RewriteCodeList(trimmed.substr(start, end - start), rewrite, list, &failing);
+    } catch (const vcl::EConvertError& e) {
+      out.text.clear();
+      out.outcome = ConvertOutcome::RewriteFailed;
+      out.error.message = e.Message();
+      out.error.position = leading + start + failing + 1;
+      return true;
+    }
+    if (decoding) {
+      try {
+        // The entries of the stretch, without the blank after the last.
+        DecodeTokens(std::string_view(list).substr(0, list.size() - 1), pieces);
+      } catch (const vcl::EConvertError& e) {
+        decoding = false;
+        out.error.message = e.Message();
+      }
+    }
+    start = end + 1;
+  }
+  pieces.Finish();
+  if (decoding) {
+    out.outcome = ConvertOutcome::Decoded;
+  } else {
+    out.outcome = ConvertOutcome::DecodeFailed;
+    out.error.position = FailingPosition(input, system, leading, out, pieces.Tokens());
+  }
+  return true;
 }
 
 // A regular list (tokens of two or four digits, single blanks, no zero byte) in one pass of the
@@ -100,7 +186,6 @@ bool ConvertInOnePass(std::string_view input, ListSystem system, Conversion& out
   // one byte for three: the text takes at most two fifths of the list and its closing blank.
   // That room is reserved at once and taken a stretch of the list at a time, each stretch whole
   // tokens (it ends before a blank), so that a long list that the kernel leaves costs little.
-  constexpr std::size_t kStretch = std::size_t{1} << 16;
   out.text.clear();
   out.text.reserve(2 * (list.size() + 1) / 5 + 1 + kKernelSpill);
   const char* p = list.data();
@@ -133,15 +218,26 @@ bool ConvertInOnePass(std::string_view input, ListSystem system, Conversion& out
 
 void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out) {
   out.trimmed_start = out.trimmed_size = 0;
-  out.list_.clear();
   out.text.clear();
   out.error = ConvertError{};
   if (const auto decode = ConversionKernelInUse().decode_list_bytes) {
     if (ConvertInOnePass(input, system, out, decode)) return;
-    out.text.clear();
+    // The room the kernel took goes back before the steps build their list.
+    AnsiString().swap(out.text);
   }
+  ConvertCodeListInSteps(input, system, out, kStretch);
+}
+
+void ConvertCodeListInSteps(std::string_view input, ListSystem system, Conversion& out, std::size_t stretch) {
+  out.trimmed_start = out.trimmed_size = 0;
+  out.list_.clear();
+  out.text.clear();
+  out.error = ConvertError{};
   const std::size_t leading = LeadingTrimmed(input);
-  if (system != ListSystem::ShiftJis && !Rewrite(input, system, leading, out.list_, out)) return;
+  if (system != ListSystem::ShiftJis) {
+    if (stretch >= 2 && ConvertInStretches(input, system, leading, stretch, out.list_, out)) return;
+    if (!Rewrite(input, system, leading, out.list_, out)) return;
+  }
   Decode(input, system, system == ListSystem::ShiftJis ? input : std::string_view(out.list_), leading, out);
 }
 

@@ -33,6 +33,7 @@ struct ConvertError {
 
 class Conversion;
 void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out);
+void ConvertCodeListInSteps(std::string_view input, ListSystem system, Conversion& out, std::size_t stretch);
 
 class Conversion {
  public:
@@ -56,8 +57,8 @@ class Conversion {
   }
 
  private:
-  friend void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out);
-  AnsiString list_;  // JIS and FANUC: the rewritten Shift-JIS list, the buffer of the steps
+  friend void ConvertCodeListInSteps(std::string_view input, ListSystem system, Conversion& out, std::size_t stretch);
+  AnsiString list_;  // JIS and FANUC: the rewritten Shift-JIS list, or a stretch of it, the buffer of the steps
 };
 
 // Converts `input`, a list of the code system `system`. Raises nothing: a conversion error is
@@ -68,6 +69,12 @@ Conversion ConvertCodeList(std::string_view input, ListSystem system);
 
 // The same into `out`, whose buffers are reused (for converting many lists in a row).
 void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out);
+
+// ConvertCodeList by the steps alone, without a vector kernel. A JIS or FANUC list whose trimmed
+// text is at least two stretches long and ends in a byte above the blank is rewritten and decoded
+// `stretch` bytes of that text (whole tokens) at a time; 0 or 1: the whole list at once. Every
+// stretch gives the same result; ConvertCodeList takes 64 KB.
+void ConvertCodeListInSteps(std::string_view input, ListSystem system, Conversion& out, std::size_t stretch);
 
 // The 1-based byte position in `input` of the token whose piece holds byte `offset` (0-based) of
 // the text that the conversion of `input` decoded, or 0 when no piece holds it.

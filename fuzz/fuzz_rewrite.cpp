@@ -1,17 +1,35 @@
 // Rewriting arbitrary text: only the conversion error may escape, and a rewritten list has one
 // entry per token (a copied two-byte token or four digits) and one blank after each, the last
-// one included.
+// one included. And a conversion made a stretch at a time gives what the whole list gives.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "CodeList.h"
+#include "Conversion.h"
+
+namespace {
+
+// The conversion of `input` a stretch of `stretch` bytes at a time against the whole list.
+void CheckStretches(std::string_view input, convert::ListSystem system, std::size_t stretch) {
+  convert::Conversion whole, stretched;
+  convert::ConvertCodeListInSteps(input, system, whole, 0);
+  convert::ConvertCodeListInSteps(input, system, stretched, stretch);
+  if (whole.outcome != stretched.outcome || whole.text != stretched.text ||
+      whole.error.message != stretched.error.message || whole.error.position != stretched.error.position ||
+      whole.Trimmed(input) != stretched.Trimmed(input)) {
+    std::abort();
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const auto system = (data[0] & 1) ? convert::CodeSystem::Fanuc : convert::CodeSystem::Jis;
   const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::string_view text = convert::TrimCodeList(input, system);
+  CheckStretches(input, (data[0] & 1) ? convert::ListSystem::Fanuc : convert::ListSystem::Jis, 2 + (data[0] >> 1) % 16);
   std::string list;
   try {
     if (!convert::RewriteCodeList(text, system, list)) {
@@ -29,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool last = i + 1 == text.size();
     if (text[i] != ' ' && !last) continue;
     const std::size_t end = last ? text.size() : i;
-    const std::string token = text.substr(start, end - start);
+    const std::string token(text.substr(start, end - start));
     const std::string entry = token.size() == 2 ? token : convert::RewriteToken(token, system);
     if (list.compare(at, entry.size(), entry) != 0 || list[at + entry.size()] != ' ') std::abort();
     at += entry.size() + 1;

@@ -67,17 +67,26 @@ if unsanitized:
               f"exit {r.returncode}, out {r.stdout[:80]!r}, err {r.stderr[:300]!r}")
 
 # The peak memory of one long line, succeeding and failing: at most the line and its converted
-# text (what of it is made before the failure), with room to spare: half as much again and 24 MB.
+# text (what of it is made before the failure), with room to spare: each case's factor and 24 MB.
 if unsanitized:
     tokens = (b"82A0 8341 41 889F " * (30 * MB // 18)).rstrip()
     long_text = subprocess.run([quill, "decode"], input=tokens + b"\n", capture_output=True, check=True).stdout
+    jis_tokens = (b"2422 2424 41 3021 " * (30 * MB // 18)).rstrip()
+    jis_text = subprocess.run([quill, "decode", "-f", "jis"], input=jis_tokens + b"\n", capture_output=True,
+                              check=True).stdout
     cases = [
         ("decode of a 30 MB line", ["decode"], tokens + b"\n", len(long_text), 1.5),
-        ("decode of a 30 MB line failing at its end", ["decode"], tokens + b" 4G\n", len(long_text), 1.5),
+        ("decode of a 30 MB line failing at its end", ["decode"], tokens + b" 4G\n", len(long_text), 1.3),
         ("encode of a line of 30 MB of code lists' text", ["encode"], long_text, len(tokens), 1.5),
-        # JIS: the conversion keeps a trimmed copy of the list beside the line.
+        # JIS and FANUC lists are rewritten and decoded a stretch at a time: a line failing in its
+        # first tokens costs little more than itself, one failing at its end no whole rewritten
+        # list beside its text.
         ("decode -f jis of a 30 MB line failing at its first token", ["decode", "-f", "jis"],
-         b"GG22 " + tokens + b"\n", 0, 2.2),
+         b"GG22 " + tokens + b"\n", 0, 1.1),
+        ("decode -f jis of a 30 MB line failing at its first two-byte token", ["decode", "-f", "jis"],
+         b"G1 " + jis_tokens + b"\n", 0, 1.1),
+        ("decode -f jis of a 30 MB line failing at its end", ["decode", "-f", "jis"],
+         jis_tokens + b" G1\n", len(jis_text), 1.2),
     ]
     for name, args, data, converted, factor in cases:
         file = write("long_line.txt", data)

@@ -91,3 +91,54 @@ TEST(TokenPositionOfTextByte, NamesTheTokenThatMadeTheByte) {
 }
 
 }  // namespace
+
+// Lists rewritten and decoded a stretch at a time give what the whole list gives, wherever the
+// stretches end: every stretch size from the smallest to one of half the list is tried on each.
+struct StretchCase {
+  const char* name;
+  ListSystem system;
+  std::string input;
+};
+
+std::ostream& operator<<(std::ostream& os, const StretchCase& c) { return os << c.name; }
+
+class StretchCases : public ::testing::TestWithParam<StretchCase> {};
+
+TEST_P(StretchCases, GiveWhatTheWholeListGives) {
+  const StretchCase& c = GetParam();
+  convert::Conversion whole;
+  convert::ConvertCodeListInSteps(c.input, c.system, whole, 0);
+  for (std::size_t stretch = 2; 2 * stretch <= c.input.size(); ++stretch) {
+    convert::Conversion r;
+    convert::ConvertCodeListInSteps(c.input, c.system, r, stretch);
+    EXPECT_EQ(r.outcome, whole.outcome) << "stretch " << stretch;
+    EXPECT_EQ(r.Trimmed(c.input), whole.Trimmed(c.input)) << "stretch " << stretch;
+    EXPECT_EQ(r.text, whole.text) << "stretch " << stretch;
+    EXPECT_EQ(r.error.message, whole.error.message) << "stretch " << stretch;
+    EXPECT_EQ(r.error.position, whole.error.position) << "stretch " << stretch;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, StretchCases,
+    ::testing::Values(
+        StretchCase{"jis_decoded", J, " 2422 2424 41 3021 2422 42 2425 \t"},
+        StretchCase{"jis_fails_first", J, "G1 2422 2424 41 3021 2422 42 2425"},
+        StretchCase{"jis_fails_in_the_middle", J, "2422 2424 41 3021 zz 2422 42 2425 43"},
+        StretchCase{"jis_fails_at_the_end", J, "2422 2424 41 3021 2422 42 2425 G1"},
+        StretchCase{"jis_two_failing_tokens", J, "2422 41 4G 3021 2422 G1 2425 42"},
+        StretchCase{"jis_rewrite_fails_after_decoding_fails", J, "2422 41 4G 3021 2422 42 GG22 2425 42"},
+        StretchCase{"jis_one_byte_token_after_decoding_fails", J, "2422 41 4G 3021 2422 42 4 2425 42"},
+        StretchCase{"jis_empty_token", J, "2422 2424 41 3021  2422 42 2425 43"},
+        StretchCase{"jis_two_empty_tokens", J, "2422 2424 41   3021 2422 42 2425 43"},
+        StretchCase{"jis_rewrite_fails_last", J, "2422 2424 41 3021 2422 42 2425 242G"},
+        StretchCase{"jis_control_bytes_in_tokens", J, "2422 4\x01 \x01\x01 3021 \x02" "A 2422 42"},
+        StretchCase{"jis_line_breaks_and_zero_bytes", J, "2422 0A 3021 00 0D 0000 2422 0A 42"},
+        StretchCase{"jis_split_character", J, "2422 82 A0 3021 88 2422 9F 42 82"},
+        StretchCase{"jis_long_and_short_tokens", J, "242224 242 2422 41 2422242 3021 2422"},
+        StretchCase{"fanuc_decoded", F, "6422 6424 41 7021 6422 42 6425"},
+        StretchCase{"fanuc_fails_in_the_middle", F, "6422 6424 41 G1 7021 6422 42 6425"},
+        StretchCase{"fanuc_rewrite_fails", F, "6422 6424 41 G1 7021 6422 42 64G5"},
+        StretchCase{"fanuc_trailing_bytes", F, "6422 6424 41 G1 7021 6422 42 \x01\x01 \t"},
+        StretchCase{"fanuc_trailing_blank", F, "6422 6424 41 7021 6422 42 4 "}),
+    [](const auto& info) { return std::string(info.param.name); });
