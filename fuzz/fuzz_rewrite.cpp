@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool last = i + 1 == text.size();
     if (text[i] != ' ' && !last) continue;
     const std::size_t end = last ? text.size() : i;
-    const std::string token = text.substr(start, end - start);
+    const std::string token(text.substr(start, end - start));
     const std::string entry = token.size() == 2 ? token : convert::RewriteToken(token, system);
     if (list.compare(at, entry.size(), entry) != 0 || list[at + entry.size()] != ' ') std::abort();
     at += entry.size() + 1;
