@@ -95,9 +95,7 @@ Ahead::~Ahead() {
   munmap(memory_, memory_size_);
 }
 
-bool Ahead::Takeable() const {
-  return next_ <= last_ && slots_[next_ % slots_.size()].state == State::Free;
-}
+bool Ahead::Takeable() const { return next_ <= last_ && slots_[next_ % slots_.size()].state == State::Free; }
 
 void Ahead::TakeAndMake(std::unique_lock<std::mutex>& lock) {
   const std::size_t index = next_++;
@@ -152,8 +150,8 @@ void Ahead::Make(Piece& piece, std::size_t index) const {
   piece.written = 0;
   const off_t at = offset_ + static_cast<off_t>(index * piece_size_);
   while (piece.size < piece_size_) {
-    const ssize_t n = pread(fd_, piece.bytes + piece.size, piece_size_ - piece.size,
-                            at + static_cast<off_t>(piece.size));
+    const ssize_t n =
+        pread(fd_, piece.bytes + piece.size, piece_size_ - piece.size, at + static_cast<off_t>(piece.size));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       piece.error_number = errno;

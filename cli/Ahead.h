@@ -42,11 +42,11 @@ class Ahead {
  public:
   // A piece read and converted.
   struct Piece {
-    std::size_t size = 0;   // bytes of it read; fewer than a piece only where the file ends
-    std::size_t start = 0;  // where the lines converted start: after its first line feed, else `size`
-    std::size_t read = 0;   // the bytes from `start` on that the quick path converted, whole lines
-    std::size_t lines = 0;  // the lines in them
-    int error_number = 0;   // not 0: reading the piece failed for this reason
+    std::size_t size = 0;       // bytes of it read; fewer than a piece only where the file ends
+    std::size_t start = 0;      // where the lines converted start: after its first line feed, else `size`
+    std::size_t read = 0;       // the bytes from `start` on that the quick path converted, whole lines
+    std::size_t lines = 0;      // the lines in them
+    int error_number = 0;       // not 0: reading the piece failed for this reason
     char* bytes = nullptr;      // the piece as read
     char* converted = nullptr;  // its lines as converted, `written` bytes
     std::size_t written = 0;

@@ -14,21 +14,24 @@ using convert::ListSystem;
 enum class Action { System, Codes, KeepGoing, Tsv, Cp932, Utf8 };
 
 struct Option {
-  char short_name;             // 0 for none
+  char short_name;  // 0 for none
   std::string_view long_name;
-  Action action;               // System and Codes take a value
+  Action action;  // System and Codes take a value
 };
 
 // The options of each command.
-constexpr Option kDecodeOptions[] = {
-    {'f', "--from", Action::System}, {'k', "--keep-going", Action::KeepGoing},
-    {0, "--cp932", Action::Cp932},   {0, "--utf8", Action::Utf8}};
-constexpr Option kEncodeOptions[] = {
-    {'t', "--to", Action::System}, {'k', "--keep-going", Action::KeepGoing},
-    {0, "--cp932", Action::Cp932}, {0, "--utf8", Action::Utf8}};
-constexpr Option kShowOptions[] = {
-    {'f', "--from", Action::Codes}, {0, "--tsv", Action::Tsv},
-    {0, "--cp932", Action::Cp932},  {0, "--utf8", Action::Utf8}};
+constexpr Option kDecodeOptions[] = {{'f', "--from", Action::System},
+                                     {'k', "--keep-going", Action::KeepGoing},
+                                     {0, "--cp932", Action::Cp932},
+                                     {0, "--utf8", Action::Utf8}};
+constexpr Option kEncodeOptions[] = {{'t', "--to", Action::System},
+                                     {'k', "--keep-going", Action::KeepGoing},
+                                     {0, "--cp932", Action::Cp932},
+                                     {0, "--utf8", Action::Utf8}};
+constexpr Option kShowOptions[] = {{'f', "--from", Action::Codes},
+                                   {0, "--tsv", Action::Tsv},
+                                   {0, "--cp932", Action::Cp932},
+                                   {0, "--utf8", Action::Utf8}};
 
 bool ParseSystem(std::string_view name, ListSystem& system) {
   constexpr std::pair<std::string_view, ListSystem> kSystems[] = {
@@ -67,20 +70,12 @@ bool Matches(const Option& option, std::string_view arg, std::string_view& value
 // Applies one option; the error of a usage error, else empty.
 std::string Apply(Action action, std::string_view value, Options& options) {
   switch (action) {
-    case Action::Codes:
-      options.codes = true;
-      [[fallthrough]];
-    case Action::System:
-      return ParseSystem(value, options.system) ? "" : UnknownSystemError(value);
-    case Action::KeepGoing:
-      options.keep_going = true;
-      return "";
-    case Action::Tsv:
-      options.tsv = true;
-      return "";
+    case Action::Codes: options.codes = true; [[fallthrough]];
+    case Action::System: return ParseSystem(value, options.system) ? "" : UnknownSystemError(value);
+    case Action::KeepGoing: options.keep_going = true; return "";
+    case Action::Tsv: options.tsv = true; return "";
     case Action::Cp932:
-    case Action::Utf8:
-      break;
+    case Action::Utf8: break;
   }
   const TextChoice choice = action == Action::Cp932 ? TextChoice::Cp932 : TextChoice::Utf8;
   if (options.text != TextChoice::Default && options.text != choice) return TextChoicesExcludeError();
@@ -128,7 +123,7 @@ Parsed ParseArguments(int argc, const char* const* argv) {
   if (command != "decode" && command != "encode" && command != "show") return Failed(UnknownCommandError(command));
   const bool show = command == "show";
   options.direction = command == "encode" ? Direction::Encode : Direction::Decode;
-  const std::span<const Option> options_of_command = show                                   ? kShowOptions
+  const std::span<const Option> options_of_command = show                                     ? kShowOptions
                                                      : options.direction == Direction::Decode ? kDecodeOptions
                                                                                               : kEncodeOptions;
   bool options_end = false;

@@ -64,9 +64,9 @@ bool LineConverter::Convert(std::string_view line, std::string& out, LineError& 
 void LineConverter::UnreadableError(std::string_view line, const TextFailure& failure, std::string_view where,
                                     LineError& error) {
   error.column = codec_.CountChars(line.substr(0, failure.offset)) + 1;
-  error.message = BoxText(failure.code_point < 0
-                              ? NotTextMessage(line.substr(failure.offset, failure.length), codec_.Name())
-                              : NoCodeMessage({}, failure.code_point, where));
+  error.message =
+      BoxText(failure.code_point < 0 ? NotTextMessage(line.substr(failure.offset, failure.length), codec_.Name())
+                                     : NoCodeMessage({}, failure.code_point, where));
 }
 
 bool LineConverter::Decode(std::string_view line, std::string& out, LineError& error) {

@@ -41,7 +41,9 @@ const char kUsage[] =
 const char kVersion[] = "quill (Quillamor) " QUILLAMOR_VERSION_TEXT "\n";
 
 namespace {
-std::string UsageError(std::string message) { return "quill: " + std::move(message) + " (quill --help shows the usage)"; }
+std::string UsageError(std::string message) {
+  return "quill: " + std::move(message) + " (quill --help shows the usage)";
+}
 std::string Quoted(std::string_view text) {
   std::string quoted;
   quoted.reserve(text.size() + 2);
@@ -51,9 +53,13 @@ std::string Quoted(std::string_view text) {
 }  // namespace
 
 std::string NoCommandError() { return UsageError("no command"); }
-std::string TakesNoArgumentsError(std::string_view option) { return UsageError(std::string(option) + " takes no arguments"); }
+std::string TakesNoArgumentsError(std::string_view option) {
+  return UsageError(std::string(option) + " takes no arguments");
+}
 std::string UnknownCommandError(std::string_view command) { return UsageError("unknown command " + Quoted(command)); }
-std::string NeedsSystemError(std::string_view option) { return UsageError(std::string(option) + " needs sjis, jis or fanuc"); }
+std::string NeedsSystemError(std::string_view option) {
+  return UsageError(std::string(option) + " needs sjis, jis or fanuc");
+}
 std::string UnknownSystemError(std::string_view name) {
   return UsageError("unknown code system " + Quoted(name) + " (sjis, jis or fanuc)");
 }
@@ -64,7 +70,9 @@ std::string FileError(std::string_view name, int error_number) {
   return "quill: " + Printable(name) + ": " + std::strerror(error_number) + "\n";
 }
 std::string OutputError() { return "quill: cannot write the output\n"; }
-std::string InputIsOutputError(std::string_view name) { return "quill: " + Printable(name) + ": input file is output file\n"; }
+std::string InputIsOutputError(std::string_view name) {
+  return "quill: " + Printable(name) + ": input file is output file\n";
+}
 std::string OutOfMemoryError(std::string_view name, std::size_t line) {
   return "quill: " + Printable(name) + ":" + std::to_string(line) + ": " + std::strerror(ENOMEM) + "\n";
 }
@@ -100,8 +108,7 @@ const char* SystemName(ListSystem system) {
       return "\x4A\x49\x53\x83\x52\x81\x5B\x83\x68";
     case ListSystem::Fanuc:  // "ファナックコード"
       return "\x83\x74\x83\x40\x83\x69\x83\x62\x83\x4E\x83\x52\x81\x5B\x83\x68";
-    case ListSystem::ShiftJis:
-      break;
+    case ListSystem::ShiftJis: break;
   }
   // "シフトJISコード"
   return "\x83\x56\x83\x74\x83\x67\x4A\x49\x53\x83\x52\x81\x5B\x83\x68";
@@ -122,7 +129,8 @@ std::string NotTextMessage(std::string_view bytes, std::string_view encoding) {
   for (char c : bytes) vcl::AppendHex2(message, static_cast<unsigned char>(c));
   message += " \x82\xCD";  // " は"
   message.append(encoding);
-  message += "\x82\xCC\x95\xB6\x8E\x9A\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";  // "の文字ではありません"
+  message +=
+      "\x82\xCC\x95\xB6\x8E\x9A\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";  // "の文字ではありません"
   return message;
 }
 

@@ -97,7 +97,8 @@ std::string Notes(const CharacterFacts& f) {
 }  // namespace
 
 ShowListing::ShowListing(bool tsv, codepage::TextCodec& codec, Output& out) : tsv_(tsv), codec_(codec), out_(out) {
-  Line(Ascii(kTitles[0]), std::string_view(kTitles[0]).size(), std::vector<std::string>(kTitles + 1, std::end(kTitles)));
+  Line(Ascii(kTitles[0]), std::string_view(kTitles[0]).size(),
+       std::vector<std::string>(kTitles + 1, std::end(kTitles)));
 }
 
 void ShowListing::Character(char32_t code_point) {
@@ -107,30 +108,32 @@ void ShowListing::Character(char32_t code_point) {
 }
 
 void ShowListing::Cp932Character(std::string_view bytes) {
-  const unsigned code = bytes.size() == 1 ? static_cast<unsigned char>(bytes[0])
-                                          : static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]);
+  const unsigned code = bytes.size() == 1
+                            ? static_cast<unsigned char>(bytes[0])
+                            : static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]);
   // The zero byte is a character of a text, though no list has a code for it.
-  const CharacterFacts facts = code == 0 ? codepage::FactsOfCodePoint(0) : codepage::FactsOfCode(convert::ListSystem::ShiftJis, code);
+  const CharacterFacts facts =
+      code == 0 ? codepage::FactsOfCodePoint(0) : codepage::FactsOfCode(convert::ListSystem::ShiftJis, code);
   if (facts.status != FactsStatus::Found) return Reason(NotTextMessage(bytes, codepage::kCp932Name));
   Facts(facts);
 }
 
 void ShowListing::Code(convert::ListSystem system, std::string_view token) {
   std::uint32_t code = 0;
-  const CharacterFacts facts = codepage::ParseCode(token, code) ? codepage::FactsOfCode(system, code) : CharacterFacts{};
+  const CharacterFacts facts =
+      codepage::ParseCode(token, code) ? codepage::FactsOfCode(system, code) : CharacterFacts{};
   switch (facts.status) {
-    case FactsStatus::Found:
-      return Facts(facts);
-    case FactsStatus::NoCharacter:
-      return Reason(NotTextMessage(BytesOf(code), SystemName(system)));
+    case FactsStatus::Found: return Facts(facts);
+    case FactsStatus::NoCharacter: return Reason(NotTextMessage(BytesOf(code), SystemName(system)));
     case FactsStatus::NotACode:
-    case FactsStatus::NotInCp932:
-      break;
+    case FactsStatus::NotInCp932: break;
   }
   Reason(NotACodeMessage(token, system));
 }
 
-void ShowListing::NotText(std::string_view bytes, std::string_view encoding) { Reason(NotTextMessage(bytes, encoding)); }
+void ShowListing::NotText(std::string_view bytes, std::string_view encoding) {
+  Reason(NotTextMessage(bytes, encoding));
+}
 
 void ShowListing::Facts(const CharacterFacts& f) {
   std::size_t width = 0;
@@ -240,7 +243,8 @@ void ListText(std::string_view text, codepage::TextCodec& in_codec, ShowListing&
         ++i;
         continue;
       }
-      const long code_point = static_cast<unsigned char>(text[i]) < 0x80 ? text[i] : vcl::Utf8CodePointAt(text, i, length);
+      const long code_point =
+          static_cast<unsigned char>(text[i]) < 0x80 ? text[i] : vcl::Utf8CodePointAt(text, i, length);
       if (code_point < 0) {
         listing.NotText(text.substr(i, length), "UTF-8");
       } else {

@@ -27,12 +27,9 @@ namespace {
 
 std::unique_ptr<codepage::TextCodec> CodecFor(quill::TextChoice choice) {
   switch (choice) {
-    case quill::TextChoice::Cp932:
-      return codepage::MakeCp932Codec();
-    case quill::TextChoice::Utf8:
-      return codepage::MakeUtf8Codec();
-    case quill::TextChoice::Default:
-      break;
+    case quill::TextChoice::Cp932: return codepage::MakeCp932Codec();
+    case quill::TextChoice::Utf8: return codepage::MakeUtf8Codec();
+    case quill::TextChoice::Default: break;
   }
   return codepage::MakeDefaultCodec();
 }
@@ -46,7 +43,8 @@ constexpr unsigned kMostThreads = 3;
 // The processors this process may run on.
 unsigned Processors() {
   cpu_set_t set;
-  if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&set));
   return std::max(std::thread::hardware_concurrency(), 1u);
 }
 #endif
@@ -70,12 +68,9 @@ int main(int argc, char** argv) try {
     case quill::Command::Version:
       std::fputs(quill::kVersion, stdout);
       return std::fflush(stdout) == 0 ? quill::kExitOk : quill::kExitUsage;
-    case quill::Command::UsageError:
-      std::fprintf(stderr, "%s\n", parsed.error.c_str());
-      return quill::kExitUsage;
+    case quill::Command::UsageError: std::fprintf(stderr, "%s\n", parsed.error.c_str()); return quill::kExitUsage;
     case quill::Command::Run:
-    case quill::Command::Show:
-      break;
+    case quill::Command::Show: break;
   }
 
   quill::Options options = parsed.options;

@@ -29,9 +29,8 @@ struct RowRange {
   CodeKind kind;
 };
 constexpr RowRange kRowRanges[] = {
-    {1, 8, CodeKind::JisNonKanji},       {13, 13, CodeKind::NecSpecial},
-    {16, 47, CodeKind::JisLevel1Kanji},  {48, 84, CodeKind::JisLevel2Kanji},
-    {89, 92, CodeKind::NecSelectedIbm},  {95, 114, CodeKind::UserDefined},
+    {1, 8, CodeKind::JisNonKanji},      {13, 13, CodeKind::NecSpecial},     {16, 47, CodeKind::JisLevel1Kanji},
+    {48, 84, CodeKind::JisLevel2Kanji}, {89, 92, CodeKind::NecSelectedIbm}, {95, 114, CodeKind::UserDefined},
     {115, 120, CodeKind::Ibm},
 };
 
@@ -44,7 +43,8 @@ std::optional<Cp932Code> Describe(unsigned code) {
     described.kind = code < 0x80 ? CodeKind::Ascii : CodeKind::HalfWidthKatakana;
     return described;
   }
-  const auto [first, second] = convert::SjisToJis(static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code & 0xFF));
+  const auto [first, second] =
+      convert::SjisToJis(static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code & 0xFF));
   const unsigned row = first - 0x20u, cell = second - 0x20u;
   for (const RowRange& range : kRowRanges) {
     if (row < range.first || row > range.last) continue;
@@ -85,11 +85,13 @@ const std::vector<Twin>& Twins() {
       for (unsigned trail = 0; trail < 256; ++trail) {
         const unsigned code = lead << 8 | trail;
         const std::int32_t code_point = Reads(code);
-        if (code_point >= 0 && cp932::kCodes[code_point] != code) found.push_back({static_cast<char32_t>(code_point), code});
+        if (code_point >= 0 && cp932::kCodes[code_point] != code)
+          found.push_back({static_cast<char32_t>(code_point), code});
       }
     }
-    std::sort(found.begin(), found.end(),
-              [](const Twin& a, const Twin& b) { return a.code_point != b.code_point ? a.code_point < b.code_point : a.code < b.code; });
+    std::sort(found.begin(), found.end(), [](const Twin& a, const Twin& b) {
+      return a.code_point != b.code_point ? a.code_point < b.code_point : a.code < b.code;
+    });
     return found;
   }();
   return twins;
@@ -137,7 +139,8 @@ CharacterFacts FactsOfCode(ListSystem system, std::uint32_t code) {
     // zero byte (which a list decodes to nothing) are no character.
     if (!vcl::IsCp932SingleByte(static_cast<std::uint8_t>(code))) return Failed(FactsStatus::NoCharacter);
   } else if (system == ListSystem::ShiftJis) {
-    if (!vcl::IsCp932LeadByte(static_cast<char>(code >> 8)) || !vcl::IsCp932TrailByte(static_cast<std::uint8_t>(code & 0xFF))) {
+    if (!vcl::IsCp932LeadByte(static_cast<char>(code >> 8)) ||
+        !vcl::IsCp932TrailByte(static_cast<std::uint8_t>(code & 0xFF))) {
       return Failed(FactsStatus::NotACode);
     }
   } else {
@@ -156,12 +159,9 @@ CharacterFacts FactsOfCode(ListSystem system, std::uint32_t code) {
 std::uint32_t CodeOfRowCell(ListSystem system, unsigned row, unsigned cell) {
   const auto first = static_cast<std::uint8_t>(0x20 + row), second = static_cast<std::uint8_t>(0x20 + cell);
   switch (system) {
-    case ListSystem::Jis:
-      return static_cast<std::uint32_t>(first) << 8 | second;
-    case ListSystem::Fanuc:
-      return static_cast<std::uint32_t>(convert::JisToFanucFirst(first)) << 8 | second;
-    case ListSystem::ShiftJis:
-      break;
+    case ListSystem::Jis: return static_cast<std::uint32_t>(first) << 8 | second;
+    case ListSystem::Fanuc: return static_cast<std::uint32_t>(convert::JisToFanucFirst(first)) << 8 | second;
+    case ListSystem::ShiftJis: break;
   }
   const auto [lead, trail] = convert::JisToSjis(first, second);
   return static_cast<std::uint32_t>(lead) << 8 | trail;
@@ -190,24 +190,15 @@ bool ParseCode(std::string_view text, std::uint32_t& code) {
 
 const char* KindName(CodeKind kind) {
   switch (kind) {
-    case CodeKind::Ascii:
-      return "ASCII";
-    case CodeKind::HalfWidthKatakana:
-      return "half-width katakana";
-    case CodeKind::JisNonKanji:
-      return "JIS X 0208 non-kanji";
-    case CodeKind::JisLevel1Kanji:
-      return "JIS X 0208 level 1 kanji";
-    case CodeKind::JisLevel2Kanji:
-      return "JIS X 0208 level 2 kanji";
-    case CodeKind::NecSpecial:
-      return "NEC special character";
-    case CodeKind::NecSelectedIbm:
-      return "NEC-selected IBM extension";
-    case CodeKind::UserDefined:
-      return "user-defined";
-    case CodeKind::Ibm:
-      break;
+    case CodeKind::Ascii: return "ASCII";
+    case CodeKind::HalfWidthKatakana: return "half-width katakana";
+    case CodeKind::JisNonKanji: return "JIS X 0208 non-kanji";
+    case CodeKind::JisLevel1Kanji: return "JIS X 0208 level 1 kanji";
+    case CodeKind::JisLevel2Kanji: return "JIS X 0208 level 2 kanji";
+    case CodeKind::NecSpecial: return "NEC special character";
+    case CodeKind::NecSelectedIbm: return "NEC-selected IBM extension";
+    case CodeKind::UserDefined: return "user-defined";
+    case CodeKind::Ibm: break;
   }
   return "IBM extension";
 }

@@ -39,7 +39,8 @@ class Mapping {
   explicit Mapping(const char* path) : double_(kLeads * kTrails, -1), code_(0x10000, 0) {
     for (unsigned b = 0, leads = 0, trails = 0; b < 256; ++b) {
       lead_index_[b] = vcl::IsCp932LeadByte(static_cast<char>(b)) ? static_cast<std::uint8_t>(leads++) : kNoIndex;
-      trail_index_[b] = vcl::IsCp932TrailByte(static_cast<std::uint8_t>(b)) ? static_cast<std::uint8_t>(trails++) : kNoIndex;
+      trail_index_[b] =
+          vcl::IsCp932TrailByte(static_cast<std::uint8_t>(b)) ? static_cast<std::uint8_t>(trails++) : kNoIndex;
       single_[b] = -1;
     }
     std::ifstream in(path);
@@ -73,7 +74,8 @@ class Mapping {
       throw std::runtime_error("mapping line " + std::to_string(number) + " is not CODE U+XXXX WAY");
     }
     const std::string w = way;
-    if (w != "both" && w != "decode" && w != "encode") throw std::runtime_error("mapping line " + std::to_string(number) + ": " + w);
+    if (w != "both" && w != "decode" && w != "encode")
+      throw std::runtime_error("mapping line " + std::to_string(number) + ": " + w);
     if (w != "encode") SetRead(code, static_cast<std::int32_t>(cp), number);
     if (w == "decode") return;
     if (code_[cp] != 0) throw std::runtime_error("mapping line " + std::to_string(number) + ": a second code written");
@@ -87,7 +89,8 @@ class Mapping {
     } else if (code > 0xFF && lead_index_[code >> 8] != kNoIndex && trail_index_[code & 0xFF] != kNoIndex) {
       slot = &double_[lead_index_[code >> 8] * kTrails + trail_index_[code & 0xFF]];
     }
-    if (!slot || *slot != -1) throw std::runtime_error("mapping line " + std::to_string(number) + ": no such code, or twice");
+    if (!slot || *slot != -1)
+      throw std::runtime_error("mapping line " + std::to_string(number) + ": no such code, or twice");
     *slot = cp;
   }
 
@@ -101,7 +104,8 @@ class Mapping {
     unsigned encode_only = 0;
     for (unsigned cp = 0; cp < 0x10000; ++cp) {
       const unsigned code = code_[cp];
-      if (code == 0 || (code <= 0xFF ? Single(code) : Double(code >> 8, code & 0xFF)) == static_cast<std::int32_t>(cp)) continue;
+      if (code == 0 || (code <= 0xFF ? Single(code) : Double(code >> 8, code & 0xFF)) == static_cast<std::int32_t>(cp))
+        continue;
       if (codepage::WindowsFormOf(cp) == cp || code_[codepage::WindowsFormOf(cp)] != code) {
         throw std::runtime_error("U+" + std::to_string(cp) + " is written as another character's code");
       }
@@ -158,7 +162,8 @@ void BuildQuickTables(const Mapping& m, Tables& t) {
     char token[5] = {};
     if (pair >= 0x80 && m.Code(pair) != 0) convert::PutToken<convert::ListSystem::ShiftJis>(token, m.Code(pair));
     t.sjis_tokens[pair] = static_cast<unsigned char>(token[0]) | static_cast<unsigned char>(token[1]) << 8 |
-                          static_cast<unsigned char>(token[2]) << 16 | static_cast<std::uint32_t>(static_cast<unsigned char>(token[3])) << 24;
+                          static_cast<unsigned char>(token[2]) << 16 |
+                          static_cast<std::uint32_t>(static_cast<unsigned char>(token[3])) << 24;
   }
 }
 

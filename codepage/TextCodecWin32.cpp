@@ -17,12 +17,10 @@ constexpr UINT kCp932 = 932;
 bool ToWide(UINT cp, std::string_view in, std::wstring& out) {
   out.clear();
   if (in.empty()) return true;
-  const int n = MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, in.data(), static_cast<int>(in.size()),
-                                    nullptr, 0);
+  const int n = MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, in.data(), static_cast<int>(in.size()), nullptr, 0);
   if (n <= 0) return false;
   out.resize(static_cast<std::size_t>(n));
-  return MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, in.data(), static_cast<int>(in.size()),
-                             out.data(), n) == n;
+  return MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, in.data(), static_cast<int>(in.size()), out.data(), n) == n;
 }
 
 // UTF-16 into code page `cp`, refusing every character that has no exact form there: no default
@@ -33,8 +31,8 @@ bool FromWide(UINT cp, std::wstring_view in, std::string& out) {
   const bool utf8 = cp == CP_UTF8;
   BOOL used_default = FALSE;
   const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-  const int n = WideCharToMultiByte(cp, flags, in.data(), static_cast<int>(in.size()), nullptr, 0,
-                                    nullptr, utf8 ? nullptr : &used_default);
+  const int n = WideCharToMultiByte(cp, flags, in.data(), static_cast<int>(in.size()), nullptr, 0, nullptr,
+                                    utf8 ? nullptr : &used_default);
   if (n <= 0 || used_default) return false;
   out.resize(static_cast<std::size_t>(n));
   if (WideCharToMultiByte(cp, flags, in.data(), static_cast<int>(in.size()), out.data(), n, nullptr,

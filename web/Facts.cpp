@@ -31,12 +31,9 @@ using convert::ListSystem;
 
 ListSystem SystemOf(int system) {
   switch (system) {
-    case 1:
-      return ListSystem::Jis;
-    case 2:
-      return ListSystem::Fanuc;
-    default:
-      return ListSystem::ShiftJis;
+    case 1: return ListSystem::Jis;
+    case 2: return ListSystem::Fanuc;
+    default: return ListSystem::ShiftJis;
   }
 }
 
@@ -143,7 +140,8 @@ void AppendCharacter(std::string& json, char32_t code_point) {
 // The record of the code `token` of `system`, as quill show -f lists it.
 void AppendCode(std::string& json, ListSystem system, std::string_view token) {
   std::uint32_t code = 0;
-  const CharacterFacts facts = codepage::ParseCode(token, code) ? codepage::FactsOfCode(system, code) : CharacterFacts{};
+  const CharacterFacts facts =
+      codepage::ParseCode(token, code) ? codepage::FactsOfCode(system, code) : CharacterFacts{};
   AppendRecord(json, ShowLine([&](quill::ShowListing& l) { l.Code(system, token); }), facts);
   json.pop_back();
   json += ",\"asked\":";

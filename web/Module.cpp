@@ -30,12 +30,9 @@ using convert::ListSystem;
 
 ListSystem SystemOf(int system) {
   switch (system) {
-    case 1:
-      return ListSystem::Jis;
-    case 2:
-      return ListSystem::Fanuc;
-    default:
-      return ListSystem::ShiftJis;
+    case 1: return ListSystem::Jis;
+    case 2: return ListSystem::Fanuc;
+    default: return ListSystem::ShiftJis;
   }
 }
 
