@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "Entry.h"
 #include "CharacterFacts.h"
 #include "OutputBuffer.h"
 #include "Quill.h"
@@ -19,31 +20,17 @@
 #include "TextCodec.h"
 #include "Utf8.h"
 
-#define QW_EXPORT extern "C" __attribute__((used, visibility("default")))
-
-extern "C" char* qw_input(std::size_t size);  // Module.cpp
-
 namespace {
+
+using web::SystemOf;
+using web::Utf8;
 
 using codepage::CharacterFacts;
 using codepage::FactsStatus;
 using convert::ListSystem;
 
-ListSystem SystemOf(int system) {
-  switch (system) {
-    case 1: return ListSystem::Jis;
-    case 2: return ListSystem::Fanuc;
-    default: return ListSystem::ShiftJis;
-  }
-}
-
 // The page's input as Module.cpp holds it: qw_input(size) keeps the bytes written there.
 std::string_view Input(std::size_t size) { return {qw_input(size), size}; }
-
-codepage::TextCodec& Utf8() {
-  static const std::unique_ptr<codepage::TextCodec> codec = codepage::MakeUtf8Codec();
-  return *codec;
-}
 
 class Collected final : public quill::Output {
  public:

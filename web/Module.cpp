@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "Entry.h"
 #include "Arguments.h"
 #include "LineConverter.h"
 #include "LineStream.h"
@@ -21,29 +22,17 @@
 #include "Utf16.h"
 #include "Utf8.h"
 
-#define QW_EXPORT extern "C" __attribute__((used, visibility("default")))
-
 namespace {
+
+using web::SystemOf;
+using web::Utf8;
 
 using convert::Direction;
 using convert::ListSystem;
 
-ListSystem SystemOf(int system) {
-  switch (system) {
-    case 1: return ListSystem::Jis;
-    case 2: return ListSystem::Fanuc;
-    default: return ListSystem::ShiftJis;
-  }
-}
-
 Direction DirectionOf(int direction) { return direction == 1 ? Direction::Encode : Direction::Decode; }
 
 std::string input;  // the page's input, UTF-8 or code page 932 bytes
-
-codepage::TextCodec& Utf8() {
-  static const std::unique_ptr<codepage::TextCodec> codec = codepage::MakeUtf8Codec();
-  return *codec;
-}
 
 // Typed text ----------------------------------------------------------------------------------
 
