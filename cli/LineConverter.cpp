@@ -23,6 +23,19 @@ std::size_t FirstLineBreak(std::string_view text) {
   return lf ? before : std::string_view::npos;
 }
 
+// What convert::EncodeCodeList returns for code page 932 `text`, without the list: the text is
+// encoded a step of whole characters at a time into `scratch`.
+std::size_t FirstWithoutCode(std::string_view text, convert::ListSystem system, std::string& scratch) {
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = codepage::Cp932StepEnd(text, start);
+    scratch.clear();
+    const std::size_t bad = convert::EncodeCodeList(text.substr(start, end - start), system, scratch);
+    if (bad != convert::kEncoded) return start + bad;
+    start = end;
+  }
+  return convert::kEncoded;
+}
+
 }  // namespace
 
 const convert::QuickTables* LineConverter::QuickTablesFor(Direction direction, codepage::TextCodec& codec) {
@@ -70,8 +83,9 @@ void LineConverter::UnreadableError(std::string_view line, const TextFailure& fa
 }
 
 bool LineConverter::Decode(std::string_view line, std::string& out, LineError& error) {
-  // A code list is ASCII as a rule, the same bytes in every encoding quill reads.
-  if (codec_.AsciiCompatible() && vcl::IsAscii(line)) return DecodeList(line, out, error);
+  // A code list is ASCII as a rule, the same bytes in every encoding quill reads; code page 932
+  // is read where it stands.
+  if (codec_.IsCp932() || (codec_.AsciiCompatible() && vcl::IsAscii(line))) return DecodeList(line, out, error);
   TextFailure failure;
   if (codec_.ToCp932(line, cp932_, failure)) return DecodeList(cp932_, out, error);
   // A failing token before the character comes first: the whole tokens before it are tried.
@@ -94,7 +108,13 @@ bool LineConverter::DecodeList(std::string_view list, std::string& out, LineErro
   // What of the text cannot be written, first: bytes that are no text of the output encoding
   // (but not a lead byte at the very end of a failed list, waiting for the trail byte that the
   // failing token did not give), or a line break, which would split the line.
-  bool no_text = !codec_.FromCp932(text, out, failure);
+  bool no_text;
+  if (conversion_.Failed() && !keeps_failed_text_) {
+    out.clear();
+    no_text = !codepage::CheckFromCp932(codec_, text, failure);
+  } else {
+    no_text = !codec_.FromCp932(text, out, failure);
+  }
   if (no_text && conversion_.Failed() && failure.offset + 1 == text.size() && vcl::IsCp932LeadByte(text.back())) {
     no_text = false;
   }
@@ -126,29 +146,34 @@ void LineConverter::TextError(std::string_view list, std::string_view text, cons
 }
 
 bool LineConverter::Encode(std::string_view line, std::string& out, LineError& error) {
+  // Code page 932 text is encoded where it stands (the codec's conversion would copy it).
+  if (codec_.IsCp932()) return EncodeText(line, out, error, true);
   TextFailure failure;
-  if (codec_.ToCp932(line, cp932_, failure)) return EncodeText(cp932_, out, error);
-  // A character before it that has no code in the system comes first.
+  if (codec_.ToCp932(line, cp932_, failure)) return EncodeText(cp932_, out, error, true);
+  // A character before it that has no code in the system comes first; the list of the characters
+  // before it is not kept.
   TextFailure ignored;
-  if (codec_.ToCp932(line.substr(0, failure.offset), cp932_, ignored) && !EncodeText(cp932_, out, error)) {
+  if (codec_.ToCp932(line.substr(0, failure.offset), cp932_, ignored) && !EncodeText(cp932_, out, error, false)) {
     return false;
   }
+  out.clear();
   UnreadableError(line, failure, SystemName(system_), error);
   return false;
 }
 
-bool LineConverter::EncodeText(std::string_view text, std::string& out, LineError& error) {
+bool LineConverter::EncodeText(std::string_view text, std::string& out, LineError& error, bool keep) {
   out.clear();
   TextFailure failure;
   if (codec_.IsCp932() && !codepage::CheckCp932(text, failure)) {
-    // Bytes that are no code page 932 text; a character before them without a code comes first.
-    if (!EncodeText(text.substr(0, failure.offset), out, error)) return false;
+    // Bytes that are no code page 932 text; a character before them without a code comes first
+    // (their list is not kept).
+    if (!EncodeText(text.substr(0, failure.offset), out, error, false)) return false;
     out.clear();
     error.column = vcl::CountCp932Chars(text.substr(0, failure.offset)) + 1;
     error.message = BoxText(NotTextMessage(text.substr(failure.offset, failure.length), codepage::kCp932Name));
     return false;
   }
-  const std::size_t bad = convert::EncodeCodeList(text, system_, out);
+  const std::size_t bad = keep ? convert::EncodeCodeList(text, system_, out) : FirstWithoutCode(text, system_, out);
   if (bad == convert::kEncoded) return true;
   error.column = vcl::CountCp932Chars(text.substr(0, bad)) + 1;
   const std::size_t length = vcl::Cp932CharLength(text.substr(bad));

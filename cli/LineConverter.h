@@ -23,10 +23,22 @@ struct LineError {
 
 class LineConverter {
  public:
-  LineConverter(Direction direction, convert::ListSystem system, codepage::TextCodec& codec)
-      : direction_(direction), system_(system), codec_(codec), quick_(QuickTablesFor(direction, codec)) {}
+  // What Convert leaves in `out` for a code list that fails to decode: the text decoded before
+  // its failing token, in the output encoding (Kept), or nothing (Dropped, for a caller that
+  // writes no part of a failed line: that text is then only checked for what cannot be written,
+  // a step at a time, and never held whole).
+  enum class FailedText { Kept, Dropped };
 
-  // True with `out` replaced by the converted line; false with `error`.
+  LineConverter(Direction direction, convert::ListSystem system, codepage::TextCodec& codec,
+                FailedText failed_text = FailedText::Kept)
+      : direction_(direction),
+        system_(system),
+        codec_(codec),
+        quick_(QuickTablesFor(direction, codec)),
+        keeps_failed_text_(failed_text == FailedText::Kept) {}
+
+  // True with `out` replaced by the converted line; false with `error`, and `out` as FailedText
+  // says for a list that fails to decode, empty for a text that fails to encode.
   bool Convert(std::string_view line, std::string& out, LineError& error);
 
   // The quick path alone: true with the converted line appended to `out`, false when the line is
@@ -48,7 +60,9 @@ class LineConverter {
   bool Encode(std::string_view line, std::string& out, LineError& error);
   // The conversion of a code list and of a text, both code page 932.
   bool DecodeList(std::string_view list, std::string& out, LineError& error);
-  bool EncodeText(std::string_view text, std::string& out, LineError& error);
+  // `keep` false for a text that is checked alone, its list not kept: true where each character
+  // has a code, with `out` unspecified.
+  bool EncodeText(std::string_view text, std::string& out, LineError& error, bool keep);
   // The error of a decoded text that cannot be written: bytes that are no text of the output
   // encoding at `failure`, or a line break at `line_break` (npos for none), whichever comes first.
   void TextError(std::string_view list, std::string_view text, const codepage::TextFailure* failure,
@@ -64,6 +78,7 @@ class LineConverter {
   convert::ListSystem system_;
   codepage::TextCodec& codec_;
   const convert::QuickTables* quick_;
+  bool keeps_failed_text_;
   std::string cp932_;
   convert::Conversion conversion_;
 };

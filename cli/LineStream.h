@@ -22,7 +22,7 @@ class LineStream {
   LineStream(const Options& options, codepage::TextCodec& codec, Output& out, Output& err)
       : keep_going_(options.keep_going),
         reads_utf8_(codec.ReadsUtf8()),
-        converter_(options.direction, options.system, codec),
+        converter_(options.direction, options.system, codec, LineConverter::FailedText::Dropped),
         out_(out),
         err_(err) {}
 

@@ -1,5 +1,7 @@
 #include "TextCodec.h"
 
+#include <algorithm>
+
 #include "Cp932Bytes.h"
 
 namespace codepage {
@@ -19,6 +21,25 @@ bool CheckCp932Shape(std::string_view in, TextFailure& failure) {
       return false;
     }
     i += length;
+  }
+  return true;
+}
+
+std::size_t Cp932StepEnd(std::string_view in, std::size_t start, std::size_t step) {
+  std::size_t end = start;
+  while (end < in.size() && end - start < step) end += vcl::IsCp932LeadByte(in[end]) ? 2 : 1;
+  return std::min(end, in.size());
+}
+
+bool CheckFromCp932(TextCodec& codec, std::string_view in, TextFailure& failure, std::size_t step) {
+  std::string scratch;
+  for (std::size_t start = 0; start < in.size();) {
+    const std::size_t end = Cp932StepEnd(in, start, step);
+    if (!codec.FromCp932(in.substr(start, end - start), scratch, failure)) {
+      failure.offset += start;
+      return false;
+    }
+    start = end;
   }
   return true;
 }

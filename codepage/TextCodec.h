@@ -71,6 +71,18 @@ std::unique_ptr<TextCodec> MakeDefaultCodec();
 // failure is -1.
 bool CheckCp932(std::string_view in, TextFailure& failure);
 
+// The end of the step of code page 932 text `in` that starts at `start`, a character boundary:
+// whole characters (a lead byte takes the byte after it) of at least `step` bytes, or the rest of
+// the text. A lead byte as the text's last byte ends the last step alone.
+inline constexpr std::size_t kCheckStep = std::size_t{1} << 16;
+std::size_t Cp932StepEnd(std::string_view in, std::size_t start, std::size_t step = kCheckStep);
+
+// What codec.FromCp932 gives for `in` but the converted text: false with the same failure, true
+// where it converts. The text is converted a step (Cp932StepEnd) at a time into one reused
+// buffer, so that checking a long text costs the memory of a step rather than of the text's
+// whole conversion.
+bool CheckFromCp932(TextCodec& codec, std::string_view in, TextFailure& failure, std::size_t step = kCheckStep);
+
 // The Unicode code point of one code page 932 character, or -1.
 long Cp932CodePoint(std::string_view character);
 

@@ -67,7 +67,9 @@ if unsanitized:
               f"exit {r.returncode}, out {r.stdout[:80]!r}, err {r.stderr[:300]!r}")
 
 # The peak memory of one long line, succeeding and failing: at most the line and its converted
-# text (what of it is made before the failure), with room to spare: each case's factor and 24 MB.
+# text (what of it is made before the failure), with room to spare: each case's factor and 10 MB.
+# A line failing at its end costs what it would cost converting: its text is checked for what
+# cannot be written, not converted a second time beside the line's code page 932 text.
 if unsanitized:
     tokens = (b"82A0 8341 41 889F " * (30 * MB // 18)).rstrip()
     long_text = subprocess.run([quill, "decode"], input=tokens + b"\n", capture_output=True, check=True).stdout
@@ -76,17 +78,20 @@ if unsanitized:
                               check=True).stdout
     cases = [
         ("decode of a 30 MB line", ["decode"], tokens + b"\n", len(long_text), 1.5),
-        ("decode of a 30 MB line failing at its end", ["decode"], tokens + b" 4G\n", len(long_text), 1.3),
+        ("decode of a 30 MB line failing at its end", ["decode"], tokens + b" 4G\n", len(long_text), 1.1),
         ("encode of a line of 30 MB of code lists' text", ["encode"], long_text, len(tokens), 1.5),
+        # A character that code page 932 lacks (U+20AC) at the end.
+        ("encode of a line of 30 MB of code lists' text failing at its end", ["encode"],
+         long_text.rstrip(b"\n") + "\u20ac\n".encode(), len(tokens), 1.1),
         # JIS and FANUC lists are rewritten and decoded a stretch at a time: a line failing in its
         # first tokens costs little more than itself, one failing at its end no whole rewritten
         # list beside its text.
         ("decode -f jis of a 30 MB line failing at its first token", ["decode", "-f", "jis"],
-         b"GG22 " + tokens + b"\n", 0, 1.1),
+         b"GG22 " + tokens + b"\n", 0, 1.2),
         ("decode -f jis of a 30 MB line failing at its first two-byte token", ["decode", "-f", "jis"],
-         b"G1 " + jis_tokens + b"\n", 0, 1.1),
+         b"G1 " + jis_tokens + b"\n", 0, 1.2),
         ("decode -f jis of a 30 MB line failing at its end", ["decode", "-f", "jis"],
-         jis_tokens + b" G1\n", len(jis_text), 1.2),
+         jis_tokens + b" G1\n", len(jis_text), 1.1),
     ]
     for name, args, data, converted, factor in cases:
         file = write("long_line.txt", data)
@@ -95,7 +100,7 @@ if unsanitized:
         r = subprocess.run(["/usr/bin/time", "-f", "%M", quill, *args, file], stdout=subprocess.DEVNULL,
                            stderr=subprocess.PIPE)
         peak = int(r.stderr.split()[-1]) * 1024
-        bound = factor * (len(data) + converted) + 24 * MB
+        bound = factor * (len(data) + converted) + 10 * MB
         check(f"peak memory: {name}: {peak / MB:.0f} MB for {len(data) / MB:.0f} MB in, "
               f"{converted / MB:.0f} MB converted", peak <= bound, f"more than {bound / MB:.0f} MB")
 
