@@ -47,25 +47,40 @@ bool Rewrite(std::string_view input, ListSystem system, std::size_t leading, Ans
   return false;
 }
 
-// Takes decoded pieces into `text` in place. Room for `capacity` bytes, which the pieces never
-// exceed, is reserved at once and taken a step at a time as the pieces come, so that a long list
-// failing early costs little memory.
+// Decodes tokens into `text` in place, a stretch of them at a time. Room for `capacity` bytes,
+// which the pieces never exceed, is reserved at once, and each stretch takes room for its own
+// pieces before it is decoded (at most its size and one byte: a token of at least one byte and its
+// blank give at most two), so that a long list failing early costs little memory and no piece is
+// checked for room.
 class Pieces {
  public:
-  Pieces(AnsiString& text, std::size_t capacity) : text_(text), capacity_(capacity) {
+  Pieces(AnsiString& text, std::size_t capacity) : text_(text) {
     text_.clear();
     text_.reserve(capacity);
-    base_ = text_.data();  // stays: the text never grows beyond what is reserved
   }
-  void operator()(std::string_view piece) {
-    if (size_ + 2 > room_) {
-      room_ = std::min(capacity_, room_ + kStep);
-      text_.resize(room_);
+  // Decodes `tokens` as DecodeTokens does, their pieces after those taken so far. Where a token
+  // fails, Tokens() counts those before it.
+  void Decode(std::string_view tokens) {
+    text_.resize(size_ + tokens.size() + 1);
+    // The decoding's state is kept in locals and stored back when it ends: this object is not
+    // written through the text's `char*`, which may point anywhere as far as the compiler knows.
+    char* const base = text_.data();
+    std::size_t size = size_;
+    std::size_t count = tokens_;
+    try {
+      DecodeTokens(tokens, [base, &size, &count](std::string_view piece) {
+        if (!piece.empty()) base[size] = piece[0];
+        if (piece.size() > 1) base[size + 1] = piece[1];
+        size += piece.size();
+        ++count;
+      });
+    } catch (...) {
+      size_ = size;
+      tokens_ = count;
+      throw;
     }
-    if (!piece.empty()) base_[size_] = piece[0];
-    if (piece.size() > 1) base_[size_ + 1] = piece[1];
-    size_ += piece.size();
-    ++tokens_;
+    size_ = size;
+    tokens_ = count;
   }
   // Cuts the text to the pieces taken.
   void Finish() { text_.resize(size_); }
@@ -73,12 +88,8 @@ class Pieces {
   std::size_t Tokens() const { return tokens_; }
 
  private:
-  static constexpr std::size_t kStep = std::size_t{1} << 16;
   AnsiString& text_;
-  std::size_t capacity_;
-  char* base_ = nullptr;
   std::size_t size_ = 0;
-  std::size_t room_ = 0;
   std::size_t tokens_ = 0;
 };
 
@@ -96,10 +107,24 @@ void Decode(std::string_view input, ListSystem system, std::string_view list, st
   // Every token of at least one byte and its blank give at most two bytes: the text fits in the
   // list's size.
   Pieces pieces(out.text, list.size() + 1);
+  // A list trimmed to fewer than 2 bytes is none (DecodeCodeList). It ends in a token.
+  const std::string_view text = vcl::TrimView(list);
+  if (text.size() < 2) {
+    out.outcome = ConvertOutcome::NothingToDecode;
+    return;
+  }
   try {
-    const bool decoded = DecodeCodeList(list, pieces);
+    // Stretches of whole tokens: each but the last ends before a blank, at least kStretch bytes
+    // on.
+    for (std::size_t start = 0;;) {
+      std::size_t end = text.size();
+      if (end - start > kStretch) end = std::min(end, text.find(' ', start + kStretch));
+      pieces.Decode(text.substr(start, end - start));
+      if (end == text.size()) break;
+      start = end + 1;
+    }
     pieces.Finish();
-    out.outcome = decoded ? ConvertOutcome::Decoded : ConvertOutcome::NothingToDecode;
+    out.outcome = ConvertOutcome::Decoded;
   } catch (const vcl::EConvertError& e) {
     pieces.Finish();
     out.outcome = ConvertOutcome::DecodeFailed;
@@ -150,7 +175,7 @@ bool ConvertInStretches(std::string_view input, ListSystem system, std::size_t l
     if (decoding) {
       try {
         // The entries of the stretch, without the blank after the last.
-        DecodeTokens(std::string_view(list).substr(0, list.size() - 1), pieces);
+        pieces.Decode(std::string_view(list).substr(0, list.size() - 1));
       } catch (const vcl::EConvertError& e) {
         decoding = false;
         out.error.message = e.Message();
