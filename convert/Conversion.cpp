@@ -102,8 +102,10 @@ std::size_t FailingPosition(std::string_view input, ListSystem system, std::size
   return leading + TokenStart(tokens_of, tokens) + 1;
 }
 
-// Decodes the Shift-JIS `list` of `input` into out.text, with the outcome.
-void Decode(std::string_view input, ListSystem system, std::string_view list, std::size_t leading, Conversion& out) {
+// Decodes the Shift-JIS `list` of `input` into out.text, with the outcome, `stretch` bytes of the
+// trimmed list (whole tokens) at a time; 0 or 1: all of it at once.
+void Decode(std::string_view input, ListSystem system, std::string_view list, std::size_t leading, std::size_t stretch,
+            Conversion& out) {
   // Every token of at least one byte and its blank give at most two bytes: the text fits in the
   // list's size.
   Pieces pieces(out.text, list.size() + 1);
@@ -113,12 +115,13 @@ void Decode(std::string_view input, ListSystem system, std::string_view list, st
     out.outcome = ConvertOutcome::NothingToDecode;
     return;
   }
+  if (stretch < 2) stretch = text.size();
   try {
-    // Stretches of whole tokens: each but the last ends before a blank, at least kStretch bytes
-    // on.
+    // Stretches of whole tokens: each but the last ends before a blank, at least `stretch` bytes
+    // on. The tokens are what the blanks separate, so the stretches give the whole list's.
     for (std::size_t start = 0;;) {
       std::size_t end = text.size();
-      if (end - start > kStretch) end = std::min(end, text.find(' ', start + kStretch));
+      if (end - start > stretch) end = std::min(end, text.find(' ', start + stretch));
       pieces.Decode(text.substr(start, end - start));
       if (end == text.size()) break;
       start = end + 1;
@@ -263,7 +266,7 @@ void ConvertCodeListInSteps(std::string_view input, ListSystem system, Conversio
     if (stretch >= 2 && ConvertInStretches(input, system, leading, stretch, out.list_, out)) return;
     if (!Rewrite(input, system, leading, out.list_, out)) return;
   }
-  Decode(input, system, system == ListSystem::ShiftJis ? input : std::string_view(out.list_), leading, out);
+  Decode(input, system, system == ListSystem::ShiftJis ? input : std::string_view(out.list_), leading, stretch, out);
 }
 
 Conversion ConvertCodeList(std::string_view input, ListSystem system) {
