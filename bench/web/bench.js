@@ -61,10 +61,12 @@ function quillMs(direction, file) {
         app.convertNow();
         await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
         const page = performance.now() - t0;
+        // The page's text, read before the module's next conversion writes over it.
+        const text = app.resultText();
         const t1 = performance.now();
         const alone = app.engine.convert(direction, 'sjis', input);
         const module = performance.now() - t1;
-        return { page, module, text: app.resultText(), failed: alone.failed };
+        return { page, module, text, failed: alone.failed };
       }, [direction, inputs[direction]]);
       // The files end with a line ending, and so do quill's output and the box's text.
       if (result.failed || result.text !== want[direction]) throw new Error(`the page's ${direction} differs from quill's`);
