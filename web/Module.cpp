@@ -5,12 +5,15 @@
 // Memory handed to the page: the page writes its input into the buffer that qw_input returns and
 // reads every result through the pointer and length getters below. A pointer stays valid until
 // the next call of an entry point (memory may grow and buffers move).
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <wasm_simd128.h>
 
 #include "Entry.h"
 #include "Arguments.h"
@@ -144,7 +147,44 @@ QW_EXPORT const char* qw_text() { return typed.text.data(); }
 QW_EXPORT std::size_t qw_text_size() { return typed.text.size(); }
 
 namespace {
+
 std::vector<std::uint32_t> row_starts;
+
+// Calls `at(i)` with the offset i of every line feed of `text`, in order: 16 bytes a step through
+// WebAssembly SIMD, the bytes after the last whole step one at a time.
+template <class At>
+void ForEachLineFeed(std::string_view text, At at) {
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  const v128_t feed = wasm_i8x16_splat('\n');
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    for (std::uint32_t hits = wasm_i8x16_bitmask(wasm_i8x16_eq(wasm_v128_load(p + i), feed)); hits != 0;
+         hits &= hits - 1) {
+      at(i + static_cast<std::size_t>(std::countr_zero(hits)));
+    }
+  }
+  for (; i < n; ++i) {
+    if (p[i] == '\n') at(i);
+  }
+}
+
+// Adds to row_starts the start of every row but the first of the line [start, stop) of `text`
+// (no line feed in it), cut every `row_chars` characters.
+void CutLine(std::string_view text, std::size_t start, std::size_t stop, std::size_t row_chars) {
+  // A line of no more bytes than row_chars has no more characters either: one row.
+  if (stop - start <= row_chars) return;
+  std::size_t chars = 0;
+  for (std::size_t i = start; i < stop; ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // within a character
+    if (chars == row_chars) {
+      row_starts.push_back(static_cast<std::uint32_t>(i));
+      chars = 0;
+    }
+    ++chars;
+  }
+}
+
 }  // namespace
 
 // Cuts the converted text into the rows of a view that shows each line in rows of at most
@@ -155,25 +195,13 @@ std::vector<std::uint32_t> row_starts;
 QW_EXPORT std::size_t qw_text_rows(std::size_t row_chars) {
   const std::string_view text = typed.text;
   row_starts.assign(1, 0);
-  for (std::size_t start = 0;;) {
-    const std::size_t feed = text.find('\n', start);
-    const std::size_t stop = feed == std::string_view::npos ? text.size() : feed;
-    // A line of no more bytes than row_chars has no more characters either: one row.
-    if (stop - start > row_chars) {
-      std::size_t chars = 0;
-      for (std::size_t i = start; i < stop; ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // within a character
-        if (chars == row_chars) {
-          row_starts.push_back(static_cast<std::uint32_t>(i));
-          chars = 0;
-        }
-        ++chars;
-      }
-    }
-    if (feed == std::string_view::npos) break;
+  std::size_t start = 0;
+  ForEachLineFeed(text, [&](std::size_t feed) {
+    CutLine(text, start, feed, row_chars);
     start = feed + 1;
     row_starts.push_back(static_cast<std::uint32_t>(start));
-  }
+  });
+  CutLine(text, start, text.size(), row_chars);
   return row_starts.size();
 }
 QW_EXPORT const std::uint32_t* qw_text_row_starts() { return row_starts.data(); }
