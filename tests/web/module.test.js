@@ -208,6 +208,30 @@ test('typed: the rows of the converted text, and reading it after the next conve
   assert.throws(() => lost.text, /after the next conversion/);
 });
 
+test('stream: seeded random texts of many characters a line, as quill encodes them', () => {
+  // Characters of every kind the encoding's vector code sorts: ASCII, two- and three-byte UTF-8
+  // with codes, half-width katakana (two-digit codes), characters without a code, and CR.
+  const pool = [...'AZaz09 ~\t', '§', '¨', 'あ', 'ア', '亜', '熙', '①', 'ｱ', 'ﾟ', 'é', '€', '😀', '\r', '\u0000'];
+  let seed = 20261217;
+  const next = (n) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed % n;
+  };
+  const lines = [];
+  for (let i = 0; i < 3000; i++) {
+    const length = next(4) === 0 ? next(300) : next(40);
+    let line = '';
+    // Most lines hold only characters with codes, so that the vector code runs over long stretches.
+    const kinds = next(3) === 0 ? pool.length : pool.length - 5;
+    for (let k = 0; k < length; k++) line += pool[next(kinds)];
+    lines.push(line);
+  }
+  const input = joinText(lines);
+  for (const system of SYSTEMS) {
+    for (const piece of [7, 1 << 16]) compare(engine, 'encode', system, true, false, input, piece);
+  }
+});
+
 test('stream: a byte order mark and CR LF line endings read as quill reads them', () => {
   const input = Buffer.concat([Buffer.from([0xEF, 0xBB, 0xBF]), Buffer.from('82A0\r\n41 G1\r\n42')]);
   for (const piece of [1, 2, 5, 1 << 16]) compare(engine, 'decode', 'sjis', true, false, input, piece);
