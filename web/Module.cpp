@@ -43,10 +43,10 @@ std::string input;  // the page's input, UTF-8 or code page 932 bytes
 // The result of the last qw_convert. The converted text stays UTF-8: the page makes strings only
 // of the rows it shows, and of the whole text only when it is copied or carried over.
 struct Typed {
-  std::string_view text;     // the converted lines, UTF-8, each ended by LF but the last
-  std::u16string message;    // the failing line's message, as the window's error box words it
-  std::size_t line = 0;      // 1-based line of the failure; 0: every line converted
-  std::size_t column = 0;    // 1-based column (characters) of the failure
+  std::string_view text;   // the converted lines, UTF-8, each ended by LF but the last
+  std::u16string message;  // the failing line's message, as the window's error box words it
+  std::size_t line = 0;    // 1-based line of the failure; 0: every line converted
+  std::size_t column = 0;  // 1-based column (characters) of the failure
   // The part of the input to mark: from `mark_start` to `mark_end`, UTF-16 units of the whole
   // input.
   std::size_t mark_start = 0, mark_end = 0;
