@@ -1,8 +1,11 @@
 // The page against the native quill on bench/cli's 1,000,000-token list and its text, in one
 // interleaved run: the page's time from the input string to the shown text (the module's
 // conversion, the result put into the result box, and the frame that shows it), the module's
-// conversion alone, and quill started directly (no shell) with its output to /dev/null. Then the
-// page's start (navigation to the first conversion possible) and its size.
+// conversion alone (`engine.convert`: the string into the module and the conversion; the result
+// stays in the module, as the page leaves it until it is copied), and quill started directly (no
+// shell) with its output to /dev/null. The page's text is read whole and checked against quill's
+// after each round's clock stops. Then the page's start (navigation to the first conversion
+// possible) and its size.
 //
 //   node bench/web/bench.js PAGE QUILL LIST TEXT [ROUNDS]
 'use strict';
