@@ -5,11 +5,15 @@
 // Memory handed to the page: the page writes its input into the buffer that qw_input returns and
 // reads every result through the pointer and length getters below. A pointer stays valid until
 // the next call of an entry point (memory may grow and buffers move).
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <wasm_simd128.h>
 
 #include "Entry.h"
 #include "Arguments.h"
@@ -36,14 +40,13 @@ std::string input;  // the page's input, UTF-8 or code page 932 bytes
 
 // Typed text ----------------------------------------------------------------------------------
 
-// The result of the last qw_convert, in UTF-16 for the page.
+// The result of the last qw_convert. The converted text stays UTF-8: the page makes strings only
+// of the rows it shows, and of the whole text only when it is copied or carried over.
 struct Typed {
-  std::u16string_view text;  // the converted lines, each ended by LF but the last, unless ASCII
-  std::string_view bytes;    // the same in UTF-8
-  bool ascii = false;        // whether `bytes` are ASCII, and `text` empty
-  std::u16string message;    // the failing line's message, as the window's error box words it
-  std::size_t line = 0;      // 1-based line of the failure; 0: every line converted
-  std::size_t column = 0;    // 1-based column (characters) of the failure
+  std::string_view text;   // the converted lines, UTF-8, each ended by LF but the last
+  std::u16string message;  // the failing line's message, as the window's error box words it
+  std::size_t line = 0;    // 1-based line of the failure; 0: every line converted
+  std::size_t column = 0;  // 1-based column (characters) of the failure
   // The part of the input to mark: from `mark_start` to `mark_end`, UTF-16 units of the whole
   // input.
   std::size_t mark_start = 0, mark_end = 0;
@@ -135,30 +138,73 @@ QW_EXPORT int qw_convert(int direction, int system, std::size_t size) {
     out.Append(crlf ? "\r\n" : "\n");
     start = newline + 1;
   }
-  // ASCII goes to the page as it is (a browser makes a string of ASCII bytes at once); other
-  // text as UTF-16, which a browser takes faster than UTF-8.
-  typed.ascii = vcl::IsAscii(out.View());
-  typed.bytes = out.View();
-  if (!typed.ascii) {
-    // Room for as many units as there are bytes, taken anew only when it grows.
-    static std::unique_ptr<char16_t[]> units;
-    static std::size_t room = 0;
-    if (room < out.size()) {
-      room = out.size();
-      units.reset(new char16_t[room]);
-    }
-    typed.text = {units.get(), web::Utf8ToUtf16(out.View(), units.get())};
-  }
+  typed.text = out.View();
   return typed.line == 0 ? 0 : 1;
 }
 
-// The converted text: with qw_text_ascii, qw_text_size bytes of ASCII at qw_text; otherwise
-// qw_text_size UTF-16 units there.
-QW_EXPORT int qw_text_ascii() { return typed.ascii ? 1 : 0; }
-QW_EXPORT const void* qw_text() {
-  return typed.ascii ? static_cast<const void*>(typed.bytes.data()) : typed.text.data();
+// The converted text: qw_text_size bytes of UTF-8 at qw_text.
+QW_EXPORT const char* qw_text() { return typed.text.data(); }
+QW_EXPORT std::size_t qw_text_size() { return typed.text.size(); }
+
+namespace {
+
+std::vector<std::uint32_t> row_starts;
+
+// Calls `at(i)` with the offset i of every line feed of `text`, in order: 16 bytes a step through
+// WebAssembly SIMD, the bytes after the last whole step one at a time.
+template <class At>
+void ForEachLineFeed(std::string_view text, At at) {
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  const v128_t feed = wasm_i8x16_splat('\n');
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    for (std::uint32_t hits = wasm_i8x16_bitmask(wasm_i8x16_eq(wasm_v128_load(p + i), feed)); hits != 0;
+         hits &= hits - 1) {
+      at(i + static_cast<std::size_t>(std::countr_zero(hits)));
+    }
+  }
+  for (; i < n; ++i) {
+    if (p[i] == '\n') at(i);
+  }
 }
-QW_EXPORT std::size_t qw_text_size() { return typed.ascii ? typed.bytes.size() : typed.text.size(); }
+
+// Adds to row_starts the start of every row but the first of the line [start, stop) of `text`
+// (no line feed in it), cut every `row_chars` characters.
+void CutLine(std::string_view text, std::size_t start, std::size_t stop, std::size_t row_chars) {
+  // A line of no more bytes than row_chars has no more characters either: one row.
+  if (stop - start <= row_chars) return;
+  std::size_t chars = 0;
+  for (std::size_t i = start; i < stop; ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // within a character
+    if (chars == row_chars) {
+      row_starts.push_back(static_cast<std::uint32_t>(i));
+      chars = 0;
+    }
+    ++chars;
+  }
+}
+
+}  // namespace
+
+// Cuts the converted text into the rows of a view that shows each line in rows of at most
+// `row_chars` characters (at least 1): writes the byte offset where each row starts, the first
+// 0, to qw_text_row_starts and returns their number. A line feed ends its row and is in none;
+// the row after the last line feed starts at its end, so a text ending in one has an empty row
+// last.
+QW_EXPORT std::size_t qw_text_rows(std::size_t row_chars) {
+  const std::string_view text = typed.text;
+  row_starts.assign(1, 0);
+  std::size_t start = 0;
+  ForEachLineFeed(text, [&](std::size_t feed) {
+    CutLine(text, start, feed, row_chars);
+    start = feed + 1;
+    row_starts.push_back(static_cast<std::uint32_t>(start));
+  });
+  CutLine(text, start, text.size(), row_chars);
+  return row_starts.size();
+}
+QW_EXPORT const std::uint32_t* qw_text_row_starts() { return row_starts.data(); }
 QW_EXPORT const char16_t* qw_error_message() { return typed.message.data(); }
 QW_EXPORT std::size_t qw_error_units() { return typed.message.size(); }
 QW_EXPORT std::size_t qw_error_line() { return typed.line; }

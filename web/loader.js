@@ -29,19 +29,53 @@ async function loadQuillamor(bytes) {
     new Uint8Array(memory.buffer, at, input.length).set(input);
     return input.length;
   }
+  // The number of the last conversion: a converted text can be read until the next one.
+  let conversions = 0;
+  // A converted text, left where the module wrote it (its UTF-8 bytes in the module's memory)
+  // and made a string only when asked: the page shows a few rows of it, and a copy or a string
+  // of megabytes costs more than the conversion. It can be read until the engine's next
+  // conversion, which writes over it; reading it after that throws. Offsets are bytes. `rows`
+  // holds the byte offset where each row starts, when rows were asked for (convert).
+  class ConvertedText {
+    constructor(at, length, rows) {
+      this.at = at;
+      this.length = length;
+      this.rows = rows;
+      this.number = conversions;
+      this.whole = null;
+    }
+    get bytes() {
+      if (this.number !== conversions) throw new Error('a converted text was read after the next conversion');
+      // Taken anew each time: the memory's buffer changes when the memory grows.
+      return new Uint8Array(memory.buffer, this.at, this.length);
+    }
+    // The text of bytes start to end (end excluded; both at character starts).
+    slice(start, end) { return utf8.decode(this.bytes.subarray(start, end)); }
+    toString() {
+      if (this.whole === null) this.whole = utf8.decode(this.bytes);
+      return this.whole;
+    }
+  }
   const facts = () => JSON.parse(utf8.decode(new Uint8Array(memory.buffer, qw.qw_facts_text(), qw.qw_facts_size())));
   const text16 = (at, units) => utf16.decode(new Uint16Array(memory.buffer, at, units));
 
   return {
     // Converts the lines of `text` (direction 'decode' or 'encode', system 'sjis', 'jis' or
-    // 'fanuc') up to the first that fails. Returns the text that converted and, for a failure,
-    // its line, column (characters), message and the part of `text` to mark (UTF-16 offsets).
-    convert(direction, system, text) {
+    // 'fanuc') up to the first that fails. Returns the text that converted (`converted`, a
+    // ConvertedText; `text`, the same as a string, made on first use) and, for a failure, its
+    // line, column (characters), message and the part of `text` to mark (UTF-16 offsets). With
+    // `rowChars`, the text's `rows` too: each line cut into rows of at most that many characters.
+    convert(direction, system, text, rowChars = 0) {
       const size = put(text);
       const failed = qw.qw_convert(DIRECTIONS[direction], SYSTEMS[system], size) !== 0;
-      const shown = qw.qw_text_ascii() ? utf8.decode(new Uint8Array(memory.buffer, qw.qw_text(), qw.qw_text_size()))
-                                      : text16(qw.qw_text(), qw.qw_text_size());
-      const result = { text: shown, failed };
+      ++conversions;
+      let rows = null;
+      if (rowChars) {
+        const count = qw.qw_text_rows(rowChars);  // may grow the memory: its buffer is taken after
+        rows = new Uint32Array(memory.buffer, qw.qw_text_row_starts(), count).slice();
+      }
+      const converted = new ConvertedText(qw.qw_text(), qw.qw_text_size(), rows);
+      const result = { converted, failed, get text() { return converted.toString(); } };
       if (failed) {
         result.line = qw.qw_error_line();
         result.column = qw.qw_error_column();

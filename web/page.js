@@ -75,25 +75,15 @@ function settingsPanel(app) {
 
 // The result box: a read-only text of any size, of which only the rows in view are laid out (a
 // browser lays out a text area's whole text, some seconds for a few megabytes). `show` takes the
-// text; `text` gives it back whole.
+// module's converted text (ConvertedText of loader.js: UTF-8 bytes, with the byte offsets of its
+// rows of ROW_CHARS characters), whose rows are made strings only when they come into view;
+// `text` gives it back whole, as a string.
 function resultView(box, rows) {
-  let text = '', starts = new Int32Array(1), count = 1;
+  let text = null, starts = new Uint32Array(1), count = 1;
   let height = 24;
 
   function index() {
-    // The start of every row: every line, cut every ROW_CHARS characters.
-    const found = [];
-    for (let start = 0; ;) {
-      const end = text.indexOf('\n', start);
-      const stop = end < 0 ? text.length : end;
-      for (let at = start; at < stop || at === start; at += ROW_CHARS) {
-        found.push(at);
-        if (stop - at <= ROW_CHARS) break;
-      }
-      if (end < 0) break;
-      start = end + 1;
-    }
-    starts = Int32Array.from(found);
+    starts = text.rows;
     count = starts.length;
   }
 
@@ -107,6 +97,7 @@ function resultView(box, rows) {
   }
 
   function draw() {
+    if (text === null) return;
     const first = Math.max(0, Math.floor(box.scrollTop / height) - 10);
     const last = Math.min(count, first + Math.ceil(box.clientHeight / height) + 20);
     const shown = [];
@@ -129,7 +120,7 @@ function resultView(box, rows) {
       spacer.style.height = `calc(1rem + ${count * height}px)`;
       draw();
     },
-    text: () => text,
+    text: () => (text === null ? '' : text.toString()),
   };
 }
 
@@ -157,9 +148,9 @@ function converterPanel(app) {
   function convert() {
     pending = 0;
     const { direction, system } = app.state;
-    const result = app.engine.convert(direction, system, input.value);
+    const result = app.engine.convert(direction, system, input.value, ROW_CHARS);
     last = result;
-    output.show(result.text);
+    output.show(result.converted);
     if (result.failed) {
       error.textContent = '';
       const place = document.createElement('button');

@@ -1,8 +1,11 @@
 // The page against the native quill on bench/cli's 1,000,000-token list and its text, in one
 // interleaved run: the page's time from the input string to the shown text (the module's
 // conversion, the result put into the result box, and the frame that shows it), the module's
-// conversion alone, and quill started directly (no shell) with its output to /dev/null. Then the
-// page's start (navigation to the first conversion possible) and its size.
+// conversion alone (`engine.convert`: the string into the module and the conversion; the result
+// stays in the module, as the page leaves it until it is copied), and quill started directly (no
+// shell) with its output to /dev/null. The page's text is read whole and checked against quill's
+// after each round's clock stops. Then the page's start (navigation to the first conversion
+// possible) and its size.
 //
 //   node bench/web/bench.js PAGE QUILL LIST TEXT [ROUNDS]
 'use strict';
@@ -61,10 +64,12 @@ function quillMs(direction, file) {
         app.convertNow();
         await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
         const page = performance.now() - t0;
+        // The page's text, read before the module's next conversion writes over it.
+        const text = app.resultText();
         const t1 = performance.now();
         const alone = app.engine.convert(direction, 'sjis', input);
         const module = performance.now() - t1;
-        return { page, module, text: app.resultText(), failed: alone.failed };
+        return { page, module, text, failed: alone.failed };
       }, [direction, inputs[direction]]);
       // The files end with a line ending, and so do quill's output and the box's text.
       if (result.failed || result.text !== want[direction]) throw new Error(`the page's ${direction} differs from quill's`);

@@ -11,12 +11,16 @@ namespace convert {
 namespace {
 
 // The kernels this processor runs, found once: the scalar one, SSE2 (part of x86-64 itself), and
-// AVX2 where the processor has it and BMI1's bit instructions (tzcnt, blsr), which its code uses.
+// AVX2 where the processor has it and BMI1's bit instructions (tzcnt, blsr), which its code uses;
+// in WebAssembly, the scalar one and Simd128.
 struct Here {
   Kernel kernels[3] = {Kernel::Scalar};
   std::size_t count = 1;
 
   Here() {
+#if QUILLAMOR_WASM_SIMD_KERNEL
+    kernels[count++] = Kernel::Simd128;
+#endif
 #if QUILLAMOR_X86_KERNELS
     kernels[count++] = Kernel::Sse2;
     __builtin_cpu_init();
@@ -39,14 +43,12 @@ const Here& Found() {
 // The kernel in use; -1 until the first conversion or UseKernel picks one.
 std::atomic<int> in_use{-1};
 
-// The conversion's functions of each kernel, by Kernel.
-constexpr ConversionKernel kConversion[] = {
-    {},
 #if QUILLAMOR_X86_KERNELS
-    {x86::DecodeListBytesSse2},
-    {x86::DecodeListBytesAvx2},
+constexpr ConversionKernel kSse2{x86::DecodeListBytesSse2};
+constexpr ConversionKernel kAvx2{x86::DecodeListBytesAvx2};
 #endif
-};
+// The scalar kernel's, and Simd128's, which decodes the scalar way.
+constexpr ConversionKernel kScalar{};
 
 }  // namespace
 
@@ -59,7 +61,15 @@ Kernel KernelInUse() {
   return static_cast<Kernel>(in_use.load(std::memory_order_relaxed));
 }
 
-const ConversionKernel& ConversionKernelInUse() { return kConversion[static_cast<int>(KernelInUse())]; }
+const ConversionKernel& ConversionKernelInUse() {
+  switch (KernelInUse()) {
+#if QUILLAMOR_X86_KERNELS
+    case Kernel::Sse2: return kSse2;
+    case Kernel::Avx2: return kAvx2;
+#endif
+    default: return kScalar;
+  }
+}
 
 std::span<const Kernel> KernelsHere() { return {Found().kernels, Found().count}; }
 
@@ -67,6 +77,7 @@ const char* KernelName(Kernel kernel) {
   switch (kernel) {
     case Kernel::Sse2: return "sse2";
     case Kernel::Avx2: return "avx2";
+    case Kernel::Simd128: return "simd128";
     case Kernel::Scalar: break;
   }
   return "scalar";

@@ -25,6 +25,10 @@ enum class Kernel {
   Scalar,  // plain C++
   Sse2,    // 16 bytes at a time: every x86-64 processor
   Avx2,    // 32 bytes at a time, with byte shuffles, where the processor has AVX2 and BMI1
+  // WebAssembly's 128-bit SIMD (the page's module): SSE2's encoding, compiled through emscripten's
+  // SSE2 headers, which map each SSE2 operation to a WebAssembly one; decoding is scalar there,
+  // since SSE2's decoding ran slower than the scalar code in WebAssembly.
+  Simd128,
 };
 
 // The function of a kernel for the conversion (ConvertCodeList). Null for the scalar kernel.

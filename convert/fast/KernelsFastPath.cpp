@@ -3,7 +3,7 @@
 // Kernels.cpp.
 #include "fast/Kernels.h"
 
-#if QUILLAMOR_X86_KERNELS
+#if QUILLAMOR_X86_KERNELS || QUILLAMOR_WASM_SIMD_KERNEL
 #include "fast/x86/X86Kernels.h"
 #endif
 
@@ -11,17 +11,31 @@ namespace convert {
 
 namespace {
 
-// By Kernel.
-constexpr FastPathKernel kFastPath[] = {
-    {},
 #if QUILLAMOR_X86_KERNELS
-    {x86::DecodeListTextSse2, x86::DecodeLinesTextSse2, x86::EncodeTextSse2, x86::EncodeLinesSse2},
-    {x86::DecodeListTextAvx2, x86::DecodeLinesTextAvx2, x86::EncodeTextAvx2, x86::EncodeLinesAvx2},
+constexpr FastPathKernel kSse2{x86::DecodeListTextSse2, x86::DecodeLinesTextSse2, x86::EncodeTextSse2,
+                               x86::EncodeLinesSse2};
+constexpr FastPathKernel kAvx2{x86::DecodeListTextAvx2, x86::DecodeLinesTextAvx2, x86::EncodeTextAvx2,
+                               x86::EncodeLinesAvx2};
 #endif
-};
+#if QUILLAMOR_WASM_SIMD_KERNEL
+// SSE2's encoding functions, built for WebAssembly; decoding the scalar way.
+constexpr FastPathKernel kSimd128{nullptr, nullptr, x86::EncodeTextSse2, x86::EncodeLinesSse2};
+#endif
+constexpr FastPathKernel kScalar{};
 
 }  // namespace
 
-const FastPathKernel& FastPathKernelInUse() { return kFastPath[static_cast<int>(KernelInUse())]; }
+const FastPathKernel& FastPathKernelInUse() {
+  switch (KernelInUse()) {
+#if QUILLAMOR_X86_KERNELS
+    case Kernel::Sse2: return kSse2;
+    case Kernel::Avx2: return kAvx2;
+#endif
+#if QUILLAMOR_WASM_SIMD_KERNEL
+    case Kernel::Simd128: return kSimd128;
+#endif
+    default: return kScalar;
+  }
+}
 
 }  // namespace convert

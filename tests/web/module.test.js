@@ -179,6 +179,59 @@ test('typed: what converted before the failing token or character stays, and the
   }
 });
 
+test('typed: the rows of the converted text, and reading it after the next conversion', () => {
+  const cases = [
+    // [direction, system, input, row chars, the text of each row]
+    ['decode', 'sjis', '', 3, ['']],
+    ['decode', 'sjis', '41 42 43', 3, ['ABC']],
+    ['decode', 'sjis', '41 42 43 44', 3, ['ABC', 'D']],
+    ['decode', 'sjis', '82A0 82A2 82A4 82A6 82A8 82A9 82AB', 3, ['あいう', 'えおか', 'き']],
+    ['decode', 'sjis', '41 82A0 42 82A2\n\n43\n', 2, ['Aあ', 'Bい\n', '\n', 'C\n', '']],
+    ['decode', 'sjis', '41\r\n82A0 82A2 82A4', 2, ['A\r\n', 'あい', 'う']],
+    ['encode', 'jis', 'あい\nA', 8, ['2422 242', '4\n', '41']],
+  ];
+  for (const [direction, system, input, rowChars, rows] of cases) {
+    const { converted } = engine.convert(direction, system, input, rowChars);
+    const starts = Array.from(converted.rows);
+    const got = starts.map((start, i) => converted.slice(start, i + 1 < starts.length ? starts[i + 1] : converted.length));
+    assert.deepEqual(got, rows, JSON.stringify(input));
+    assert.equal(converted.toString(), rows.join(''));
+  }
+  // A converted text is the module's until the next conversion writes over it: read whole
+  // before, it stays; read after, it is refused rather than given the next one's bytes.
+  const kept = engine.convert('decode', 'sjis', '82A0 41');
+  assert.equal(kept.text, 'あA');
+  const lost = engine.convert('decode', 'sjis', '82A2 42');
+  engine.convert('decode', 'sjis', '43');
+  assert.equal(kept.text, 'あA');
+  assert.throws(() => lost.converted.slice(0, 3), /after the next conversion/);
+  assert.throws(() => lost.text, /after the next conversion/);
+});
+
+test('stream: seeded random texts of many characters a line, as quill encodes them', () => {
+  // Characters of every kind the encoding's vector code sorts: ASCII, two- and three-byte UTF-8
+  // with codes, half-width katakana (two-digit codes), characters without a code, and CR.
+  const pool = [...'AZaz09 ~\t', '§', '¨', 'あ', 'ア', '亜', '熙', '①', 'ｱ', 'ﾟ', 'é', '€', '😀', '\r', '\u0000'];
+  let seed = 20261217;
+  const next = (n) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed % n;
+  };
+  const lines = [];
+  for (let i = 0; i < 3000; i++) {
+    const length = next(4) === 0 ? next(300) : next(40);
+    let line = '';
+    // Most lines hold only characters with codes, so that the vector code runs over long stretches.
+    const kinds = next(3) === 0 ? pool.length : pool.length - 5;
+    for (let k = 0; k < length; k++) line += pool[next(kinds)];
+    lines.push(line);
+  }
+  const input = joinText(lines);
+  for (const system of SYSTEMS) {
+    for (const piece of [7, 1 << 16]) compare(engine, 'encode', system, true, false, input, piece);
+  }
+});
+
 test('stream: a byte order mark and CR LF line endings read as quill reads them', () => {
   const input = Buffer.concat([Buffer.from([0xEF, 0xBB, 0xBF]), Buffer.from('82A0\r\n41 G1\r\n42')]);
   for (const piece of [1, 2, 5, 1 << 16]) compare(engine, 'decode', 'sjis', true, false, input, piece);
