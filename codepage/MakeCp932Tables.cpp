@@ -1,5 +1,5 @@
-// Writes the code page 932 tables of quill's Linux build from the mapping file (cp932.txt), while
-// quill is built.
+// Writes the code page 932 tables of the UTF-8 codec (quill's Linux build and the page's module)
+// from the mapping file (cp932.txt), while they are built.
 //
 //   make_cp932_tables MAPPING OUTPUT
 #include <algorithm>
