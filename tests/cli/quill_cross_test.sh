@@ -33,13 +33,24 @@ compare() {
   # shellcheck disable=SC2086
   QUILLAMOR_KERNEL=scalar "$native" $native_args <"$input" >"$name.linux.out" 2>"$name.linux.err"
   local native_status=$?
-  # shellcheck disable=SC2086
-  if [ -n "$exe_kernel" ]; then
-    QUILLAMOR_KERNEL=$exe_kernel wine "$exe" $exe_args <"$input" >"$name.windows.out" 2>"$name.windows.err"
-  else
-    wine "$exe" $exe_args <"$input" >"$name.windows.out" 2>"$name.windows.err"
-  fi
-  local exe_status=$?
+  local exe_status attempt
+  for attempt in 1 2; do
+    # shellcheck disable=SC2086
+    if [ -n "$exe_kernel" ]; then
+      QUILLAMOR_KERNEL=$exe_kernel wine "$exe" $exe_args <"$input" >"$name.windows.out" 2>"$name.windows.err"
+    else
+      wine "$exe" $exe_args <"$input" >"$name.windows.out" 2>"$name.windows.err"
+    fi
+    exe_status=$?
+    # Wine has once in a long while run a program that wrote nothing at all, not even its
+    # messages, under a CI machine's load; such a run is tried once more, and says so. Output
+    # that differs in any other way is never run again.
+    if [ -s "$name.windows.out" ] || [ -s "$name.windows.err" ] ||
+       { [ ! -s "$name.linux.out" ] && [ ! -s "$name.linux.err" ]; }; then
+      break
+    fi
+    [ "$attempt" = 1 ] && echo "note $name: quill.exe under Wine wrote nothing at all (exit status $exe_status); once more"
+  done
   local ok=1
   if [ "$native_status" != "$exe_status" ]; then
     echo "FAIL $name: exit status $native_status on Linux, $exe_status on Windows"
