@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace quill {
@@ -67,6 +68,16 @@ class Output {
   virtual bool Write(std::string_view bytes) = 0;
   // The C stream's file number where the output is a file, else -1.
   virtual int FileNumber() const { return -1; }
+};
+
+// An output into memory: everything written, appended to `text`.
+class StringOutput final : public Output {
+ public:
+  bool Write(std::string_view bytes) override {
+    text.append(bytes);
+    return true;
+  }
+  std::string text;
 };
 
 // An output into a C stream, flushed after every write.

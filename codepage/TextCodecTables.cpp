@@ -161,10 +161,9 @@ std::unique_ptr<TextCodec> MakeDefaultCodec() { return MakeUtf8Codec(); }
 bool CheckCp932(std::string_view in, TextFailure& failure) {
   // The UTF-8 of a step of the text at a time into one buffer, which only the failure is wanted
   // of: room for a step's characters, the last of which may end a byte beyond the step.
-  constexpr std::size_t kStep = std::size_t{1} << 16;
-  std::string scratch(3 * (kStep + 1) + 8, '\0');
+  std::string scratch(3 * (kCheckStep + 1) + 8, '\0');
   for (std::size_t i = 0; i < in.size();) {
-    if (!ReadCp932(in, i, std::min(in.size(), i + kStep), scratch.data(), failure)) return false;
+    if (!ReadCp932(in, i, std::min(in.size(), i + kCheckStep), scratch.data(), failure)) return false;
   }
   return true;
 }

@@ -32,27 +32,18 @@ using convert::ListSystem;
 // The page's input as Module.cpp holds it: qw_input(size) keeps the bytes written there.
 std::string_view Input(std::size_t size) { return {qw_input(size), size}; }
 
-class Collected final : public quill::Output {
- public:
-  bool Write(std::string_view bytes) override {
-    bytes_.append(bytes);
-    return true;
-  }
-  std::string bytes_;
-};
-
 // quill show --tsv's line of one character or code, without its line break: `list` puts it into
 // a listing whose header line is dropped.
 template <typename List>
 std::string ShowLine(List list) {
-  Collected out;
+  quill::StringOutput out;
   quill::ShowListing listing(true, Utf8(), out);
   listing.Finish();
-  out.bytes_.clear();
+  out.text.clear();
   list(listing);
   listing.Finish();
-  if (!out.bytes_.empty() && out.bytes_.back() == '\n') out.bytes_.pop_back();
-  return out.bytes_;
+  if (!out.text.empty() && out.text.back() == '\n') out.text.pop_back();
+  return out.text;
 }
 
 void AppendJsonString(std::string& json, std::string_view text) {

@@ -216,18 +216,9 @@ QW_EXPORT std::size_t qw_mark_end() { return typed.mark_end; }
 
 namespace {
 
-class Collected final : public quill::Output {
- public:
-  bool Write(std::string_view bytes) override {
-    bytes_.append(bytes);
-    return true;
-  }
-  std::string bytes_;
-};
-
 struct Stream {
   std::unique_ptr<codepage::TextCodec> codec;
-  Collected out, err;
+  quill::StringOutput out, err;
   std::unique_ptr<quill::LineStream> lines;
   bool cp932 = false;
   std::string errors;  // the error lines, UTF-8
@@ -237,17 +228,17 @@ Stream stream;
 // The error lines written so far, moved into `stream.errors` as UTF-8 (from code page 932 with
 // --cp932: the bytes that are no text as \xHH, as quill writes them into a UTF-8 terminal).
 void TakeErrors() {
-  if (stream.err.bytes_.empty()) return;
+  if (stream.err.text.empty()) return;
   if (!stream.cp932) {
-    stream.errors += stream.err.bytes_;
+    stream.errors += stream.err.text;
   } else {
-    std::string_view rest = stream.err.bytes_;
+    std::string_view rest = stream.err.text;
     for (std::size_t newline; (newline = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(newline + 1)) {
       stream.errors += quill::BoxText(Utf8(), std::string(rest.substr(0, newline)));
       stream.errors += '\n';
     }
   }
-  stream.err.bytes_.clear();
+  stream.err.text.clear();
 }
 
 }  // namespace
@@ -262,8 +253,8 @@ QW_EXPORT void qw_stream_begin(int direction, int system, int keep_going, int cp
   options.keep_going = keep_going != 0;
   stream.cp932 = cp932 != 0;
   stream.codec = stream.cp932 ? codepage::MakeCp932Codec() : codepage::MakeUtf8Codec();
-  stream.out.bytes_.clear();
-  stream.err.bytes_.clear();
+  stream.out.text.clear();
+  stream.err.text.clear();
   stream.errors.clear();
   stream.lines = std::make_unique<quill::LineStream>(options, *stream.codec, stream.out, stream.err);
   stream.lines->Begin("");
@@ -287,11 +278,11 @@ QW_EXPORT int qw_stream_end(int stopped) {
 }
 
 // The converted bytes and the error lines since the last qw_stream_take.
-QW_EXPORT const char* qw_stream_output() { return stream.out.bytes_.data(); }
-QW_EXPORT std::size_t qw_stream_output_size() { return stream.out.bytes_.size(); }
+QW_EXPORT const char* qw_stream_output() { return stream.out.text.data(); }
+QW_EXPORT std::size_t qw_stream_output_size() { return stream.out.text.size(); }
 QW_EXPORT const char* qw_stream_errors() { return stream.errors.data(); }
 QW_EXPORT std::size_t qw_stream_errors_size() { return stream.errors.size(); }
 QW_EXPORT void qw_stream_take() {
-  stream.out.bytes_.clear();
+  stream.out.text.clear();
   stream.errors.clear();
 }

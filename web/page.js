@@ -82,11 +82,6 @@ function resultView(box, rows) {
   let text = null, starts = new Uint32Array(1), count = 1;
   let height = 24;
 
-  function index() {
-    starts = text.rows;
-    count = starts.length;
-  }
-
   function rowText(i) {
     const start = starts[i];
     const next = i + 1 < count ? starts[i + 1] : text.length + 1;
@@ -115,7 +110,8 @@ function resultView(box, rows) {
   return {
     show(value) {
       text = value;
-      index();
+      starts = text.rows;
+      count = starts.length;
       height = parseFloat(getComputedStyle(rows).lineHeight) || 24;
       spacer.style.height = `calc(1rem + ${count * height}px)`;
       draw();

@@ -6,18 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "OutputBuffer.h"
 #include "Quill.h"
 
 namespace quill_test {
 
-class MemoryOutput final : public quill::Output {
- public:
-  bool Write(std::string_view bytes) override {
-    text.append(bytes);
-    return true;
-  }
-  std::string text;
-};
+using MemoryOutput = quill::StringOutput;
 
 struct Streamed {
   std::string out, err;
