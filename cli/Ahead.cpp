@@ -52,7 +52,7 @@ void* MapPieces(std::size_t& size) {
 
 }  // namespace
 
-Ahead::Ahead(int fd, off_t offset, std::size_t piece_size, unsigned threads, const LineConverter& converter,
+Ahead::Ahead(int fd, off_t offset, std::size_t piece_size, unsigned threads, const lines::LineConverter& converter,
              Taken taken)
     : fd_(fd),
       offset_(offset),
@@ -173,7 +173,7 @@ void Ahead::Make(Piece& piece, std::size_t index) const {
   while (!bytes.empty()) {
     // Room enough: a run writes at most QuickRoom of what it reads.
     const convert::QuickRun run =
-        converter_.ConvertLinesQuickly(bytes.substr(0, kQuickRun), piece.converted + piece.written);
+        converter_.ConvertLinesQuickly(bytes.substr(0, lines::kQuickRun), piece.converted + piece.written);
     piece.written += run.written;
     if (run.lines == 0) break;
     piece.lines += run.lines;

@@ -65,7 +65,7 @@ class Ahead {
   // from `offset` on. `converter` is only read, by ConvertLinesQuickly, while the threads run.
   // Throws std::system_error when no thread can be started, or the memory of the slots cannot be
   // had; where only some threads can be started, the run goes on with those.
-  Ahead(int fd, off_t offset, std::size_t piece_size, unsigned threads, const LineConverter& converter,
+  Ahead(int fd, off_t offset, std::size_t piece_size, unsigned threads, const lines::LineConverter& converter,
         Taken taken = {});
   // Stops the threads, also in the middle of the file, and waits for them.
   ~Ahead();
@@ -99,7 +99,7 @@ class Ahead {
   const int fd_;
   const off_t offset_;
   const std::size_t piece_size_;
-  const LineConverter& converter_;
+  const lines::LineConverter& converter_;
   const Taken taken_;
   // The pieces' bytes and their converted lines, in one mapping.
   void* memory_ = nullptr;

@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "Messages.h"
+#include "QuillMessages.h"
 
 namespace quill {
 

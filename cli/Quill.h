@@ -4,14 +4,38 @@
 #include <cstddef>
 #include <cstdio>
 
+#include <string>
+
 #include "Arguments.h"
-#include "LineConverter.h"
 #include "LineStream.h"
-#include "Messages.h"
 #include "OutputBuffer.h"
+#include "QuillMessages.h"
 #include "TextCodec.h"
 
 namespace quill {
+
+using lines::FileOutput;
+using lines::LineStream;
+using lines::Output;
+using lines::StringOutput;
+
+// The line layer's options for `quill decode|encode` with `options`: a failed line gives an
+// empty line (with -k) and none of its text is held.
+lines::LineOptions LineOptionsOf(const Options& options);
+
+// quill's error lines: "NAME:LINE:COLUMN: message" for each line that fails, through
+// lines::Printable, on `err`.
+class ErrorLines final : public lines::ErrorSink {
+ public:
+  explicit ErrorLines(Output& err) : err_(err) {}
+  // The name of the input that the lines after come from.
+  void Name(std::string name) { name_ = std::move(name); }
+  void Failed(const lines::LineError& error) override;
+
+ private:
+  Output& err_;
+  std::string name_;
+};
 
 // Exit statuses.
 inline constexpr int kExitOk = 0;

@@ -20,6 +20,21 @@
 
 namespace quill {
 
+lines::LineOptions LineOptionsOf(const Options& options) {
+  lines::LineOptions line_options;
+  line_options.direction = options.direction;
+  line_options.system = options.system;
+  line_options.keep_going = options.keep_going;
+  line_options.failed_text = lines::FailedText::Dropped;
+  return line_options;
+}
+
+void ErrorLines::Failed(const lines::LineError& error) {
+  err_.Write(lines::Printable(name_ + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " +
+                              error.message) +
+             "\n");
+}
+
 namespace {
 
 // Reads the input in pieces of 64 KB at most, into memory that is not cleared first.
@@ -155,7 +170,8 @@ struct Closer {
 
 int Run(const Options& options, codepage::TextCodec& codec, std::FILE* in, Output& out, Output& err,
         const Reading& reading) {
-  LineStream stream(options, codec, out, err);
+  ErrorLines errors(err);
+  LineStream stream(LineOptionsOf(options), codec, out, errors);
   std::vector<std::string> files = options.files;
   if (files.empty()) files.emplace_back("-");
   const std::unique_ptr<char[]> chunk(new char[kChunk]);
@@ -176,7 +192,8 @@ int Run(const Options& options, codepage::TextCodec& codec, std::FILE* in, Outpu
     }
     Outcome outcome;
     try {
-      stream.Begin(name);
+      errors.Name(name);
+      stream.Begin();
       outcome = StreamFile(file, stream, reading, chunk.get(), error_number);
     } catch (const std::bad_alloc&) {
       // The lines before are whole in the buffer: out with them, then the message.

@@ -10,17 +10,14 @@
 #endif
 
 #include "Cp932Bytes.h"
-#include "Messages.h"
+#include "CharacterRow.h"
+#include "QuillMessages.h"
 #include "Quill.h"
 #include "Utf8.h"
 
 namespace quill {
 
 namespace {
-
-using codepage::CharacterFacts;
-using codepage::CodeKind;
-using codepage::FactsStatus;
 
 // The columns: their titles, and the terminal cells of all but the last (notes).
 constexpr const char* kTitles[] = {"char", "Unicode", "Shift-JIS", "JIS", "FANUC", "row-cell", "kind", "notes"};
@@ -30,156 +27,36 @@ constexpr std::size_t kGap = 2;
 // Output is written in pieces of about this size.
 constexpr std::size_t kHeld = 1 << 16;
 
-// "U+3042": four hexadecimal digits at least, more for a code point beyond U+FFFF.
-std::string UnicodeText(char32_t code_point) {
-  char digits[8];
-  std::size_t n = 0;
-  for (char32_t rest = code_point; rest != 0 || n < 4; rest >>= 4) digits[n++] = "0123456789ABCDEF"[rest & 0xF];
-  std::string text = "U+";
-  while (n > 0) text += digits[--n];
-  return text;
-}
-
-std::string Utf8Of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
-// The bytes of a code page 932 code.
-std::string BytesOf(unsigned code) {
-  if (code <= 0xFF) return std::string(1, static_cast<char>(code));
-  return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-}
-
-// "'%s' は<system>ではありません": a token that is no code of the system.
-std::string NotACodeMessage(std::string_view token, convert::ListSystem system) {
-  std::string message = "'";
-  message.append(token);
-  message += "' \x82\xCD";  // " は"
-  message += SystemName(system);
-  message += "\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";  // "ではありません"
-  return message;
-}
-
-// The notes: the Windows twin of a JIS form, and the other codes that read as the character.
-std::string Notes(const CharacterFacts& f) {
-  std::string notes;
-  if (f.windows_form != f.code_point) notes = "JIS form of " + UnicodeText(f.windows_form);
-  if (f.twin_count == 0) return notes;
-  if (!notes.empty()) notes += "; ";
-  notes += f.twin_count == 1 ? "twin " : "twins ";
-  for (unsigned k = 0; k < f.twin_count; ++k) {
-    const codepage::Cp932Code& twin = f.twins[k];
-    if (k > 0) notes += ", ";
-    notes += codepage::CodeText(twin.value) + " (";
-    if (twin.row != 0) notes += codepage::RowCellText(twin) + " ";
-    notes += std::string(codepage::KindName(twin.kind)) + ")";
-  }
-  notes += ", Windows writes " + codepage::CodeText(f.code.value);
-  return notes;
-}
-
 }  // namespace
 
-ShowListing::ShowListing(bool tsv, codepage::TextCodec& codec, Output& out) : tsv_(tsv), codec_(codec), out_(out) {
+ShowListing::ShowListing(bool tsv, codepage::TextCodec& codec, lines::Output& out) : tsv_(tsv), codec_(codec), out_(out) {
   Line(Ascii(kTitles[0]), std::string_view(kTitles[0]).size(),
        std::vector<std::string>(kTitles + 1, std::end(kTitles)));
 }
 
-void ShowListing::Character(char32_t code_point) {
-  const CharacterFacts facts = codepage::FactsOfCodePoint(code_point);
-  if (facts.status != FactsStatus::Found) return Reason(NoCodeMessage({}, code_point, codepage::kCp932Name));
-  Facts(facts);
-}
+void ShowListing::Character(char32_t code_point) { List(lines::RowOfCharacter(code_point)); }
 
-void ShowListing::Cp932Character(std::string_view bytes) {
-  const unsigned code = bytes.size() == 1
-                            ? static_cast<unsigned char>(bytes[0])
-                            : static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]);
-  // The zero byte is a character of a text, though no list has a code for it.
-  const CharacterFacts facts =
-      code == 0 ? codepage::FactsOfCodePoint(0) : codepage::FactsOfCode(convert::ListSystem::ShiftJis, code);
-  if (facts.status != FactsStatus::Found) return Reason(NotTextMessage(bytes, codepage::kCp932Name));
-  Facts(facts);
-}
+void ShowListing::Cp932Character(std::string_view bytes) { List(lines::RowOfCp932Character(bytes)); }
 
-void ShowListing::Code(convert::ListSystem system, std::string_view token) {
-  std::uint32_t code = 0;
-  const CharacterFacts facts =
-      codepage::ParseCode(token, code) ? codepage::FactsOfCode(system, code) : CharacterFacts{};
-  switch (facts.status) {
-    case FactsStatus::Found: return Facts(facts);
-    case FactsStatus::NoCharacter: return Reason(NotTextMessage(BytesOf(code), SystemName(system)));
-    case FactsStatus::NotACode:
-    case FactsStatus::NotInCp932: break;
-  }
-  Reason(NotACodeMessage(token, system));
-}
+void ShowListing::Code(convert::ListSystem system, std::string_view token) { List(lines::RowOfCode(system, token)); }
 
 void ShowListing::NotText(std::string_view bytes, std::string_view encoding) {
-  Reason(NotTextMessage(bytes, encoding));
+  List(lines::RowOfNotText(bytes, encoding));
 }
 
-void ShowListing::Facts(const CharacterFacts& f) {
+void ShowListing::List(const lines::CharacterRow& row) {
+  if (!row.Found()) {
+    failed_ = true;
+    Put(lines::BoxText(codec_, row.reason));
+    Put(Ascii("\n"));
+    return;
+  }
   std::size_t width = 0;
-  const std::string shown = Shown(f, width);
-  Line(shown, width,
-       {UnicodeText(f.code_point), codepage::CodeText(f.sjis), codepage::CodeText(f.jis), codepage::CodeText(f.fanuc),
-        codepage::RowCellText(f.code), codepage::KindName(f.code.kind), Notes(f)});
+  const std::string shown = lines::ShownCharacter(row.facts, codec_, width);
+  Line(shown, width, {row.unicode, row.sjis, row.jis, row.fanuc, row.row_cell, row.kind, row.notes});
 }
 
-void ShowListing::Reason(std::string message) {
-  failed_ = true;
-  Put(BoxText(codec_, std::move(message)));
-  Put(Ascii("\n"));
-}
-
-std::string ShowListing::Shown(const CharacterFacts& f, std::size_t& width) {
-  const char32_t c = f.code_point;
-  // Control characters as a terminal's caret notation: ^@, ^I, ^?.
-  if (c < 0x20 || c == 0x7F) {
-    width = 2;
-    return Ascii(std::string{'^', static_cast<char>(c ^ 0x40)});
-  }
-  width = f.code.kind == CodeKind::Ascii || f.code.kind == CodeKind::HalfWidthKatakana ? 1 : 2;
-  if (codec_.WritesUtf8()) return Utf8Of(c);
-  // Else the character its code reads as (a JIS form is written as its Windows twin); bytes the
-  // output encoding lacks as \xHH, as in messages.
-  const std::string bytes = BytesOf(f.code.value);
-  std::string shown;
-  codepage::TextFailure failure;
-  if (codec_.FromCp932(bytes, shown, failure)) return shown;
-  shown.clear();
-  for (char b : bytes) {
-    char escaped[8];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(b));
-    shown += Ascii(escaped);
-  }
-  width = 4 * bytes.size();
-  return shown;
-}
-
-std::string ShowListing::Ascii(std::string_view text) {
-  std::string out;
-  codepage::TextFailure failure;
-  if (codec_.AsciiCompatible() || !codec_.FromCp932(text, out, failure)) return std::string(text);
-  return out;
-}
+std::string ShowListing::Ascii(std::string_view text) { return lines::AsciiIn(codec_, text); }
 
 void ShowListing::Line(const std::string& shown, std::size_t width, const std::vector<std::string>& fields) {
   std::string line = shown;
@@ -290,7 +167,7 @@ void ListCodes(std::string_view text, convert::ListSystem system, codepage::Text
 }
 
 int Show(const Options& options, const std::vector<std::string>& operands, codepage::TextCodec& operand_codec,
-         codepage::TextCodec& codec, std::FILE* in, Output& out, Output& err) {
+         codepage::TextCodec& codec, std::FILE* in, lines::Output& out, lines::Output& err) {
   ShowListing listing(options.tsv, codec, out);
   auto list = [&](std::string_view text, codepage::TextCodec& text_codec) {
     if (options.codes) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Arguments.h"
-#include "CharacterFacts.h"
+#include "CharacterRow.h"
 #include "OutputBuffer.h"
 #include "TextCodec.h"
 
@@ -21,7 +21,7 @@ namespace quill {
 // one, every other character two), or with `tsv` tab-separated fields without alignment.
 class ShowListing {
  public:
-  ShowListing(bool tsv, codepage::TextCodec& codec, Output& out);
+  ShowListing(bool tsv, codepage::TextCodec& codec, lines::Output& out);
 
   // The line of a character given by its code point.
   void Character(char32_t code_point);
@@ -39,10 +39,8 @@ class ShowListing {
   bool Finish();
 
  private:
-  void Facts(const codepage::CharacterFacts& facts);
-  void Reason(std::string message);
-  // The character as the output shows it, and in `width` the terminal cells it takes.
-  std::string Shown(const codepage::CharacterFacts& facts, std::size_t& width);
+  // The line of a row: its fields, or its reason.
+  void List(const lines::CharacterRow& row);
   // ASCII text in the output encoding.
   std::string Ascii(std::string_view text);
   void Line(const std::string& shown, std::size_t width, const std::vector<std::string>& fields);
@@ -50,7 +48,7 @@ class ShowListing {
 
   bool tsv_;
   codepage::TextCodec& codec_;
-  Output& out_;
+  lines::Output& out_;
   std::string held_;
   bool failed_ = false;
   bool output_failed_ = false;
@@ -68,7 +66,7 @@ void ListCodes(std::string_view text, convert::ListSystem system, codepage::Text
 // `operand_codec`), or standard input `in` without any, listed on `out`; reading and writing
 // errors on `err`. Returns the exit status.
 int Show(const Options& options, const std::vector<std::string>& operands, codepage::TextCodec& operand_codec,
-         codepage::TextCodec& codec, std::FILE* in, Output& out, Output& err);
+         codepage::TextCodec& codec, std::FILE* in, lines::Output& out, lines::Output& err);
 
 // quill show from the command line, through `codec`. The operands are the command line's: on
 // Windows read again from its UTF-16 form, since the C runtime's arguments hold only the

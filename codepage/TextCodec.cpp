@@ -103,6 +103,14 @@ class Cp932Codec final : public TextCodec {
     return true;
   }
   std::size_t CountChars(std::string_view in) const override { return vcl::CountCp932Chars(in); }
+  std::size_t OffsetOfChar(std::string_view in, std::size_t chars) const override {
+    std::size_t i = 0;
+    for (; i < in.size() && chars > 0; --chars) {
+      const std::size_t length = vcl::Cp932CharLength(in.substr(i));
+      i += length == 0 ? 1 : length;
+    }
+    return i;
+  }
   const QuickTables* Quick() override { return &RawTables::Get(); }
 };
 

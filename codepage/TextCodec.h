@@ -42,7 +42,8 @@ class TextCodec {
   virtual std::string Name() const = 0;
 
   // Converts a text in this encoding into code page 932, the JIS forms of seven characters as
-  // their Windows twins (JisForms.h). Replaces `out`.
+  // their Windows twins (JisForms.h). Replaces `out`; where it fails, `out` holds the code page
+  // 932 text of the characters before `failure.offset`.
   virtual bool ToCp932(std::string_view in, std::string& out, TextFailure& failure) = 0;
 
   // Converts code page 932 text into this encoding. Replaces `out`. A failure names the bytes
@@ -51,6 +52,10 @@ class TextCodec {
 
   // The number of characters in a text of this encoding (a broken byte counts as one).
   virtual std::size_t CountChars(std::string_view in) const = 0;
+
+  // The byte offset where character `chars` (0-based, counted as CountChars counts) of a text of
+  // this encoding starts; the text's size where it has no more than `chars` characters.
+  virtual std::size_t OffsetOfChar(std::string_view in, std::size_t chars) const = 0;
 
   // The tables of the engine's quick paths (convert/fast/QuickPath.h) for this encoding, or null.
   virtual const convert::QuickTables* Quick() { return nullptr; }

@@ -133,7 +133,7 @@ class Utf8Codec final : public TextCodec {
       const std::int32_t code = CodeOf(cp);
       if (code < 0) {
         failure = TextFailure{i, length, cp};
-        out.clear();
+        out.resize(static_cast<std::size_t>(p - base));
         return false;
       }
       if (code > 0xFF) *p++ = static_cast<char>(code >> 8);
@@ -149,6 +149,9 @@ class Utf8Codec final : public TextCodec {
   }
 
   std::size_t CountChars(std::string_view in) const override { return vcl::CountUtf8Chars(in); }
+  std::size_t OffsetOfChar(std::string_view in, std::size_t chars) const override {
+    return vcl::Utf8OffsetOfChar(in, chars);
+  }
 
   const QuickTables* Quick() override { return &codepage::Quick(); }
 };

@@ -129,6 +129,8 @@ class WinCodec final : public TextCodec {
     }
     if (Convert(in_cp_, kCp932, in, out)) return true;
     failure = FirstFailure(in_cp_, kCp932, in);
+    // The characters before the failure: they convert.
+    if (!Convert(in_cp_, kCp932, in.substr(0, failure.offset), out)) out.clear();
     return false;
   }
 
@@ -153,6 +155,12 @@ class WinCodec final : public TextCodec {
     std::size_t count = 0;
     for (std::size_t i = 0; i < in.size(); ++count) i += CharLengthAt(in_cp_, in, i);
     return count;
+  }
+  std::size_t OffsetOfChar(std::string_view in, std::size_t chars) const override {
+    if (in_cp_ == CP_UTF8) return vcl::Utf8OffsetOfChar(in, chars);
+    std::size_t i = 0;
+    for (; i < in.size() && chars > 0; --chars) i += CharLengthAt(in_cp_, in, i);
+    return i;
   }
 
  private:

@@ -275,7 +275,8 @@ Conversion ConvertCodeList(std::string_view input, ListSystem system) {
   return out;
 }
 
-std::size_t TokenPositionOfTextByte(std::string_view input, ListSystem system, std::size_t offset) {
+std::size_t TokenPositionOfTextByte(std::string_view input, ListSystem system, std::size_t offset,
+                                    std::size_t* piece_start) {
   AnsiString rewritten;
   std::string_view list = input;
   std::string_view tokens_of = vcl::TrimView(input);
@@ -296,10 +297,11 @@ std::size_t TokenPositionOfTextByte(std::string_view input, ListSystem system, s
   try {
     DecodeCodeList(list, [&](std::string_view piece) {
       if (found) return;
-      decoded += piece.size();
-      if (decoded > offset) {
+      if (decoded + piece.size() > offset) {
         found = true;
+        if (piece_start) *piece_start = decoded;
       } else {
+        decoded += piece.size();
         ++tokens;
       }
     });

@@ -78,8 +78,10 @@ void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out)
 void ConvertCodeListInSteps(std::string_view input, ListSystem system, Conversion& out, std::size_t stretch);
 
 // The 1-based byte position in `input` of the token whose piece holds byte `offset` (0-based) of
-// the text that the conversion of `input` decoded, or 0 when no piece holds it.
-std::size_t TokenPositionOfTextByte(std::string_view input, ListSystem system, std::size_t offset);
+// the text that the conversion of `input` decoded, or 0 when no piece holds it. Where one holds
+// it, `piece_start` (when given) is set to the offset in the text where that piece starts.
+std::size_t TokenPositionOfTextByte(std::string_view input, ListSystem system, std::size_t offset,
+                                    std::size_t* piece_start = nullptr);
 
 // The code system that rewrites a list of `system` (ShiftJis is not rewritten).
 constexpr CodeSystem RewriteSystemOf(ListSystem system) {

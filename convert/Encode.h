@@ -69,6 +69,10 @@ decltype(auto) ForSystem(ListSystem system, F&& f) {
 // text.
 std::size_t EncodeCodeList(std::string_view text, ListSystem system, AnsiString& list);
 
+// The same, but where a character has no code `list` keeps the tokens of the characters before
+// it, appended without a blank after the last.
+std::size_t EncodeCodeListUpTo(std::string_view text, ListSystem system, AnsiString& list);
+
 inline constexpr std::size_t kEncoded = static_cast<std::size_t>(-1);
 
 }  // namespace convert

@@ -67,21 +67,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const auto codec = cp932 ? codepage::MakeCp932Codec() : codepage::MakeUtf8Codec();
-  quill::LineConverter converter(options.direction, options.system, *codec);
+  lines::LineConverter converter(options.direction, options.system, *codec);
   for (std::size_t start = 0; start < input.size();) {
     std::size_t end = input.find('\n', start);
     if (end == std::string_view::npos) end = input.size();
     const std::string_view line = input.substr(start, end - start);
     start = end + 1;
-    quill::OutputBuffer quick;
+    lines::OutputBuffer quick;
     if (!converter.ConvertQuickly(line, quick)) continue;
     std::string full;
-    quill::LineError error;
+    lines::LineError error;
     if (!converter.Convert(line, full, error) || full != quick.View()) std::abort();
   }
   // A run over many lines gives what the full conversion gives line by line, line endings and
   // all, and stops at the end of a line.
-  quill::OutputBuffer run;
+  lines::OutputBuffer run;
   const convert::QuickRun done = converter.ConvertLinesQuickly(input, run);
   if (done.read > input.size() || (done.read > 0 && input[done.read - 1] != '\n')) std::abort();
   std::string expected;
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool crlf = !line.empty() && line.back() == '\r';
     if (crlf) line.remove_suffix(1);
     std::string full;
-    quill::LineError error;
+    lines::LineError error;
     if (!converter.Convert(line, full, error)) std::abort();
     expected += full;
     expected += crlf ? "\r\n" : "\n";
@@ -104,12 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (options.direction == quill::Direction::Encode) {
     using convert::Kernel;
     using convert::WithKernel;
-    quill::LineConverter scalar(options.direction, options.system, *codec), other(options.direction, options.system, *codec);
-    quill::OutputBuffer scalar_run;
+    lines::LineConverter scalar(options.direction, options.system, *codec), other(options.direction, options.system, *codec);
+    lines::OutputBuffer scalar_run;
     const convert::QuickRun scalar_done =
         WithKernel(Kernel::Scalar, [&] { return scalar.ConvertLinesQuickly(input, scalar_run); });
     for (const Kernel kernel : convert::KernelsHere()) {
-      quill::OutputBuffer other_run;
+      lines::OutputBuffer other_run;
       const convert::QuickRun other_done = WithKernel(kernel, [&] { return other.ConvertLinesQuickly(input, other_run); });
       if (other_done.lines != scalar_done.lines || other_done.read != scalar_done.read ||
           other_done.written != scalar_done.written || other_done.refused != scalar_done.refused ||
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (end == std::string_view::npos) end = input.size();
         const std::string_view line = input.substr(start, end - start);
         start = end + 1;
-        quill::OutputBuffer a, b;
+        lines::OutputBuffer a, b;
         const bool scalar_took = WithKernel(Kernel::Scalar, [&] { return scalar.ConvertQuickly(line, a); });
         if (scalar_took != WithKernel(kernel, [&] { return other.ConvertQuickly(line, b); }) || a.View() != b.View()) {
           std::abort();

@@ -39,4 +39,14 @@ std::size_t CountUtf8Chars(std::string_view in) {
   return count;
 }
 
+std::size_t Utf8OffsetOfChar(std::string_view in, std::size_t chars) {
+  std::size_t i = 0;
+  for (; i < in.size() && chars > 0; --chars) {
+    std::size_t length = 1;
+    Utf8CodePointAt(in, i, length);
+    i += length;
+  }
+  return i;
+}
+
 }  // namespace vcl

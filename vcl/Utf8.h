@@ -35,6 +35,9 @@ inline long Utf8CodePointAt(std::string_view in, std::size_t offset, std::size_t
 
 // The number of characters of a UTF-8 text, a broken byte counting as one.
 std::size_t CountUtf8Chars(std::string_view in);
+// The byte offset where character `chars` (0-based, counted as CountUtf8Chars counts) starts;
+// the text's size where it has no more than `chars` characters.
+std::size_t Utf8OffsetOfChar(std::string_view in, std::size_t chars);
 
 // True when every byte is ASCII (below 0x80).
 inline bool IsAscii(std::string_view in) {

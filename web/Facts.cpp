@@ -1,7 +1,7 @@
 // The page's entry points for what a character is (codepage/CharacterFacts.h): the facts of the
 // characters of a text or of the codes of a list, the cells of a row of the JIS X 0208 grid, and
-// the cell of a character or a code looked for. Each line `quill show --tsv` writes comes from
-// quill's own listing; this file adds the same facts as fields for the page, as JSON.
+// the cell of a character or a code looked for. Each record holds the fields of the line
+// `quill show` lists (lines/CharacterRow.h) and the facts behind them, as JSON.
 //
 // Input comes through qw_input (Module.cpp); every result is UTF-8 JSON at qw_facts_text, valid
 // until the next call of an entry point.
@@ -11,12 +11,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "CharacterRow.h"
 #include "Entry.h"
-#include "CharacterFacts.h"
-#include "OutputBuffer.h"
-#include "Quill.h"
-#include "Show.h"
+#include "Messages.h"
 #include "TextCodec.h"
 #include "Utf8.h"
 
@@ -26,25 +25,10 @@ using web::SystemOf;
 using web::Utf8;
 
 using codepage::CharacterFacts;
-using codepage::FactsStatus;
 using convert::ListSystem;
 
 // The page's input as Module.cpp holds it: qw_input(size) keeps the bytes written there.
 std::string_view Input(std::size_t size) { return {qw_input(size), size}; }
-
-// quill show --tsv's line of one character or code, without its line break: `list` puts it into
-// a listing whose header line is dropped.
-template <typename List>
-std::string ShowLine(List list) {
-  quill::StringOutput out;
-  quill::ShowListing listing(true, Utf8(), out);
-  listing.Finish();
-  out.text.clear();
-  list(listing);
-  listing.Finish();
-  if (!out.text.empty() && out.text.back() == '\n') out.text.pop_back();
-  return out.text;
-}
 
 void AppendJsonString(std::string& json, std::string_view text) {
   json += '"';
@@ -74,26 +58,37 @@ void AppendCode(std::string& json, const codepage::Cp932Code& code) {
   json += ",\"kind\":" + std::to_string(static_cast<int>(code.kind)) + "}";
 }
 
-// One record: {"line": quill show --tsv's line, "found": bool, and when found "codePoint",
-// "windowsForm" (the code point its code reads back as), "sjis", "jis", "fanuc" (code texts, "-"
-// for none), "code" (the code Windows writes, with its row, cell and kind), "twins", and "row" and
-// "cell": the cell of the grid that holds the character (its code's, else a twin's; 0 for none)}.
-// A code's record also has "asked", the code as given.
-void AppendRecord(std::string& json, const std::string& line, const CharacterFacts& f) {
-  json += "{\"line\":";
-  AppendJsonString(json, line);
-  json += ",\"found\":";
-  if (f.status != FactsStatus::Found) {
-    json += "false}";
+// One record: {"found": bool; when found "char" (the character as quill show writes it in UTF-8),
+// "unicode", "sjis", "jis", "fanuc" (code texts, "-" for none), "rowCell", "kind", "notes" (the
+// fields of quill show's line), "codePoint", "windowsForm" (the code point its code reads back
+// as), "code" (the code Windows writes, with its row, cell and kind), "twins", and "row" and
+// "cell": the cell of the grid that holds the character (its code's, else a twin's; 0 for none);
+// when not found "reason", as the window's error box words it}.
+void AppendRecord(std::string& json, const lines::CharacterRow& r) {
+  const CharacterFacts& f = r.facts;
+  json += "{\"found\":";
+  if (!r.Found()) {
+    json += "false,\"reason\":";
+    AppendJsonString(json, lines::BoxText(Utf8(), r.reason));
+    json += '}';
     return;
   }
-  json += "true,\"codePoint\":" + std::to_string(f.code_point) + ",\"windowsForm\":" + std::to_string(f.windows_form);
-  json += ",\"sjis\":";
-  AppendJsonString(json, codepage::CodeText(f.sjis));
-  json += ",\"jis\":";
-  AppendJsonString(json, codepage::CodeText(f.jis));
-  json += ",\"fanuc\":";
-  AppendJsonString(json, codepage::CodeText(f.fanuc));
+  std::size_t width = 0;
+  json += "true,\"char\":";
+  AppendJsonString(json, lines::ShownCharacter(f, Utf8(), width));
+  for (const auto& [name, field] : {std::pair<const char*, const std::string&>{"unicode", r.unicode},
+                                    {"sjis", r.sjis},
+                                    {"jis", r.jis},
+                                    {"fanuc", r.fanuc},
+                                    {"rowCell", r.row_cell},
+                                    {"kind", r.kind},
+                                    {"notes", r.notes}}) {
+    json += ",\"";
+    json += name;
+    json += "\":";
+    AppendJsonString(json, field);
+  }
+  json += ",\"codePoint\":" + std::to_string(f.code_point) + ",\"windowsForm\":" + std::to_string(f.windows_form);
   json += ",\"code\":";
   AppendCode(json, f.code);
   json += ",\"twins\":[";
@@ -110,17 +105,11 @@ void AppendRecord(std::string& json, const std::string& line, const CharacterFac
 }
 
 // The record of the character `code_point`, as quill show lists a character of a text.
-void AppendCharacter(std::string& json, char32_t code_point) {
-  AppendRecord(json, ShowLine([&](quill::ShowListing& l) { l.Character(code_point); }),
-               codepage::FactsOfCodePoint(code_point));
-}
+void AppendCharacter(std::string& json, char32_t code_point) { AppendRecord(json, lines::RowOfCharacter(code_point)); }
 
 // The record of the code `token` of `system`, as quill show -f lists it.
 void AppendCode(std::string& json, ListSystem system, std::string_view token) {
-  std::uint32_t code = 0;
-  const CharacterFacts facts =
-      codepage::ParseCode(token, code) ? codepage::FactsOfCode(system, code) : CharacterFacts{};
-  AppendRecord(json, ShowLine([&](quill::ShowListing& l) { l.Code(system, token); }), facts);
+  AppendRecord(json, lines::RowOfCode(system, token));
   json.pop_back();
   json += ",\"asked\":";
   AppendJsonString(json, token);

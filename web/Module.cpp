@@ -1,6 +1,6 @@
-// The page's entry points into the engine, compiled to WebAssembly. Every conversion is quill's
-// line conversion (cli/LineConverter.h) or quill's line stream (cli/LineStream.h); this file only
-// moves bytes between them and the page.
+// The page's entry points into the engine, compiled to WebAssembly. Every conversion is one run of
+// the line layer's stream of lines (lines/LineStream.h); this file only moves bytes between it
+// and the page, and hands the page each error as fields.
 //
 // Memory handed to the page: the page writes its input into the buffer that qw_input returns and
 // reads every result through the pointer and length getters below. A pointer stays valid until
@@ -16,15 +16,11 @@
 #include <wasm_simd128.h>
 
 #include "Entry.h"
-#include "Arguments.h"
-#include "LineConverter.h"
 #include "LineStream.h"
 #include "Messages.h"
 #include "OutputBuffer.h"
-#include "Quill.h"
 #include "TextCodec.h"
 #include "Utf16.h"
-#include "Utf8.h"
 
 namespace {
 
@@ -32,7 +28,6 @@ using web::SystemOf;
 using web::Utf8;
 
 using convert::Direction;
-using convert::ListSystem;
 
 Direction DirectionOf(int direction) { return direction == 1 ? Direction::Encode : Direction::Decode; }
 
@@ -53,16 +48,16 @@ struct Typed {
 };
 Typed typed;
 
-// The byte offset within `line` (UTF-8) of the character `column` (1-based, in characters).
-std::size_t ByteOfColumn(std::string_view line, std::size_t column) {
-  std::size_t i = 0;
-  for (std::size_t c = 1; c < column && i < line.size(); ++c) {
-    std::size_t length = 1;
-    vcl::Utf8CodePointAt(line, i, length);
-    i += length;
+// Keeps the first error of a run.
+class FirstError final : public lines::ErrorSink {
+ public:
+  void Failed(const lines::LineError& error) override {
+    if (!failed) record = error;
+    failed = true;
   }
-  return i;
-}
+  bool failed = false;
+  lines::LineError record;
+};
 
 }  // namespace
 
@@ -75,71 +70,38 @@ QW_EXPORT char* qw_input(std::size_t size) {
 // Converts the `size` bytes of UTF-8 text at qw_input, a line at a time as quill converts its
 // lines (direction 0 decode, 1 encode; system 0 Shift-JIS, 1 JIS, 2 FANUC), up to the first line
 // that fails: every line before it converted, then what of the failing line converted before its
-// failing token (decode) or character (encode). Returns 0 when every line converted, 1 when a
+// failing token (decode) or character (encode). A last line without a line ending gets none, and
+// a byte order mark is a character of the text. Returns 0 when every line converted, 1 when a
 // line failed (qw_error_* tell where and why).
 QW_EXPORT int qw_convert(int direction, int system, std::size_t size) {
-  const Direction way = DirectionOf(direction);
-  quill::LineConverter converter(way, SystemOf(system), Utf8());
-  const std::string_view text(input.data(), size);
+  lines::LineOptions options;
+  options.direction = DirectionOf(direction);
+  options.system = SystemOf(system);
+  options.failed_text = lines::FailedText::Kept;
+  options.skips_byte_order_mark = false;
+  options.ends_last_line = false;
   // The converted lines, UTF-8; kept from call to call, so that its memory is taken once.
-  static quill::OutputBuffer out;
-  out.Clear();
-  std::string converted;
+  static lines::StringOutput out;
+  out.text.clear();
+  FirstError error;
+  lines::LineStream stream(options, Utf8(), out, error);
+  const std::string_view text(input.data(), size);
+  stream.Begin();
+  if (stream.Feed(text)) stream.End();
+  stream.Flush();
   typed = Typed{};
-  std::size_t start = 0, number = 0;
-  for (;;) {
-    // The whole lines from here that the quick path takes, in one run; then the next line the
-    // full way.
-    const convert::QuickRun run = converter.ConvertLinesQuickly(text.substr(start), out);
-    number += run.lines;
-    start += run.read;
-    const std::size_t newline = text.find('\n', start);
-    const bool last = newline == std::string_view::npos;
-    std::string_view line = text.substr(start, last ? std::string_view::npos : newline - start);
-    // A line ends with LF or CR LF, as quill reads it, and keeps its ending.
-    const bool crlf = !last && !line.empty() && line.back() == '\r';
-    if (crlf) line.remove_suffix(1);
-    ++number;
-    quill::LineError error;
-    if (!converter.ConvertQuickly(line, out)) {
-      if (converter.Convert(line, converted, error)) {
-        out.Append(converted);
-      } else {
-        const std::size_t byte = ByteOfColumn(line, error.column);
-        if (way == Direction::Encode) {
-          // The characters before the failing one have codes: their list is what converted.
-          quill::LineError ignored;
-          if (!converter.Convert(line.substr(0, byte), converted, ignored)) converted.clear();
-        }
-        out.Append(converted);
-        typed.line = number;
-        typed.column = error.column;
-        typed.message = web::Utf8ToUtf16(error.message);
-        // The mark: the failing character, or (decode) the failing token up to the next blank.
-        const std::size_t from = web::Utf16Length(line.substr(0, byte));
-        std::size_t end = byte;
-        if (way == Direction::Decode) {
-          end = line.find(' ', byte);
-          if (end == std::string_view::npos) end = line.size();
-        } else if (byte < line.size()) {
-          std::size_t length = 1;
-          vcl::Utf8CodePointAt(line, byte, length);
-          end = byte + length;
-        }
-        // An empty token (a blank after a blank, or at the end) has nothing to mark: the place.
-        const std::size_t to = from + web::Utf16Length(line.substr(byte, end - byte));
-        const std::size_t units_before = web::Utf16Length(text.substr(0, start));
-        typed.mark_start = units_before + from;
-        typed.mark_end = units_before + to;
-        break;
-      }
-    }
-    if (last) break;
-    out.Append(crlf ? "\r\n" : "\n");
-    start = newline + 1;
-  }
-  typed.text = out.View();
-  return typed.line == 0 ? 0 : 1;
+  typed.text = out.text;
+  if (!error.failed) return 0;
+  const lines::LineError& e = error.record;
+  typed.line = e.line;
+  typed.column = e.column;
+  typed.message = web::Utf8ToUtf16(e.message);
+  // The mark: the failing token or character; an empty token has nothing to mark but its place.
+  const std::string_view line = text.substr(static_cast<std::size_t>(e.line_start));
+  const std::size_t units_before = web::Utf16Length(text.substr(0, static_cast<std::size_t>(e.line_start)));
+  typed.mark_start = units_before + web::Utf16Length(line.substr(0, e.byte));
+  typed.mark_end = typed.mark_start + web::Utf16Length(line.substr(e.byte, e.length));
+  return 1;
 }
 
 // The converted text: qw_text_size bytes of UTF-8 at qw_text.
@@ -216,73 +178,71 @@ QW_EXPORT std::size_t qw_mark_end() { return typed.mark_end; }
 
 namespace {
 
+// The error records of a file, as the page takes them: UTF-8 messages, control bytes escaped as
+// quill's error lines escape them.
+struct FileErrors final : lines::ErrorSink {
+  void Failed(const lines::LineError& error) override {
+    line_numbers.push_back(error.line);
+    columns.push_back(error.column);
+    messages.push_back(lines::Printable(cp932 ? lines::BoxText(Utf8(), error.message) : error.message));
+  }
+  bool cp932 = false;
+  std::vector<std::size_t> line_numbers, columns;
+  std::vector<std::string> messages;
+};
+
 struct Stream {
   std::unique_ptr<codepage::TextCodec> codec;
-  quill::StringOutput out, err;
-  std::unique_ptr<quill::LineStream> lines;
-  bool cp932 = false;
-  std::string errors;  // the error lines, UTF-8
+  lines::StringOutput out;
+  FileErrors errors;
+  std::unique_ptr<lines::LineStream> run;
 };
 Stream stream;
-
-// The error lines written so far, moved into `stream.errors` as UTF-8 (from code page 932 with
-// --cp932: the bytes that are no text as \xHH, as quill writes them into a UTF-8 terminal).
-void TakeErrors() {
-  if (stream.err.text.empty()) return;
-  if (!stream.cp932) {
-    stream.errors += stream.err.text;
-  } else {
-    std::string_view rest = stream.err.text;
-    for (std::size_t newline; (newline = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(newline + 1)) {
-      stream.errors += quill::BoxText(Utf8(), std::string(rest.substr(0, newline)));
-      stream.errors += '\n';
-    }
-  }
-  stream.err.text.clear();
-}
 
 }  // namespace
 
 // Starts converting a file as `quill decode|encode` converts one: direction and system as for
-// qw_convert, `keep_going` as -k, `cp932` as --cp932 (else --utf8). Error lines read
-// ":LINE:COLUMN: message".
+// qw_convert, `keep_going` as -k, `cp932` as --cp932 (else --utf8).
 QW_EXPORT void qw_stream_begin(int direction, int system, int keep_going, int cp932) {
-  quill::Options options;
+  lines::LineOptions options;
   options.direction = DirectionOf(direction);
   options.system = SystemOf(system);
   options.keep_going = keep_going != 0;
-  stream.cp932 = cp932 != 0;
-  stream.codec = stream.cp932 ? codepage::MakeCp932Codec() : codepage::MakeUtf8Codec();
+  stream.codec = cp932 != 0 ? codepage::MakeCp932Codec() : codepage::MakeUtf8Codec();
   stream.out.text.clear();
-  stream.err.text.clear();
-  stream.errors.clear();
-  stream.lines = std::make_unique<quill::LineStream>(options, *stream.codec, stream.out, stream.err);
-  stream.lines->Begin("");
+  stream.errors = FileErrors{};
+  stream.errors.cp932 = cp932 != 0;
+  stream.run = std::make_unique<lines::LineStream>(options, *stream.codec, stream.out, stream.errors);
+  stream.run->Begin();
 }
 
 // Feeds the `size` bytes at qw_input. Returns 1 to go on, 0 when the conversion stopped at a
 // failing line.
 QW_EXPORT int qw_stream_feed(std::size_t size) {
-  const bool go_on = stream.lines->Feed(std::string_view(input.data(), size)) && stream.lines->Flush();
-  TakeErrors();
+  const bool go_on = stream.run->Feed(std::string_view(input.data(), size)) && stream.run->Flush();
   return go_on ? 1 : 0;
 }
 
 // Ends the file: converts a last line without a line ending. Returns quill's exit status: 0 when
 // every line converted, 1 when one failed.
 QW_EXPORT int qw_stream_end(int stopped) {
-  if (!stopped) stream.lines->End();
-  stream.lines->Flush();
-  TakeErrors();
-  return stream.lines->AnyFailed() ? quill::kExitConversionFailed : quill::kExitOk;
+  if (!stopped) stream.run->End();
+  stream.run->Flush();
+  return stream.run->AnyFailed() ? 1 : 0;
 }
 
-// The converted bytes and the error lines since the last qw_stream_take.
+// The converted bytes and the errors since the last qw_stream_take: qw_stream_error_count
+// records, each its line, its column and its message (UTF-8).
 QW_EXPORT const char* qw_stream_output() { return stream.out.text.data(); }
 QW_EXPORT std::size_t qw_stream_output_size() { return stream.out.text.size(); }
-QW_EXPORT const char* qw_stream_errors() { return stream.errors.data(); }
-QW_EXPORT std::size_t qw_stream_errors_size() { return stream.errors.size(); }
+QW_EXPORT std::size_t qw_stream_error_count() { return stream.errors.line_numbers.size(); }
+QW_EXPORT std::size_t qw_stream_error_line(std::size_t i) { return stream.errors.line_numbers[i]; }
+QW_EXPORT std::size_t qw_stream_error_column(std::size_t i) { return stream.errors.columns[i]; }
+QW_EXPORT const char* qw_stream_error_message(std::size_t i) { return stream.errors.messages[i].data(); }
+QW_EXPORT std::size_t qw_stream_error_message_size(std::size_t i) { return stream.errors.messages[i].size(); }
 QW_EXPORT void qw_stream_take() {
   stream.out.text.clear();
-  stream.errors.clear();
+  const bool cp932 = stream.errors.cp932;
+  stream.errors = FileErrors{};
+  stream.errors.cp932 = cp932;
 }

@@ -89,8 +89,9 @@ async function loadQuillamor(bytes) {
     // records of each character of `text`, `facts('codes', system, list)` those of each code of
     // `system` in `list`; `row(system, n)` the records of the 94 cells of row n of the JIS X 0208
     // grid, each with its code of `system` as `asked`; `find(system, text)` the record of one code
-    // or one character, null for anything else. A record holds quill show --tsv's line and, when
-    // the character was found, its codes, kind, twins and the row and cell that hold it.
+    // or one character, null for anything else. A record holds the fields of quill show's line
+    // (web/Facts.cpp) and, when the character was found, its codes, kind, twins and the row and
+    // cell that hold it.
     facts(what, system, text) {
       qw.qw_facts(what === 'codes' ? 1 : 0, SYSTEMS[system], put(text));
       return facts();
@@ -104,8 +105,8 @@ async function loadQuillamor(bytes) {
       return facts();
     },
     // A file converted as quill converts one: begin, then feed its bytes in pieces, then end.
-    // `take` returns the bytes converted and the error lines (":LINE:COLUMN: message") since the
-    // last take.
+    // `take` returns the bytes converted and the errors of the lines that failed, each
+    // { line, column, message }, since the last take.
     begin(direction, system, keepGoing, cp932) {
       qw.qw_stream_begin(DIRECTIONS[direction], SYSTEMS[system], keepGoing ? 1 : 0, cp932 ? 1 : 0);
     },
@@ -113,7 +114,11 @@ async function loadQuillamor(bytes) {
     end(stopped) { return qw.qw_stream_end(stopped ? 1 : 0); },
     take() {
       const output = new Uint8Array(memory.buffer, qw.qw_stream_output(), qw.qw_stream_output_size()).slice();
-      const errors = utf8.decode(new Uint8Array(memory.buffer, qw.qw_stream_errors(), qw.qw_stream_errors_size()));
+      const errors = [];
+      for (let i = 0, n = qw.qw_stream_error_count(); i < n; i++) {
+        const message = new Uint8Array(memory.buffer, qw.qw_stream_error_message(i), qw.qw_stream_error_message_size(i));
+        errors.push({ line: qw.qw_stream_error_line(i), column: qw.qw_stream_error_column(i), message: utf8.decode(message) });
+      }
       qw.qw_stream_take();
       return { output, errors };
     },

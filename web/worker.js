@@ -15,17 +15,13 @@ self.onmessage = async ({ data }) => {
     const parts = [], errors = [];
     let errorCount = 0, lines = 0, stopped = false;
     const take = () => {
-      const { output, errors: text } = engine.take();
+      const { output, errors: failed } = engine.take();
       if (output.length) {
         parts.push(output);
         for (let i = output.indexOf(10); i >= 0; i = output.indexOf(10, i + 1)) lines += 1;
       }
-      for (const line of text.split('\n')) {
-        const m = /^:(\d+):(\d+): ([\s\S]*)$/.exec(line);
-        if (!m) continue;
-        errorCount += 1;
-        if (errors.length < ERRORS_SHOWN) errors.push({ line: Number(m[1]), column: Number(m[2]), message: m[3] });
-      }
+      errorCount += failed.length;
+      errors.push(...failed.slice(0, Math.max(0, ERRORS_SHOWN - errors.length)));
     };
     for (let at = 0; at < file.size && !stopped; at += SLICE) {
       const bytes = new Uint8Array(await file.slice(at, at + SLICE).arrayBuffer());

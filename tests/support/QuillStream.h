@@ -22,8 +22,10 @@ struct Streamed {
 inline Streamed StreamLines(const quill::Options& options, codepage::TextCodec& codec, std::string_view input,
                             std::size_t piece, const std::string& name = "in") {
   MemoryOutput out, err;
-  quill::LineStream stream(options, codec, out, err);
-  stream.Begin(name);
+  quill::ErrorLines errors(err);
+  errors.Name(name);
+  quill::LineStream stream(quill::LineOptionsOf(options), codec, out, errors);
+  stream.Begin();
   bool go_on = true;
   for (std::size_t i = 0; go_on && i < input.size(); i += piece) go_on = stream.Feed(input.substr(i, piece));
   if (go_on) stream.End();

@@ -5,12 +5,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "LineConverter.h"
 
 using convert::ListSystem;
-using quill::Direction;
-using quill::LineConverter;
+using lines::Direction;
+using lines::LineConverter;
 
 namespace {
 
@@ -83,17 +84,20 @@ class FailedLine : public ::testing::TestWithParam<LineCase> {};
 TEST_P(FailedLine, GivesTheSameErrorWithoutItsText) {
   const LineCase& c = GetParam();
   const auto codec = c.cp932 ? codepage::MakeCp932Codec() : codepage::MakeUtf8Codec();
-  LineConverter kept(c.direction, c.system, *codec, LineConverter::FailedText::Kept);
-  LineConverter dropped(c.direction, c.system, *codec, LineConverter::FailedText::Dropped);
+  LineConverter kept(c.direction, c.system, *codec, lines::FailedText::Kept);
+  LineConverter dropped(c.direction, c.system, *codec, lines::FailedText::Dropped);
   std::string kept_out, dropped_out = "before";
-  quill::LineError kept_error, dropped_error;
+  lines::LineError kept_error, dropped_error;
   ASSERT_FALSE(kept.Convert(c.line, kept_out, kept_error));
   ASSERT_FALSE(dropped.Convert(c.line, dropped_out, dropped_error));
   EXPECT_EQ(kept_error.column, c.column);
   EXPECT_EQ(dropped_error.column, c.column);
   EXPECT_EQ(dropped_error.message, kept_error.message);
+  EXPECT_EQ(std::pair(dropped_error.byte, dropped_error.length), std::pair(kept_error.byte, kept_error.length));
   EXPECT_FALSE(dropped_error.message.empty());
   EXPECT_EQ(dropped_out, "");
+  EXPECT_EQ(dropped_error.kept, 0u);
+  EXPECT_EQ(kept_error.kept, kept_out.size());
 }
 
 // The lines are longer than a step of the check (codepage::kCheckStep, 64 KB of text), so that

@@ -37,8 +37,8 @@ std::unique_ptr<codepage::TextCodec> CodecOf(bool cp932) {
 }
 
 // The quick path alone: true with its line in `out`.
-bool Quick(quill::LineConverter& converter, std::string_view line, std::string& out) {
-  quill::OutputBuffer buffer;
+bool Quick(lines::LineConverter& converter, std::string_view line, std::string& out) {
+  lines::OutputBuffer buffer;
   buffer.Append("<");  // what the buffer already holds stays in front
   if (!converter.ConvertQuickly(line, buffer)) {
     EXPECT_EQ(buffer.View(), "<");
@@ -54,14 +54,14 @@ class QuickPath : public ::testing::TestWithParam<QuickCase> {};
 TEST_P(QuickPath, TakesTheLineAsTheFullConversionDoesOrLeavesIt) {
   const QuickCase& c = GetParam();
   const auto codec = CodecOf(c.cp932);
-  quill::LineConverter converter(c.direction, c.system, *codec);
+  lines::LineConverter converter(c.direction, c.system, *codec);
   std::string quick;
   EXPECT_EQ(Quick(converter, c.line, quick), c.quick);
   if (c.quick) {
     EXPECT_EQ(quick, c.out);
   }
   std::string full;
-  quill::LineError error;
+  lines::LineError error;
   const bool ok = converter.Convert(c.line, full, error);
   EXPECT_EQ(ok, c.converts) << error.message;
   if (ok) {
@@ -139,8 +139,8 @@ class QuickLinesCases : public ::testing::TestWithParam<LinesCase> {};
 TEST_P(QuickLinesCases, StopsWhereTheFullConversionTakesOver) {
   const LinesCase& c = GetParam();
   const auto codec = CodecOf(false);
-  quill::LineConverter converter(c.direction, c.system, *codec);
-  quill::OutputBuffer buffer;
+  lines::LineConverter converter(c.direction, c.system, *codec);
+  lines::OutputBuffer buffer;
   const convert::QuickRun done = converter.ConvertLinesQuickly(c.text, buffer);
   EXPECT_EQ(done.lines, c.lines);
   EXPECT_EQ(done.read, c.read);
@@ -182,7 +182,7 @@ TEST(QuickLines, AgreeWithTheFullConversion) {
     for (const auto direction : {D, E}) {
       if (direction == E && cp932) continue;  // the quick encoding reads UTF-8
       for (const auto system : {S, J, F}) {
-        quill::LineConverter converter(direction, system, *codec);
+        lines::LineConverter converter(direction, system, *codec);
         std::size_t quick_lines = 0;
         std::string run_text, run_expected;
         for (int n = 0; n < 3000; ++n) {
@@ -202,7 +202,7 @@ TEST(QuickLines, AgreeWithTheFullConversion) {
           std::string quick, full;
           if (!Quick(converter, line, quick)) continue;
           ++quick_lines;
-          quill::LineError error;
+          lines::LineError error;
           ASSERT_TRUE(converter.Convert(line, full, error)) << line << ": " << error.message;
           ASSERT_EQ(quick, full) << line;
           // The same line in a run over many, with an LF or a CR LF.
@@ -210,7 +210,7 @@ TEST(QuickLines, AgreeWithTheFullConversion) {
           run_text += line + ending;
           run_expected += full + ending;
         }
-        quill::OutputBuffer run;
+        lines::OutputBuffer run;
         const convert::QuickRun done = converter.ConvertLinesQuickly(run_text, run);
         EXPECT_EQ(done.lines, quick_lines);
         EXPECT_EQ(done.read, run_text.size());

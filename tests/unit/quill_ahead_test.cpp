@@ -22,7 +22,7 @@ using quill::Direction;
 using quill_test::MemoryOutput;
 
 // Takes `limit` bytes, then fails, as a full disk does.
-class LimitedOutput final : public quill::Output {
+class LimitedOutput final : public lines::Output {
  public:
   explicit LimitedOutput(std::size_t limit) : limit_(limit) {}
   bool Write(std::string_view bytes) override {
@@ -56,7 +56,7 @@ std::string MakeInput(Direction direction, unsigned seed, std::size_t size) {
       input += bad[rng() % 2];
     } else if (kind == 1) {
       // Longer than a quick run.
-      for (std::size_t i = 0; i < quill::kQuickRun / 12; ++i) input += decode ? "8341 82A0 41 " : good;
+      for (std::size_t i = 0; i < lines::kQuickRun / 12; ++i) input += decode ? "8341 82A0 41 " : good;
       input += decode ? "41" : "";
     } else if (kind != 2) {
       for (unsigned i = rng() % 6; i > 0; --i) input += std::string(good) + (decode ? " " : "");
@@ -258,8 +258,10 @@ TEST(QuillAheadHeld, PiecesComeInOrderWhicheverThreadMakesThem) {
         const std::thread::id streams = std::this_thread::get_id();
         std::atomic<std::size_t> made_by_stream{0};
         MemoryOutput out, err;
-        quill::LineStream stream(options, *codec, out, err);
-        stream.Begin("in");
+        quill::ErrorLines errors(err);
+        errors.Name("in");
+        quill::LineStream stream(quill::LineOptionsOf(options), *codec, out, errors);
+        stream.Begin();
         std::FILE* in = std::fopen(file.c_str(), "rb");
         ASSERT_NE(in, nullptr);
         {

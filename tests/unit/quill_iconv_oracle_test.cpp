@@ -92,11 +92,11 @@ TEST(QuillIconvOracle, EncodeAgreesWithIconvOnTheWholeBmp) {
   }
 
   const auto codec = codepage::MakeUtf8Codec();
-  quill::LineConverter sjis(quill::Direction::Encode, convert::ListSystem::ShiftJis, *codec);
-  quill::LineConverter jis(quill::Direction::Encode, convert::ListSystem::Jis, *codec);
+  lines::LineConverter sjis(quill::Direction::Encode, convert::ListSystem::ShiftJis, *codec);
+  lines::LineConverter jis(quill::Direction::Encode, convert::ListSystem::Jis, *codec);
   int agreed = 0, duplicates = 0, jis_codes = 0, other_forms = 0, choices = 0;
   std::string ours, expected;
-  quill::LineError error;
+  lines::LineError error;
   for (char32_t cp = 1; cp <= 0xFFFF; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
     const std::string text = Utf8(cp);

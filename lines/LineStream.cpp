@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace quill {
+namespace lines {
 
 namespace {
 // The output buffer is written out once it holds this much.
@@ -12,14 +12,14 @@ constexpr std::size_t kBufferRoom = kBufferLimit + convert::QuickRoom(convert::D
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
-void LineStream::Begin(std::string name) {
+void LineStream::Begin() {
   // The output buffer at its full size at once: growing it step by step would fault in fresh
   // pages at every step.
   buffer_.Room(kBufferRoom);
-  name_ = std::move(name);
   line_number_ = 0;
+  line_start_ = 0;
   pending_.Clear();
-  at_start_ = reads_utf8_;
+  at_start_ = reads_byte_order_mark_;
   start_.clear();
 }
 
@@ -36,36 +36,41 @@ void LineStream::Abandon() {
   std::string().swap(converted_);
 }
 
-bool LineStream::Failed(const LineError& error) {
+bool LineStream::Failed(LineError& error) {
   failed_ = true;
-  // Every earlier line is out before the message.
+  error.line = line_number_;
+  error.line_start = line_start_;
+  // Every earlier line is out before the error.
   if (!Flush()) return false;
-  err_.Write(Printable(name_ + ":" + std::to_string(line_number_) + ":" + std::to_string(error.column) + ": " +
-                       error.message) +
-             "\n");
+  errors_.Failed(error);
   return keep_going_;
 }
 
-bool LineStream::Line(std::string_view line, bool crlf, bool try_quick) {
+bool LineStream::Line(std::string_view line, Ending ending, bool try_quick, std::size_t size) {
   const std::size_t kept = buffer_.size();
+  bool go_on;
   try {
-    return ConvertLine(line, crlf, try_quick);
+    go_on = ConvertLine(line, ending, try_quick);
   } catch (...) {
     buffer_.Truncate(std::min(kept, buffer_.size()));
     --line_number_;
     throw;
   }
+  line_start_ += size;
+  return go_on;
 }
 
-bool LineStream::ConvertLine(std::string_view line, bool crlf, bool try_quick) {
+bool LineStream::ConvertLine(std::string_view line, Ending ending, bool try_quick) {
+  static constexpr std::string_view kEndings[] = {"\n", "\r\n", ""};
+  const std::string_view end_of_line = kEndings[static_cast<int>(ending)];
   ++line_number_;
   if (try_quick && converter_.ConvertQuickly(line, buffer_)) {
     // The lines the quick runs do not reach: lines longer than a run, lines split between two
     // reads, a last line without a line ending.
     char* const end = buffer_.Room(2);
-    end[0] = crlf ? '\r' : '\n';
+    end[0] = end_of_line.empty() ? '\0' : end_of_line[0];
     end[1] = '\n';
-    buffer_.Grow(crlf ? 2 : 1);
+    buffer_.Grow(end_of_line.size());
     return buffer_.size() < kBufferLimit || Flush();
   }
   // A long line that the quick path left: what it wrote of it is given back.
@@ -74,7 +79,7 @@ bool LineStream::ConvertLine(std::string_view line, bool crlf, bool try_quick) {
   if (converter_.Convert(line, converted_, error)) {
     if (converted_.size() >= kBufferLimit) {
       // A long line goes out from where it is, every line before it first.
-      converted_ += crlf ? "\r\n" : "\n";
+      converted_ += end_of_line;
       if (!Flush()) return false;
       if (!out_.Write(converted_)) {
         output_failed_ = true;
@@ -83,17 +88,21 @@ bool LineStream::ConvertLine(std::string_view line, bool crlf, bool try_quick) {
       return true;
     }
     buffer_.Append(converted_);
-  } else if (!Failed(error)) {
-    return false;
+  } else {
+    if (keeps_failed_text_) buffer_.Append(converted_);
+    if (!Failed(error)) return false;
   }
-  buffer_.Append(crlf ? "\r\n" : "\n");
+  buffer_.Append(end_of_line);
   return buffer_.size() < kBufferLimit || Flush();
 }
 
 bool LineStream::FeedStart(std::string_view& bytes) {
   if (start_.empty() && bytes.size() >= kByteOrderMark.size()) {
     at_start_ = false;
-    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+      bytes.remove_prefix(kByteOrderMark.size());
+      line_start_ = kByteOrderMark.size();
+    }
     return true;
   }
   // The input comes in pieces shorter than the mark: its first bytes wait until they tell.
@@ -104,7 +113,9 @@ bool LineStream::FeedStart(std::string_view& bytes) {
   at_start_ = false;
   const std::string first = std::move(start_);
   start_.clear();
-  return first == kByteOrderMark || FeedLines(first);
+  if (first != kByteOrderMark) return FeedLines(first);
+  line_start_ = kByteOrderMark.size();
+  return true;
 }
 
 bool LineStream::Feed(std::string_view bytes) {
@@ -117,6 +128,7 @@ bool LineStream::QuickLines(std::string_view& bytes, bool& refused) {
   do {
     run = converter_.ConvertLinesQuickly(bytes.substr(0, kQuickRun), buffer_);
     line_number_ += run.lines;
+    line_start_ += run.read;
     bytes.remove_prefix(run.read);
     if (buffer_.size() >= kBufferLimit && !Flush()) return false;
   } while (run.lines > 0 && !bytes.empty());
@@ -142,9 +154,10 @@ bool LineStream::FeedLines(std::string_view bytes) {
       pending_.Append(line);
       line = pending_.View();
     }
+    const std::size_t size = line.size() + 1;
     const bool crlf = !line.empty() && line.back() == '\r';
     if (crlf) line.remove_suffix(1);
-    const bool go_on = Line(line, crlf, !refused);
+    const bool go_on = Line(line, crlf ? Ending::CrLf : Ending::Lf, !refused, size);
     pending_.Clear();
     if (!go_on) return false;
   }
@@ -166,6 +179,7 @@ bool LineStream::FeedConverted(std::string_view bytes, std::size_t start, std::s
         return false;
       }
       line_number_ += lines;
+      line_start_ += read;
     }
   }
   return Feed(bytes.substr(start + read));
@@ -180,9 +194,10 @@ bool LineStream::End() {
     if (!FeedLines(first)) return false;
   }
   if (pending_.empty()) return true;
-  const bool go_on = Line(pending_.View(), false, true);
+  const bool go_on =
+      Line(pending_.View(), ends_last_line_ ? Ending::Lf : Ending::None, true, pending_.View().size());
   pending_.Clear();
   return go_on;
 }
 
-}  // namespace quill
+}  // namespace lines

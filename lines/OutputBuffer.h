@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace quill {
+namespace lines {
 
 // Bytes grown without filling, so that a line is converted straight into them.
 class OutputBuffer {
@@ -91,4 +91,4 @@ class FileOutput final : public Output {
   std::FILE* file_;
 };
 
-}  // namespace quill
+}  // namespace lines

@@ -8,7 +8,7 @@
 #include <stdio.h>  // fileno
 #endif
 
-namespace quill {
+namespace lines {
 
 void LineBuffer::Append(std::string_view bytes) {
   if (bytes.empty()) return;
@@ -58,4 +58,4 @@ bool FileOutput::Write(std::string_view bytes) {
 
 int FileOutput::FileNumber() const { return fileno(file_); }
 
-}  // namespace quill
+}  // namespace lines

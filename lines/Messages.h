@@ -1,5 +1,5 @@
-// Every text quill writes besides the converted lines: the usage, the version, the usage errors,
-// and the messages of a line that fails, worded as the window's error box words them.
+// The texts of a line that fails, worded as the window's error box words them, and the escape
+// that keeps a message from acting on a terminal.
 #pragma once
 
 #include <cstddef>
@@ -9,28 +9,7 @@
 #include "Conversion.h"
 #include "TextCodec.h"
 
-namespace quill {
-
-extern const char kUsage[];
-extern const char kVersion[];
-
-// Usage errors: one line each, without the line ending.
-std::string NoCommandError();
-std::string TakesNoArgumentsError(std::string_view option);
-std::string UnknownCommandError(std::string_view command);
-std::string NeedsSystemError(std::string_view option);
-std::string UnknownSystemError(std::string_view name);
-std::string TextChoicesExcludeError();
-std::string UnknownOptionError(std::string_view option);
-
-// quill's own one-line messages on standard error, with their line endings.
-std::string FileError(std::string_view name, int error_number);
-std::string OutputError();
-// An input that is the very file standard output writes to: converting it would feed the
-// output back in.
-std::string InputIsOutputError(std::string_view name);
-// Memory ran out in line `line` of the input `name`.
-std::string OutOfMemoryError(std::string_view name, std::size_t line);
+namespace lines {
 
 // `text` with every control byte (0x00-0x1F, 0x7F) written as an escape, \t, \n, \r or \xHH,
 // so that a message shows the bytes of the input it names and never acts on the terminal. No
@@ -57,4 +36,7 @@ std::string LineBreakMessage(char line_break);
 // written as \xHH.
 std::string BoxText(codepage::TextCodec& codec, std::string message);
 
-}  // namespace quill
+// "'%s' は<system>ではありません": a token that is no code of the system.
+std::string NotACodeMessage(std::string_view token, convert::ListSystem system);
+
+}  // namespace lines

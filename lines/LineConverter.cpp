@@ -7,7 +7,7 @@
 #include "Messages.h"
 #include "Utf8.h"
 
-namespace quill {
+namespace lines {
 
 using codepage::TextFailure;
 
@@ -71,15 +71,34 @@ convert::QuickRun LineConverter::ConvertLinesQuickly(std::string_view text, char
 }
 
 bool LineConverter::Convert(std::string_view line, std::string& out, LineError& error) {
-  return direction_ == Direction::Decode ? Decode(line, out, error) : Encode(line, out, error);
+  line_ = line;
+  if (direction_ == Direction::Decode ? Decode(line, out, error) : Encode(line, out, error)) return true;
+  if (!keeps_failed_text_) {
+    out.clear();
+    error.kept = 0;
+  }
+  return false;
 }
 
-void LineConverter::UnreadableError(std::string_view line, const TextFailure& failure, std::string_view where,
-                                    LineError& error) {
-  error.column = codec_.CountChars(line.substr(0, failure.offset)) + 1;
-  error.message =
-      BoxText(failure.code_point < 0 ? NotTextMessage(line.substr(failure.offset, failure.length), codec_.Name())
-                                     : NoCodeMessage({}, failure.code_point, where));
+std::string LineConverter::BoxText(std::string message) { return lines::BoxText(codec_, std::move(message)); }
+
+void LineConverter::Place(std::string_view text, std::size_t at, std::size_t length, LineError& error) const {
+  const std::size_t chars = vcl::CountCp932Chars(text.substr(0, at));
+  error.column = chars + 1;
+  if (text.data() == line_.data()) {
+    error.byte = at;
+    error.length = length;
+    return;
+  }
+  // `text` is the line converted into code page 932, a character for each of the line's.
+  error.byte = codec_.OffsetOfChar(line_, chars);
+  const std::size_t end = codec_.OffsetOfChar(line_, chars + vcl::CountCp932Chars(text.substr(at, length)));
+  error.length = end - error.byte;
+}
+
+void LineConverter::PlaceToken(std::string_view list, std::size_t at, LineError& error) const {
+  const std::size_t blank = list.find(' ', at);
+  Place(list, at, (blank == std::string_view::npos ? list.size() : blank) - at, error);
 }
 
 bool LineConverter::Decode(std::string_view line, std::string& out, LineError& error) {
@@ -88,15 +107,19 @@ bool LineConverter::Decode(std::string_view line, std::string& out, LineError& e
   if (codec_.IsCp932() || (codec_.AsciiCompatible() && vcl::IsAscii(line))) return DecodeList(line, out, error);
   TextFailure failure;
   if (codec_.ToCp932(line, cp932_, failure)) return DecodeList(cp932_, out, error);
-  // A failing token before the character comes first: the whole tokens before it are tried.
-  TextFailure ignored;
-  if (codec_.ToCp932(line.substr(0, failure.offset), cp932_, ignored)) {
-    const std::size_t blank = cp932_.rfind(' ');
-    if (blank != std::string::npos && !DecodeList(std::string_view(cp932_).substr(0, blank), out, error)) {
-      return false;
-    }
-  }
-  UnreadableError(line, failure, codepage::kCp932Name, error);
+  // A failing token before the character comes first: the whole tokens before it (cp932_ holds
+  // the text before the character) are decoded.
+  out.clear();
+  const std::size_t blank = cp932_.rfind(' ');
+  if (blank != std::string::npos && !DecodeList(std::string_view(cp932_).substr(0, blank), out, error)) return false;
+  // The failing token from the character on, up to the next blank.
+  const std::size_t end = line.find(' ', failure.offset);
+  error.byte = failure.offset;
+  error.length = (end == std::string_view::npos ? line.size() : end) - failure.offset;
+  error.column = codec_.CountChars(line.substr(0, failure.offset)) + 1;
+  error.message = BoxText(failure.code_point < 0 ? NotTextMessage(line.substr(failure.offset, failure.length), codec_.Name())
+                                                 : NoCodeMessage({}, failure.code_point, codepage::kCp932Name));
+  error.kept = out.size();
   return false;
 }
 
@@ -121,21 +144,29 @@ bool LineConverter::DecodeList(std::string_view list, std::string& out, LineErro
   const std::size_t line_break = FirstLineBreak(text);
   const bool breaks = line_break != std::string_view::npos && (!no_text || line_break < failure.offset);
   if (no_text || breaks) {
-    TextError(list, text, no_text ? &failure : nullptr, breaks ? line_break : std::string_view::npos, error);
+    TextError(list, text, no_text ? &failure : nullptr, breaks ? line_break : std::string_view::npos, out, error);
     return false;
   }
   if (!conversion_.Failed()) return true;
-  error.column = vcl::CountCp932Chars(list.substr(0, conversion_.error.position - 1)) + 1;
+  PlaceToken(list, conversion_.error.position - 1, error);
   error.message = BoxText(conversion_.error.message);
+  error.kept = out.size();
   return false;
 }
 
 void LineConverter::TextError(std::string_view list, std::string_view text, const TextFailure* failure,
-                              std::size_t line_break, LineError& error) {
+                              std::size_t line_break, std::string& out, LineError& error) {
   const bool breaks = line_break != std::string_view::npos;
   const std::size_t at = breaks ? line_break : failure->offset;
-  const std::size_t position = convert::TokenPositionOfTextByte(list, system_, at);
-  error.column = vcl::CountCp932Chars(list.substr(0, position == 0 ? 0 : position - 1)) + 1;
+  std::size_t piece_start = 0;
+  const std::size_t position = convert::TokenPositionOfTextByte(list, system_, at, &piece_start);
+  PlaceToken(list, position == 0 ? 0 : position - 1, error);
+  // The text kept is that of the tokens before the failing one, which converts: everything
+  // before the first byte that cannot be written does.
+  out.clear();
+  TextFailure ignored;
+  if (keeps_failed_text_ && !codec_.FromCp932(text.substr(0, piece_start), out, ignored)) out.clear();
+  error.kept = out.size();
   if (breaks) {
     error.message = BoxText(LineBreakMessage(text[at]));
     return;
@@ -150,14 +181,17 @@ bool LineConverter::Encode(std::string_view line, std::string& out, LineError& e
   if (codec_.IsCp932()) return EncodeText(line, out, error, true);
   TextFailure failure;
   if (codec_.ToCp932(line, cp932_, failure)) return EncodeText(cp932_, out, error, true);
-  // A character before it that has no code in the system comes first; the list of the characters
-  // before it is not kept.
-  TextFailure ignored;
-  if (codec_.ToCp932(line.substr(0, failure.offset), cp932_, ignored) && !EncodeText(cp932_, out, error, false)) {
-    return false;
-  }
-  out.clear();
-  UnreadableError(line, failure, SystemName(system_), error);
+  // A character before it that has no code in the system comes first: the characters before it
+  // (cp932_ holds them) are encoded.
+  if (!EncodeText(cp932_, out, error, keeps_failed_text_)) return false;
+  if (!keeps_failed_text_) out.clear();  // a step's scratch
+  error.byte = failure.offset;
+  error.length = failure.length;
+  error.column = codec_.CountChars(line.substr(0, failure.offset)) + 1;
+  error.message =
+      BoxText(failure.code_point < 0 ? NotTextMessage(line.substr(failure.offset, failure.length), codec_.Name())
+                                     : NoCodeMessage({}, failure.code_point, SystemName(system_)));
+  error.kept = out.size();
   return false;
 }
 
@@ -165,18 +199,22 @@ bool LineConverter::EncodeText(std::string_view text, std::string& out, LineErro
   out.clear();
   TextFailure failure;
   if (codec_.IsCp932() && !codepage::CheckCp932(text, failure)) {
-    // Bytes that are no code page 932 text; a character before them without a code comes first
-    // (their list is not kept).
-    if (!EncodeText(text.substr(0, failure.offset), out, error, false)) return false;
-    out.clear();
-    error.column = vcl::CountCp932Chars(text.substr(0, failure.offset)) + 1;
+    // Bytes that are no code page 932 text; a character before them without a code comes first.
+    // The list of the characters before them is built only where it is kept.
+    const bool before = keep && keeps_failed_text_;
+    if (!EncodeText(text.substr(0, failure.offset), out, error, before)) return false;
+    if (!before) out.clear();
+    Place(text, failure.offset, failure.length, error);
     error.message = BoxText(NotTextMessage(text.substr(failure.offset, failure.length), codepage::kCp932Name));
+    error.kept = out.size();
     return false;
   }
-  const std::size_t bad = keep ? convert::EncodeCodeList(text, system_, out) : FirstWithoutCode(text, system_, out);
+  const std::size_t bad = keep ? convert::EncodeCodeListUpTo(text, system_, out) : FirstWithoutCode(text, system_, out);
   if (bad == convert::kEncoded) return true;
-  error.column = vcl::CountCp932Chars(text.substr(0, bad)) + 1;
+  if (!keep) out.clear();
+  error.kept = out.size();
   const std::size_t length = vcl::Cp932CharLength(text.substr(bad));
+  Place(text, bad, length == 0 ? 1 : length, error);
   if (length == 0 && text[bad] != '\0') {
     error.message = BoxText(NotTextMessage(text.substr(bad, 1), codepage::kCp932Name));
     return false;
@@ -189,4 +227,4 @@ bool LineConverter::EncodeText(std::string_view text, std::string& out, LineErro
   return false;
 }
 
-}  // namespace quill
+}  // namespace lines

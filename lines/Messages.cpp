@@ -1,49 +1,16 @@
 #include "Messages.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "AnsiString.h"
+#include "Cp932Bytes.h"
 #include "ErrorText.h"
-#include "Version.h"
 
-namespace quill {
+namespace lines {
 
 using convert::ListSystem;
 
-const char kUsage[] =
-    "usage: quill decode [-f sjis|jis|fanuc] [-k] [--cp932|--utf8] [FILE...]\n"
-    "       quill encode [-t sjis|jis|fanuc] [-k] [--cp932|--utf8] [FILE...]\n"
-    "       quill show [--tsv] [--cp932|--utf8] [TEXT...]\n"
-    "       quill show -f sjis|jis|fanuc [--tsv] [--cp932|--utf8] [CODE...]\n"
-    "       quill --help | --version\n"
-    "\n"
-    "decode  each line a code list (Shift-JIS codes by default), each output line its text\n"
-    "encode  each line a text, each output line its code list (Shift-JIS codes by default)\n"
-    "show    each character of the texts (or of the codes) a line: its Unicode code point,\n"
-    "        Shift-JIS, JIS and FANUC codes, row-cell, kind and twin codes\n"
-    "\n"
-    "  -f, --from SYSTEM   the code system of the lists to decode, or of the codes to show:\n"
-    "                      sjis, jis or fanuc\n"
-    "  -t, --to SYSTEM     the code system of the lists to write: sjis, jis or fanuc\n"
-    "  -k, --keep-going    convert every line; a failing line gives an empty line\n"
-    "      --tsv           show tab-separated fields, without the alignment\n"
-    "      --cp932         text in and out is code page 932 bytes\n"
-    "      --utf8          text in and out is UTF-8\n"
-    "\n"
-    "With no FILE, or FILE -, the lines come from standard input, as do show's texts or codes\n"
-    "when none is given. Text is UTF-8 by default on Linux and in the console's code page on\n"
-    "Windows. Errors go to standard error as FILE:LINE:COLUMN: message; show lists a\n"
-    "character or code that has none as a line with the reason. Exit status 0 when every line\n"
-    "converted, 1 when one failed, 2 for a usage error or an unreadable file.\n";
-
-const char kVersion[] = "quill (Quillamor) " QUILLAMOR_VERSION_TEXT "\n";
-
 namespace {
-std::string UsageError(std::string message) {
-  return "quill: " + std::move(message) + " (quill --help shows the usage)";
-}
 std::string Quoted(std::string_view text) {
   std::string quoted;
   quoted.reserve(text.size() + 2);
@@ -51,31 +18,6 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 }  // namespace
-
-std::string NoCommandError() { return UsageError("no command"); }
-std::string TakesNoArgumentsError(std::string_view option) {
-  return UsageError(std::string(option) + " takes no arguments");
-}
-std::string UnknownCommandError(std::string_view command) { return UsageError("unknown command " + Quoted(command)); }
-std::string NeedsSystemError(std::string_view option) {
-  return UsageError(std::string(option) + " needs sjis, jis or fanuc");
-}
-std::string UnknownSystemError(std::string_view name) {
-  return UsageError("unknown code system " + Quoted(name) + " (sjis, jis or fanuc)");
-}
-std::string TextChoicesExcludeError() { return UsageError("--cp932 and --utf8 exclude each other"); }
-std::string UnknownOptionError(std::string_view option) { return UsageError("unknown option " + Quoted(option)); }
-
-std::string FileError(std::string_view name, int error_number) {
-  return "quill: " + Printable(name) + ": " + std::strerror(error_number) + "\n";
-}
-std::string OutputError() { return "quill: cannot write the output\n"; }
-std::string InputIsOutputError(std::string_view name) {
-  return "quill: " + Printable(name) + ": input file is output file\n";
-}
-std::string OutOfMemoryError(std::string_view name, std::size_t line) {
-  return "quill: " + Printable(name) + ":" + std::to_string(line) + ": " + std::strerror(ENOMEM) + "\n";
-}
 
 std::string Printable(std::string_view text) {
   std::string out;
@@ -165,4 +107,12 @@ std::string BoxText(codepage::TextCodec& codec, std::string message) {
   return out;
 }
 
-}  // namespace quill
+std::string NotACodeMessage(std::string_view token, ListSystem system) {
+  std::string message = Quoted(token);
+  message += " \x82\xCD";  // " は"
+  message += SystemName(system);
+  message += "\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";  // "ではありません"
+  return message;
+}
+
+}  // namespace lines

@@ -1,0 +1,34 @@
+// quill's own texts: the usage, the version, the usage errors and the messages of the run (files,
+// the output, memory). The messages of a line that fails are the line layer's (lines/Messages.h).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "Messages.h"  // lines: Printable
+
+namespace quill {
+
+extern const char kUsage[];
+extern const char kVersion[];
+
+// Usage errors: one line each, without the line ending.
+std::string NoCommandError();
+std::string TakesNoArgumentsError(std::string_view option);
+std::string UnknownCommandError(std::string_view command);
+std::string NeedsSystemError(std::string_view option);
+std::string UnknownSystemError(std::string_view name);
+std::string TextChoicesExcludeError();
+std::string UnknownOptionError(std::string_view option);
+
+// quill's own one-line messages on standard error, with their line endings.
+std::string FileError(std::string_view name, int error_number);
+std::string OutputError();
+// An input that is the very file standard output writes to: converting it would feed the
+// output back in.
+std::string InputIsOutputError(std::string_view name);
+// Memory ran out in line `line` of the input `name`.
+std::string OutOfMemoryError(std::string_view name, std::size_t line);
+
+}  // namespace quill

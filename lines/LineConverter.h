@@ -1,0 +1,99 @@
+// The conversion of one line, without its line ending: the engine's quick path where it takes the
+// line, else the full conversion through the text codec. A line that fails gives an error record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Conversion.h"
+#include "OutputBuffer.h"
+#include "TextCodec.h"
+#include "fast/QuickPath.h"
+
+namespace lines {
+
+using convert::Direction;
+
+// What a line that fails leaves of its converted text: nothing (Dropped: that text is then only
+// checked for what cannot be written, a step at a time, and never held whole), or the text
+// converted before its failing token or character (Kept).
+enum class FailedText { Dropped, Kept };
+
+// Where and why a line failed.
+struct LineError {
+  std::size_t line = 0;         // 1-based number of the line in its input (set by the stream)
+  std::uint64_t line_start = 0;  // byte offset of the line's start in its input (set by the stream)
+  std::size_t byte = 0;         // byte offset in the line of the failing token or character
+  std::size_t length = 0;       // its length in bytes: up to the next blank for a token (0 for an
+                                // empty one), the character's bytes for a character
+  std::size_t column = 0;       // 1-based, in characters of the line
+  std::string message;          // in the output encoding, as the window's error box words it
+  std::size_t kept = 0;         // bytes of converted text the line kept before the failure
+};
+
+class LineConverter {
+ public:
+  LineConverter(Direction direction, convert::ListSystem system, codepage::TextCodec& codec,
+                FailedText failed_text = FailedText::Kept)
+      : direction_(direction),
+        system_(system),
+        codec_(codec),
+        quick_(QuickTablesFor(direction, codec)),
+        keeps_failed_text_(failed_text == FailedText::Kept) {}
+
+  // True with `out` replaced by the converted line. False with `error` (all but its line and
+  // line_start), and `out` as FailedText says: with Kept, the text converted before the failing
+  // token (decode) or the list of the characters before the failing one (encode), `error.kept`
+  // bytes; with Dropped, empty.
+  bool Convert(std::string_view line, std::string& out, LineError& error);
+
+  // The quick path alone: true with the converted line appended to `out`, false when the line is
+  // left to Convert (`out` unchanged). Where it converts, Convert gives the same.
+  bool ConvertQuickly(std::string_view line, OutputBuffer& out);
+  // The same for the whole lines at the start of `text`, each with its line ending, up to the
+  // first that the quick path leaves (convert::QuickDecodeLines).
+  // Reads nothing but the tables, so that a second thread may call it while this one converts.
+  convert::QuickRun ConvertLinesQuickly(std::string_view text, OutputBuffer& out) const;
+  // The same into `room`, which holds convert::QuickRoom of the text's size.
+  convert::QuickRun ConvertLinesQuickly(std::string_view text, char* room) const;
+
+  Direction direction() const { return direction_; }
+  // Whether this conversion has a quick path at all.
+  bool Quick() const { return quick_ != nullptr; }
+
+ private:
+  bool Decode(std::string_view line, std::string& out, LineError& error);
+  bool Encode(std::string_view line, std::string& out, LineError& error);
+  // The conversion of a code list and of a text, both code page 932. `keep` false for a text
+  // that is only checked, its list not built: true where each character has a code, with `out`
+  // unspecified.
+  bool DecodeList(std::string_view list, std::string& out, LineError& error);
+  bool EncodeText(std::string_view text, std::string& out, LineError& error, bool keep);
+  // The error of a decoded text that cannot be written: bytes that are no text of the output
+  // encoding at `failure`, or a line break at `line_break` (npos for none), whichever comes first;
+  // `out` becomes the text of the tokens before the failing one.
+  void TextError(std::string_view list, std::string_view text, const codepage::TextFailure* failure,
+                 std::size_t line_break, std::string& out, LineError& error);
+  // Sets the place of the error at the character that starts at `at` of code page 932 `text`
+  // (the line, or its conversion into code page 932): its column, and its byte offset and
+  // `length` (bytes of `text` from `at`) in the line itself.
+  void Place(std::string_view text, std::size_t at, std::size_t length, LineError& error) const;
+  // Sets the place of the error at the token of the code list `list` that starts at byte `at`.
+  void PlaceToken(std::string_view list, std::size_t at, LineError& error) const;
+  std::string BoxText(std::string message);
+  // The quick path's tables for converting this way in this codec, or null.
+  static const convert::QuickTables* QuickTablesFor(Direction direction, codepage::TextCodec& codec);
+
+  Direction direction_;
+  convert::ListSystem system_;
+  codepage::TextCodec& codec_;
+  const convert::QuickTables* quick_;
+  bool keeps_failed_text_;
+  std::string_view line_;  // the line being converted, in the codec's encoding
+  std::string cp932_;
+  convert::Conversion conversion_;
+};
+
+}  // namespace lines

@@ -1,0 +1,119 @@
+// A text streamed line by line: each line is converted whole and written whole, with the line
+// ending it came with (CRLF stays CRLF; LF otherwise, also for a last line without one). A line
+// that fails is reported to an ErrorSink as a LineError record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "LineConverter.h"
+#include "OutputBuffer.h"
+#include "TextCodec.h"
+
+namespace lines {
+
+// A quick run converts lines over this much of the input at a time, so that the output buffer
+// stays small: every fresh page of memory costs a fault.
+inline constexpr std::size_t kQuickRun = std::size_t{1} << 15;
+
+struct LineOptions {
+  Direction direction = Direction::Decode;
+  convert::ListSystem system = convert::ListSystem::ShiftJis;
+  // Whether the stream goes on after a line that fails (a failed line then ends with its line
+  // ending as any other), or stops there.
+  bool keep_going = false;
+  // What a failed line writes: nothing (Dropped), or its text converted before the failure
+  // (Kept).
+  FailedText failed_text = FailedText::Dropped;
+  // Whether a UTF-8 input's byte order mark is skipped: it is then no part of the first line,
+  // and counts for no column.
+  bool skips_byte_order_mark = true;
+  // Whether a last line without a line ending is written with LF, or with no line ending.
+  bool ends_last_line = true;
+};
+
+// Where the errors of the lines that fail go, one record each, in the order of the lines.
+class ErrorSink {
+ public:
+  virtual ~ErrorSink() = default;
+  // Called after every line before the failing one has been written to the output.
+  virtual void Failed(const LineError& error) = 0;
+};
+
+class LineStream {
+ public:
+  LineStream(const LineOptions& options, codepage::TextCodec& codec, Output& out, ErrorSink& errors)
+      : keep_going_(options.keep_going),
+        keeps_failed_text_(options.failed_text == FailedText::Kept),
+        reads_byte_order_mark_(options.skips_byte_order_mark && codec.ReadsUtf8()),
+        ends_last_line_(options.ends_last_line),
+        converter_(options.direction, options.system, codec, options.failed_text),
+        out_(out),
+        errors_(errors) {}
+
+  // Starts an input, at line 1 and byte 0.
+  void Begin();
+  // Feeds the next bytes of the input. False when the conversion stops (a failed line without
+  // keep-going, or an output that cannot be written).
+  bool Feed(std::string_view bytes);
+  // Feeds `bytes` of which the `read` bytes from `start` on, whole lines and `lines` of them,
+  // were converted the quick way into `converted` already. Where `start` is not the start of a
+  // line after all (the bytes before it do not end one), those lines are converted anew.
+  bool FeedConverted(std::string_view bytes, std::size_t start, std::size_t read, std::size_t lines,
+                     std::string_view converted);
+  // Ends the input: converts a last line without a line ending. False as for Feed.
+  bool End();
+  // Writes out what is buffered. False when the output cannot be written.
+  bool Flush();
+  // Gives back the memory of a line not yet converted (where memory ran out); the whole lines
+  // buffered stay for Flush.
+  void Abandon();
+
+  // The line that the input is in: the one being converted, else the next to be read (1 at the
+  // start). Where memory runs out, the buffer holds the whole lines before it alone.
+  std::size_t LineInProgress() const { return line_number_ + 1; }
+
+  const LineConverter& Converter() const { return converter_; }
+  bool AnyFailed() const { return failed_; }
+  bool OutputFailed() const { return output_failed_; }
+
+ private:
+  // Feed, once the byte order mark is behind: whole lines the quick way, in runs, then the next
+  // line the full way.
+  bool FeedLines(std::string_view bytes);
+  // As many whole lines at the start of `bytes` as the quick path takes, each run over a part of
+  // the input. Returns false when the output cannot be written; `refused` tells whether the last
+  // run stopped at a whole line that the quick path leaves.
+  bool QuickLines(std::string_view& bytes, bool& refused);
+  // One line the full way; first the quick way, unless that already left it. `size` is the
+  // line's size in the input with its line ending. Where it throws (std::bad_alloc), nothing of
+  // the line is kept and it is not counted.
+  enum class Ending { Lf, CrLf, None };
+  bool Line(std::string_view line, Ending ending, bool try_quick, std::size_t size);
+  bool ConvertLine(std::string_view line, Ending ending, bool try_quick);
+  // Reports the failed line; false when the conversion stops there.
+  bool Failed(LineError& error);
+  // The first bytes of the input that may be the start of a byte order mark, until they tell.
+  bool FeedStart(std::string_view& bytes);
+
+  bool keep_going_;
+  bool keeps_failed_text_;
+  bool reads_byte_order_mark_;
+  bool ends_last_line_;
+  LineConverter converter_;
+  Output& out_;
+  ErrorSink& errors_;
+  std::size_t line_number_ = 0;
+  std::uint64_t line_start_ = 0;  // input offset of the line being converted, or of the next
+  bool at_start_ = false;         // a byte order mark may still come
+  std::string start_;             // the first bytes of the input while they may be its start
+  LineBuffer pending_;            // the start of a line whose end has not been fed yet
+  std::string converted_;
+  OutputBuffer buffer_;  // whole output lines not yet written
+  bool failed_ = false;
+  bool output_failed_ = false;
+};
+
+}  // namespace lines
