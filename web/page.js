@@ -358,12 +358,11 @@ function characterPanel(app) {
         return td;
       };
       if (!r.found) {
-        cell(r.line, 'reason').colSpan = 8;
+        cell(r.reason, 'reason').colSpan = 8;
       } else {
         // The character, Unicode, the three codes and row-cell as quill show lists them.
-        const fields = r.line.split('\t');
-        cell(fields[0], 'char');
-        for (let k = 1; k <= 5; k++) cell(fields[k]);
+        cell(r.char, 'char');
+        for (const field of [r.unicode, r.sjis, r.jis, r.fanuc, r.rowCell]) cell(field);
         cell(KIND_NAMES[r.code.kind]);
         cell(notes(r), 'notes');
       }
@@ -463,7 +462,7 @@ function tablePanel(app) {
       code.textContent = r.asked;
       const rowCell = `${String(row).padStart(2, '0')}-${String(k + 1).padStart(2, '0')}`;
       if (r.found) {
-        glyph.textContent = r.line.split('\t')[0];
+        glyph.textContent = r.char;
         button.setAttribute('aria-label', `${glyph.textContent} ${r.asked} (${rowCell})`);
       } else {
         button.setAttribute('aria-disabled', 'true');
@@ -546,9 +545,9 @@ function tablePanel(app) {
     }
     app.showFacts([record]);
     if (!record.found) {
-      status.textContent = record.line;
+      status.textContent = record.reason;
     } else if (record.row === 0) {
-      status.textContent = `${record.line.split('\t')[0]} は表にない文字です (${KIND_NAMES[record.code.kind]})`;
+      status.textContent = `${record.char} は表にない文字です (${KIND_NAMES[record.code.kind]})`;
     } else {
       chooseRow(record.row, record.cell);
       const button = cellButtons()[record.cell - 1];

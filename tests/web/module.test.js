@@ -57,6 +57,9 @@ function quill(direction, system, keepGoing, cp932, input) {
   return { output: run.stdout, errors: run.stderr, status: run.status };
 }
 
+// The module's error records as quill's error lines of an input without a name.
+const errorLines = (errors) => errors.map((e) => `:${e.line}:${e.column}: ${e.message}\n`).join('');
+
 // The module's line stream over `input`, fed in pieces of `piece` bytes.
 function stream(engine, direction, system, keepGoing, cp932, input, piece) {
   engine.begin(direction, system, keepGoing, cp932);
@@ -67,12 +70,12 @@ function stream(engine, direction, system, keepGoing, cp932, input, piece) {
     stopped = !engine.feed(input.subarray(at, at + piece));
     const taken = engine.take();
     outputs.push(taken.output);
-    errors += taken.errors;
+    errors += errorLines(taken.errors);
   }
   const status = engine.end(stopped);
   const taken = engine.take();
   outputs.push(taken.output);
-  errors += taken.errors;
+  errors += errorLines(taken.errors);
   return { output: Buffer.concat(outputs), errors, status };
 }
 
@@ -247,19 +250,22 @@ function show(args, input) {
   return { lines, status: run.status };
 }
 
+// A record's fields as quill show --tsv writes its line: the character's, or the reason.
+const tsv = (r) => (r.found ? [r.char, r.unicode, r.sjis, r.jis, r.fanuc, r.rowCell, r.kind, r.notes].join('\t') : r.reason);
+
 // A found record's fields against its own line: the codes and row-cell are the line's columns, its
 // twins and the code Windows writes are those the notes name.
 function checkFields(r) {
-  const fields = r.line.split('\t');
-  assert.deepEqual([r.sjis, r.jis, r.fanuc, r.code.rowCell], fields.slice(2, 6), r.line);
-  assert.equal(fields[1], 'U+' + r.codePoint.toString(16).toUpperCase().padStart(4, '0'), r.line);
+  const line = tsv(r), fields = line.split('\t');
+  assert.deepEqual([r.sjis, r.jis, r.fanuc, r.code.rowCell], fields.slice(2, 6), line);
+  assert.equal(fields[1], 'U+' + r.codePoint.toString(16).toUpperCase().padStart(4, '0'), line);
   for (const twin of r.twins) {
-    assert.ok(fields[7].includes(`${twin.code} (${twin.rowCell === '-' ? '' : twin.rowCell + ' '}`), r.line);
+    assert.ok(fields[7].includes(`${twin.code} (${twin.rowCell === '-' ? '' : twin.rowCell + ' '}`), line);
   }
-  if (r.twins.length) assert.ok(fields[7].endsWith(`Windows writes ${r.code.code}`), r.line);
+  if (r.twins.length) assert.ok(fields[7].endsWith(`Windows writes ${r.code.code}`), line);
   // The cell that holds it: its code's, else its first twin's in rows 1-94.
   const held = [r.code, ...r.twins].find((c) => c.row !== 0) || { row: 0, cell: 0 };
-  assert.deepEqual([r.row, r.cell], [held.row, held.cell], r.line);
+  assert.deepEqual([r.row, r.cell], [held.row, held.cell], line);
 }
 
 test('facts: every BMP character in one call, as quill show --tsv lists them', () => {
@@ -268,7 +274,7 @@ test('facts: every BMP character in one call, as quill show --tsv lists them', (
   assert.equal(want.status, 1);  // characters outside code page 932 give their reason
   const got = engine.facts('text', 'sjis', text);
   assert.equal(got.length, want.lines.length);
-  assert.deepEqual(got.map((r) => r.line), want.lines);
+  assert.deepEqual(got.map(tsv), want.lines);
   const found = got.filter((r) => r.found);
   assert.ok(found.length > 7000 && found.length < got.length);
   for (const r of found) checkFields(r);
@@ -282,7 +288,7 @@ for (const system of SYSTEMS) {
     const list = codeLines.join(' ');
     const want = show(['-f', system], list);
     const got = engine.facts('codes', system, list);
-    assert.deepEqual(got.map((r) => r.line), want.lines);
+    assert.deepEqual(got.map(tsv), want.lines);
     assert.deepEqual(got.map((r) => r.asked), codeLines);
     for (const r of got.filter((r) => r.found)) checkFields(r);
   });
@@ -298,10 +304,10 @@ for (const system of SYSTEMS) {
       for (let row = 1; row <= 94; row++) for (let cell = 1; cell <= 94; cell++) arithmetic.push(hex((0x20 + row) << 8 | (0x20 + cell), 4));
       assert.deepEqual(codes, arithmetic);
     }
-    assert.deepEqual(rows.flat().map((r) => r.line), show(['-f', system], codes.join('\n')).lines);
+    assert.deepEqual(rows.flat().map(tsv), show(['-f', system], codes.join('\n')).lines);
     // Each character of rows 1-8 and 16-84 (JIS X 0208 proper) lies in the cell it is listed in.
     rows.forEach((cells, k) => cells.forEach((r, c) => {
-      if (r.found && r.code.row === k + 1) assert.deepEqual([r.row, r.cell], [k + 1, c + 1], r.line);
+      if (r.found && r.code.row === k + 1) assert.deepEqual([r.row, r.cell], [k + 1, c + 1], tsv(r));
     }));
     assert.deepEqual([], [engine.row(system, 0), engine.row(system, 95)].flat());
   });
@@ -309,7 +315,7 @@ for (const system of SYSTEMS) {
 
 test('facts: what the table search takes, a code of the system or one character', () => {
   const cases = [
-    // [system, looked for, row, cell, line's first column or null for no record]
+    // [system, looked for, row, cell, the character's field or null for no record]
     ['jis', '3441', 20, 33, '漢'],
     ['sjis', ' 8abf ', 20, 33, '漢'],
     ['fanuc', '　漢　', 20, 33, '漢'],
@@ -325,11 +331,11 @@ test('facts: what the table search takes, a code of the system or one character'
     if (char === null) {
       assert.equal(got, null, text);
     } else {
-      assert.deepEqual([got.row, got.cell, got.line.split('\t')[0]], [row, cell, char], text);
+      assert.deepEqual([got.row, got.cell, got.char], [row, cell, char], text);
     }
   }
   // A code without a character, and no code, give quill show's reason.
-  assert.deepEqual(engine.find('sjis', '8540'), { line: show(['-f', 'sjis'], '8540').lines[0], found: false, asked: '8540' });
-  assert.equal(engine.find('jis', '7F21').line, show(['-f', 'jis'], '7F21').lines[0]);
+  assert.deepEqual(engine.find('sjis', '8540'), { found: false, reason: show(['-f', 'sjis'], '8540').lines[0], asked: '8540' });
+  assert.equal(engine.find('jis', '7F21').reason, show(['-f', 'jis'], '7F21').lines[0]);
   assert.equal(engine.find('jis', 'G1'), null);
 });
