@@ -25,7 +25,8 @@ import subprocess
 import sys
 import tempfile
 
-DOCUMENTS = ["README.md", "HACKING.md", "CHANGELOG.md", "bench/README.md",
+DOCUMENTS = ["README.md", "HACKING.md", "convert/README.md", "codepage/README.md", "lines/README.md",
+             "cli/README.md", "web/README.md", "vcl/README.md", "CHANGELOG.md", "bench/README.md",
              "package/README-linux.txt", "package/README-windows.txt"]
 SOURCE_EXTENSIONS = ("md", "cpp", "h", "py", "sh", "txt", "json", "rc", "cmake", "png", "1")
 BARE_NAME = re.compile(r"^[A-Za-z0-9_][\w.+-]*\.(?:%s)$" % "|".join(SOURCE_EXTENSIONS))
