@@ -10,7 +10,6 @@
 
 namespace quill {
 
-
 const char kUsage[] =
     "usage: quill decode [-f sjis|jis|fanuc] [-k] [--cp932|--utf8] [FILE...]\n"
     "       quill encode [-t sjis|jis|fanuc] [-k] [--cp932|--utf8] [FILE...]\n"

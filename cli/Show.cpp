@@ -29,7 +29,8 @@ constexpr std::size_t kHeld = 1 << 16;
 
 }  // namespace
 
-ShowListing::ShowListing(bool tsv, codepage::TextCodec& codec, lines::Output& out) : tsv_(tsv), codec_(codec), out_(out) {
+ShowListing::ShowListing(bool tsv, codepage::TextCodec& codec, lines::Output& out)
+    : tsv_(tsv), codec_(codec), out_(out) {
   Line(Ascii(kTitles[0]), std::string_view(kTitles[0]).size(),
        std::vector<std::string>(kTitles + 1, std::end(kTitles)));
 }

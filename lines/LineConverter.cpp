@@ -117,8 +117,9 @@ bool LineConverter::Decode(std::string_view line, std::string& out, LineError& e
   error.byte = failure.offset;
   error.length = (end == std::string_view::npos ? line.size() : end) - failure.offset;
   error.column = codec_.CountChars(line.substr(0, failure.offset)) + 1;
-  error.message = BoxText(failure.code_point < 0 ? NotTextMessage(line.substr(failure.offset, failure.length), codec_.Name())
-                                                 : NoCodeMessage({}, failure.code_point, codepage::kCp932Name));
+  error.message =
+      BoxText(failure.code_point < 0 ? NotTextMessage(line.substr(failure.offset, failure.length), codec_.Name())
+                                     : NoCodeMessage({}, failure.code_point, codepage::kCp932Name));
   error.kept = out.size();
   return false;
 }

@@ -23,14 +23,14 @@ enum class FailedText { Dropped, Kept };
 
 // Where and why a line failed.
 struct LineError {
-  std::size_t line = 0;         // 1-based number of the line in its input (set by the stream)
+  std::size_t line = 0;          // 1-based number of the line in its input (set by the stream)
   std::uint64_t line_start = 0;  // byte offset of the line's start in its input (set by the stream)
-  std::size_t byte = 0;         // byte offset in the line of the failing token or character
-  std::size_t length = 0;       // its length in bytes: up to the next blank for a token (0 for an
-                                // empty one), the character's bytes for a character
-  std::size_t column = 0;       // 1-based, in characters of the line
-  std::string message;          // in the output encoding, as the window's error box words it
-  std::size_t kept = 0;         // bytes of converted text the line kept before the failure
+  std::size_t byte = 0;          // byte offset in the line of the failing token or character
+  std::size_t length = 0;        // its length in bytes: up to the next blank for a token (0 for an
+                                 // empty one), the character's bytes for a character
+  std::size_t column = 0;        // 1-based, in characters of the line
+  std::string message;           // in the output encoding, as the window's error box words it
+  std::size_t kept = 0;          // bytes of converted text the line kept before the failure
 };
 
 class LineConverter {

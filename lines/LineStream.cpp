@@ -194,8 +194,7 @@ bool LineStream::End() {
     if (!FeedLines(first)) return false;
   }
   if (pending_.empty()) return true;
-  const bool go_on =
-      Line(pending_.View(), ends_last_line_ ? Ending::Lf : Ending::None, true, pending_.View().size());
+  const bool go_on = Line(pending_.View(), ends_last_line_ ? Ending::Lf : Ending::None, true, pending_.View().size());
   pending_.Clear();
   return go_on;
 }
