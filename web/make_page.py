@@ -18,7 +18,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 # The bundle's own name, in the scope of every module: a module may not use it.
 BUNDLE_NAME = "pageModules"
-# import { a, b } from './name.js';  at the start of a line; the braces may span lines.
+# import { a, b } from './name.js';  at the start of a line; the braces may span lines, and a
+# comma may follow the last name.
 IMPORT = re.compile(r"import \{([^{}]*)\} from '\./([a-z0-9-]+\.js)';[ \t]*$", re.M)
 # export function NAME / export async function NAME / export const NAME / export class NAME
 EXPORT = re.compile(r"export (?:async function|function|const|class) ([A-Za-z_$][\w$]*)(?![\w$])")
@@ -59,8 +60,10 @@ def parse_module(name, text):
         found = IMPORT.match(text, at)
         if found and at == m.start():
             if code_seen:
-                raise BundleError("%s: an import comes before the module's first statement" % where(at))
+                raise BundleError("%s: an import after the module's first statement (imports come first)" % where(at))
             names = [n.strip() for n in found.group(1).split(",")]
+            if len(names) > 1 and names[-1] == "":
+                names.pop()  # a comma after the last name
             for n in names:
                 if not IDENTIFIER.match(n):
                     raise BundleError("%s: only plain names are imported, not %r" % (where(at), n))
