@@ -1,0 +1,166 @@
+// The page's logic that needs no browser, from its modules (web/page/) under node: what the
+// character view looks up at a place, what a cell of the code table puts into the input, the
+// table's keys, the rows of the result box, and the status of a converted file.
+//
+//   node --test tests/web/page-logic.test.mjs
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { FACTS_SHOWN, pieceAt } from '../../web/page/characters.js';
+import { putInto, tableMove } from '../../web/page/code-table.js';
+import { rowText, rowsInView } from '../../web/page/result-view.js';
+import { doneStatus, errorText, savedName } from '../../web/page/files.js';
+
+test('the character view looks up the character or the code at the place', () => {
+  const L = true, T = false;  // a code list, a text
+  const cases = [
+    // text, place, list?, looked up (null: nothing)
+    ['あい', 0, T, 'あ'],
+    ['あい', 2, T, 'い'],  // at the text's end: the character before
+    ['あ\nい', 1, T, 'あ'],  // at a line's end
+    ['あ\r\nい', 1, T, 'あ'],  // at the end of a CR LF line
+    ['あ\n\nい', 2, T, null],  // an empty line
+    ['', 0, T, null],
+    ['𠀋い', 0, T, '𠀋'],  // a pair of surrogates is one character
+    ['𠀋い', 1, T, '𠀋'],  // a place between them
+    ['い𠀋', 3, T, '𠀋'],  // at the text's end after a pair
+    ['𠀋\nい', 2, T, '𠀋'],  // at a line's end after a pair
+    ['82A0 82A2', 0, L, '82A0'],
+    ['82A0 82A2', 2, L, '82A0'],
+    ['82A0 82A2', 4, L, '82A0'],  // the code the place ends
+    ['82A0 82A2', 5, L, '82A2'],
+    ['82A0 82A2', 9, L, '82A2'],
+    ['82A0  82A2', 5, L, null],  // between two blanks
+    ['82A0\r\n82A2', 4, L, '82A0'],
+    ['82A0\r\n82A2', 5, L, null],
+    ['82A0\r\n82A2', 6, L, '82A2'],
+    ['82A0\u300082A2', 5, L, '82A2'],  // an ideographic space is a blank too
+    [' \n', 1, L, null],
+  ];
+  for (const [text, at, isList, want] of cases) {
+    const got = pieceAt(text, at, at, isList);
+    assert.deepEqual(got, want === null ? null : { piece: want, more: false }, `${JSON.stringify(text)} at ${at}`);
+  }
+});
+
+test('the character view looks up a selection as it is, the first FACTS_SHOWN * 8 units of it', () => {
+  const most = FACTS_SHOWN * 8;
+  const long = 'ab' + 'x'.repeat(most + 1);
+  const cases = [
+    // text, start, end, looked up, more
+    ['82A0 82A2', 0, 9, '82A0 82A2', false],
+    ['あ\r\nい', 1, 3, '\r\n', false],  // a selection of blanks is looked up too
+    [long, 2, 2 + most, 'x'.repeat(most), false],
+    [long, 2, 3 + most, 'x'.repeat(most), true],  // counted from the selection's start
+  ];
+  for (const [text, at, end, piece, more] of cases) {
+    assert.deepEqual(pieceAt(text, at, end, true), { piece, more }, `${at}-${end}`);
+  }
+});
+
+test('a cell puts its code into a list between blanks, its character into a text as it is', () => {
+  const cases = [
+    // text, selection, piece, list?, text after, place after
+    ['', 0, 0, '2422', true, '2422', 4],
+    ['2422', 4, 4, '2424', true, '2422 2424', 9],
+    ['2422 ', 5, 5, '2424', true, '2422 2424', 9],
+    ['2422\n', 5, 5, '2424', true, '2422\n2424', 9],
+    ['2426', 0, 0, '2424', true, '2424 2426', 5],  // the place past the blank added
+    ['2422 2426', 4, 4, '2424', true, '2422 2424 2426', 9],
+    ['24222426', 4, 4, '2424', true, '2422 2424 2426', 10],  // a blank on both sides
+    ['2422\r\n2426', 4, 4, '2424', true, '2422 2424\r\n2426', 9],
+    ['2422 2F2F 2426', 5, 9, '2424', true, '2422 2424 2426', 9],  // the selection replaced
+    ['あい', 1, 1, '漢', false, 'あ漢い', 2],
+    ['あい', 0, 2, '𠀋', false, '𠀋', 2],  // places count UTF-16 units
+  ];
+  for (const [text, at, end, piece, spaced, after, place] of cases) {
+    assert.deepEqual(putInto(text, at, end, piece, spaced), { text: after, place }, `${JSON.stringify(text)} ${at}-${end}`);
+  }
+});
+
+test('the code table\'s keys move within a row of 94 cells, 16 a line, and to the rows beside it', () => {
+  const cases = [
+    // key, row, cell, row after (null: the same), cell after
+    ['ArrowRight', 4, 1, null, 2],
+    ['ArrowLeft', 4, 1, null, 1],
+    ['ArrowRight', 4, 94, null, 94],  // not on into the next row
+    ['ArrowDown', 4, 2, null, 18],
+    ['ArrowDown', 4, 80, null, 94],  // the last line is short: its last cell
+    ['ArrowUp', 4, 20, null, 4],
+    ['ArrowUp', 4, 10, null, 1],
+    ['Home', 4, 50, null, 1],
+    ['End', 4, 50, null, 94],
+    ['PageDown', 4, 18, 5, 18],
+    ['PageUp', 4, 18, 3, 18],
+    ['PageUp', 1, 18, 1, 18],
+    ['PageDown', 94, 7, 94, 7],
+  ];
+  for (const [key, row, cell, rowAfter, cellAfter] of cases) {
+    assert.deepEqual(tableMove(key, row, cell), { row: rowAfter, cell: cellAfter }, `${key} from ${row}-${cell}`);
+  }
+  for (const key of ['Enter', ' ', 'Tab', 'a']) assert.equal(tableMove(key, 4, 2), null, key);
+});
+
+// A converted text as the module gives it: UTF-8 bytes, sliced at byte offsets.
+function converted(text) {
+  const bytes = new TextEncoder().encode(text);
+  const utf8 = new TextDecoder();
+  return { length: bytes.length, slice: (start, end) => utf8.decode(bytes.subarray(start, end)) };
+}
+
+test('the result box\'s rows are the text between the row starts, without their line feeds', () => {
+  const cases = [
+    // text, row starts (bytes, as qw_text_rows gives them), rows
+    ['', [0], ['']],
+    ['ab\ncd', [0, 3], ['ab', 'cd']],
+    ['ab\n', [0, 3], ['ab', '']],
+    ['ab\n\ncd', [0, 3, 4], ['ab', '', 'cd']],
+    ['あいう', [0, 6], ['あい', 'う']],  // a line cut into rows: no line feed to take away
+    ['あい\nう\n', [0, 7, 11], ['あい', 'う', '']],
+    ['𠀋𠀋\n𠀋', [0, 4, 9], ['𠀋', '𠀋', '𠀋']],
+  ];
+  for (const [text, starts, rows] of cases) {
+    const given = converted(text);
+    assert.deepEqual(rows.map((_, i) => rowText(given, Uint32Array.from(starts), i)), rows, JSON.stringify(text));
+  }
+});
+
+test('the result box lays out every row in view, wherever it is scrolled', () => {
+  const height = 24, top = 8;  // a row's height; the rows' padding above the first (.5rem)
+  for (const [count, clientHeight] of [[1000, 240], [3, 240], [1000, 700]]) {
+    const bottom = Math.max(0, top * 2 + count * height - clientHeight);
+    for (const scrollTop of [0, 1, 239, 240, 4567.5, bottom - 1, bottom].filter((s) => s >= 0 && s <= bottom)) {
+      const { first, last } = rowsInView(scrollTop, clientHeight, height, count);
+      const seenFirst = Math.max(0, Math.floor((scrollTop - top) / height));
+      const seenLast = Math.min(count, Math.ceil((scrollTop + clientHeight - top) / height));
+      const where = `${count} rows, ${clientHeight}px, at ${scrollTop}`;
+      assert.ok(first >= 0 && first <= seenFirst, `${where}: first ${first}`);
+      assert.ok(last <= count && last >= seenLast, `${where}: last ${last}`);
+    }
+  }
+});
+
+test('a converted file\'s status: its lines and bytes, and how the failing lines went', () => {
+  const blob = new Blob(['あA\r\nい\n']);  // 6 characters, 10 bytes
+  const cases = [
+    [{ lines: 2, blob, errors: [], errorCount: 0, stopped: false }, 'f.txt: 2行 (10バイト)。すべての行を変換しました。'],
+    [{ lines: 40000, blob: { size: 1234567 }, errors: [], errorCount: 0, stopped: false },
+      'f.txt: 40,000行 (1,234,567バイト)。すべての行を変換しました。'],
+    [{ lines: 1233, blob, errors: [{ line: 1234, column: 5, message: 'm' }], errorCount: 1, stopped: true },
+      'f.txt: 1,233行 (10バイト)。1,234行目が変換できないので、その前の行までで止めました。'],
+    // More lines failed than the worker keeps: the count is of all of them.
+    [{ lines: 5000, blob, errors: [{ line: 3, column: 1, message: 'm' }], errorCount: 2500, stopped: false },
+      'f.txt: 5,000行 (10バイト)。2,500行が変換できず、空行にしました。'],
+  ];
+  for (const [done, want] of cases) assert.equal(doneStatus('f.txt', done), want);
+  assert.equal(errorText({ line: 2, column: 4, message: "'0x' は整数ではありません." }), "2行 4列: '0x' は整数ではありません.");
+});
+
+test('a converted file is saved under its name with its last extension replaced', () => {
+  const cases = [
+    ['list.txt', 'decode', 'list.text.txt'],
+    ['list.txt', 'encode', 'list.codes.txt'],
+    ['a.b.txt', 'decode', 'a.b.text.txt'],
+    ['README', 'encode', 'README.codes.txt'],
+  ];
+  for (const [name, direction, want] of cases) assert.equal(savedName(name, direction), want, name);
+});

@@ -1,0 +1,3 @@
+// The page's elements, found by their ids.
+
+export const $ = (id) => document.getElementById(id);

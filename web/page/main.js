@@ -1,0 +1,34 @@
+// The page's start: loads the engine, wires the panels to one app, `window.quillamor`, then sets
+// html[data-ready] and the mark 'quillamor-ready'. MODULE_GZIP and loadQuillamor: web/page.html.
+
+import { $ } from './dom.js';
+import { createApp } from './app.js';
+import { settingsPanel } from './settings.js';
+import { converterPanel } from './converter.js';
+import { characterPanel } from './characters.js';
+import { tablePanel } from './code-table.js';
+import { filePanel } from './files.js';
+
+const PANELS = [settingsPanel, converterPanel, characterPanel, tablePanel, filePanel];
+
+// The module's bytes, gzipped and in base64 in this file.
+async function moduleBytes() {
+  const text = atob(MODULE_GZIP);
+  const packed = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i++) packed[i] = text.charCodeAt(i);
+  const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+(async () => {
+  const bytes = await moduleBytes();
+  const engine = await loadQuillamor(bytes);
+  const app = createApp(engine, bytes);
+  for (const panel of PANELS) panel(app);
+  window.quillamor = app;
+  document.documentElement.dataset.ready = 'true';
+  performance.mark('quillamor-ready');
+})().catch((error) => {
+  $('error').textContent = `このブラウザーでは動きません: ${error.message}`;
+  $('error').classList.add('shown');
+});
