@@ -1,7 +1,6 @@
 #include "Conversion.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "fast/Kernels.h"
 
@@ -23,6 +22,29 @@ std::size_t TokenStart(std::string_view text, std::size_t index) {
     pos = blank + 1;
   }
   return pos;
+}
+
+// The end of the stretch of `text` that starts at `start`, the start of a token: the offset of the
+// blank after its last token, where the next stretch starts a byte later, or the text's size for
+// the last stretch. `text` holds tokens separated by single blanks and ends in a token's last
+// byte; `most` is at least 2. A stretch ends at the last blank within `most` bytes that leaves at
+// least two bytes on either side and follows no blank; where none lies within `most` bytes (a
+// token longer than that), at the first one after them; where none lies anywhere, the rest is the
+// last stretch. So every stretch holds whole tokens and the stretches hold the text's tokens, each
+// is at least two bytes (or the whole text) and ends in a token's last byte, never in a blank, as
+// the text does, and it is at most `most` bytes unless one of its tokens is longer.
+std::size_t StretchEnd(std::string_view text, std::size_t start, std::size_t most) {
+  const std::size_t n = text.size();
+  if (n - start <= most || n - start < 5) return n;
+  const std::size_t first = start + 2, last = n - 3;
+  const auto ends = [text](std::size_t blank) { return text[blank] == ' ' && text[blank - 1] != ' '; };
+  for (std::size_t blank = std::min(start + most, last); blank >= first; --blank) {
+    if (ends(blank)) return blank;
+  }
+  for (std::size_t blank = text.find(' ', start + most + 1); blank <= last; blank = text.find(' ', blank + 1)) {
+    if (ends(blank)) return blank;
+  }
+  return n;
 }
 
 // Bytes trimmed from the front of `input` (the same for every code system).
@@ -117,11 +139,9 @@ void Decode(std::string_view input, ListSystem system, std::string_view list, st
   }
   if (stretch < 2) stretch = text.size();
   try {
-    // Stretches of whole tokens: each but the last ends before a blank, at least `stretch` bytes
-    // on. The tokens are what the blanks separate, so the stretches give the whole list's.
+    // The tokens are what the blanks separate, so the stretches give the whole list's.
     for (std::size_t start = 0;;) {
-      std::size_t end = text.size();
-      if (end - start > stretch) end = std::min(end, text.find(' ', start + stretch));
+      const std::size_t end = StretchEnd(text, start, stretch);
       pieces.Decode(text.substr(start, end - start));
       if (end == text.size()) break;
       start = end + 1;
@@ -157,14 +177,9 @@ bool ConvertInStretches(std::string_view input, ListSystem system, std::size_t l
   bool decoding = true;
   std::size_t start = 0;
   while (start < n) {
-    // The stretch ends before a blank at least `stretch` bytes on that leaves a stretch behind
-    // it, and follows no blank (a stretch never ends in a blank, which the rewriting would take
-    // into its last token); every stretch is then at least 2 bytes. Else the rest is one stretch.
-    std::size_t end = n;
-    if (n - start >= 2 * stretch) {
-      const std::size_t blank = trimmed.find(' ', start + stretch);
-      if (blank != std::string_view::npos && n - blank > stretch && trimmed[blank - 1] != ' ') end = blank;
-    }
+    // Every stretch is at least 2 bytes, as the rewriting needs, and never ends in a blank, which
+    // the rewriting would take into its last token.
+    const std::size_t end = StretchEnd(trimmed, start, stretch);
     std::size_t failing = 0;
     try {
       RewriteCodeList(trimmed.substr(start, end - start), rewrite, list, &failing);
@@ -216,22 +231,16 @@ bool ConvertInOnePass(std::string_view input, ListSystem system, Conversion& out
   // tokens (it ends before a blank), so that a long list that the kernel leaves costs little.
   out.text.clear();
   out.text.reserve(2 * (list.size() + 1) / 5 + 1 + kKernelSpill);
-  const char* p = list.data();
-  const char* const list_end = p + list.size();
   std::size_t size = 0;
-  while (p != list_end) {
-    const char* stop = list_end;
-    if (static_cast<std::size_t>(list_end - p) > kStretch) {
-      const void* blank = std::memchr(p + kStretch, ' ', static_cast<std::size_t>(list_end - p) - kStretch);
-      if (blank) stop = static_cast<const char*>(blank);
-    }
-    out.text.resize(size + 2 * (static_cast<std::size_t>(stop - p) + 1) / 5 + 1 + kKernelSpill);
+  for (std::size_t from = 0;;) {
+    const std::size_t stop = StretchEnd(list, from, kStretch);
+    out.text.resize(size + 2 * (stop - from + 1) / 5 + 1 + kKernelSpill);
     char* const start = out.text.data() + size;
-    char* const end = decode(system, p, stop, limit, start);
+    char* const end = decode(system, list.data() + from, list.data() + stop, limit, start);
     if (!end) return false;
     size += static_cast<std::size_t>(end - start);
-    // A trimmed list ends in a token: a blank is never its last byte.
-    p = stop == list_end ? stop : stop + 1;
+    if (stop == list.size()) break;
+    from = stop + 1;
   }
   out.text.resize(size);
   if (system != ListSystem::ShiftJis) {

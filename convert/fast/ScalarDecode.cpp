@@ -28,7 +28,7 @@ inline void Rewrite(unsigned& first, unsigned& second) {
 // not hexadecimal or the byte has no text of its own (`singles` gives none for a lead byte, so a
 // token is never the first half of a character that the next token would end).
 inline char* TwoDigits(const char* d, const QuickTables& t, char* o) {
-  const int value = HexPair(d);
+  const int value = vcl::HexPairValue(d);
   if (value < 0) return nullptr;
   const std::uint32_t entry = t.singles[value];
   return entry == 0 ? nullptr : PutPacked(o, entry);
@@ -40,8 +40,7 @@ inline char* TwoDigits(const char* d, const QuickTables& t, char* o) {
 // the pair has no text.
 template <ListSystem kSystem>
 inline char* FourDigits(const char* d, const QuickTables& t, char* o) {
-  const std::uint32_t digits = Load4(d);
-  const int high = kHexPairValues.value[digits & 0xFFFF], low = kHexPairValues.value[digits >> 16];
+  const int high = vcl::HexPairValue(d), low = vcl::HexPairValue(d + 2);
   if ((high | low) < 0) return nullptr;
   unsigned first = static_cast<unsigned>(high), second = static_cast<unsigned>(low);
   Rewrite<kSystem>(first, second);

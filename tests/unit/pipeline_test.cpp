@@ -129,6 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         StretchCase{"jis_two_failing_tokens", J, "2422 41 4G 3021 2422 G1 2425 42"},
         StretchCase{"jis_rewrite_fails_after_decoding_fails", J, "2422 41 4G 3021 2422 42 GG22 2425 42"},
         StretchCase{"jis_one_byte_token_after_decoding_fails", J, "2422 41 4G 3021 2422 42 4 2425 42"},
+        StretchCase{"jis_one_byte_token_first", J, "4 2422 2424 41 3021 2422 42 2425"},
+        StretchCase{"jis_one_byte_token_last", J, "2422 2424 41 3021 2422 42 2425 4"},
         StretchCase{"jis_empty_token", J, "2422 2424 41 3021  2422 42 2425 43"},
         StretchCase{"jis_two_empty_tokens", J, "2422 2424 41   3021 2422 42 2425 43"},
         StretchCase{"jis_rewrite_fails_last", J, "2422 2424 41 3021 2422 42 2425 242G"},
