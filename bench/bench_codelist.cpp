@@ -16,7 +16,7 @@
 #include "CodeList.h"
 #include "Conversion.h"
 #include "fast/Kernels.h"
-#include "fast/QuickPath.h"
+#include "fast/FastPath.h"
 #include "TextCodec.h"
 
 namespace {
@@ -91,13 +91,13 @@ void BM_Memcpy(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
 }
 
-// quill's quick decoding of whole lines (20 tokens to a line) into UTF-8, in each kernel: the
+// quill's fast decoding of whole lines (20 tokens to a line) into UTF-8, in each kernel: the
 // list's characters as above, each one that code page 932 lacks replaced by the next that it has.
-void BM_QuickLines(benchmark::State& state, convert::Kernel kernel) {
+void BM_FastLines(benchmark::State& state, convert::Kernel kernel) {
   static const auto codec = codepage::MakeUtf8Codec();
-  const convert::QuickTables* tables = codec->Quick();
+  const convert::FastTables* tables = codec->FastPathTables();
   if (!tables) {
-    state.SkipWithError("no quick tables");
+    state.SkipWithError("no fast tables");
     return;
   }
   std::mt19937 rng(932);
@@ -115,11 +115,11 @@ void BM_QuickLines(benchmark::State& state, convert::Kernel kernel) {
     text.push_back((i + 1) % 20 == 0 ? '\n' : ' ');
   }
   text.back() = '\n';
-  std::string out(convert::QuickRoom(convert::Direction::Decode, text.size()), '\0');
+  std::string out(convert::FastRoom(convert::Direction::Decode, text.size()), '\0');
   const convert::ScopedKernel use(kernel);
   for (auto _ : state) {
-    const convert::QuickRun run = convert::QuickDecodeLines(text, convert::ListSystem::ShiftJis, *tables, out.data());
-    if (run.read != text.size()) state.SkipWithError("a line left the quick path");
+    const convert::FastRun run = convert::FastDecodeLines(text, convert::ListSystem::ShiftJis, *tables, out.data());
+    if (run.read != text.size()) state.SkipWithError("a line left the fast path");
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -131,8 +131,8 @@ BENCHMARK(BM_Memcpy)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void RegisterConversions() {
   for (const convert::Kernel kernel : convert::KernelsHere()) {
-    const std::string label = std::string("BM_QuickLines/") + convert::KernelName(kernel);
-    benchmark::RegisterBenchmark(label.c_str(), BM_QuickLines, kernel)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+    const std::string label = std::string("BM_FastLines/") + convert::KernelName(kernel);
+    benchmark::RegisterBenchmark(label.c_str(), BM_FastLines, kernel)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
   }
   constexpr std::pair<const char*, convert::ListSystem> kSystems[] = {
       {"sjis", convert::ListSystem::ShiftJis}, {"jis", convert::ListSystem::Jis}, {"fanuc", convert::ListSystem::Fanuc}};

@@ -66,7 +66,7 @@ Ahead::Ahead(int fd, off_t offset, std::size_t piece_size, unsigned threads, con
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   const auto pages = [page](std::size_t n) { return (n + page - 1) / page * page; };
   const std::size_t input = pages(piece_size);
-  const std::size_t output = pages(convert::QuickRoom(converter.direction(), piece_size));
+  const std::size_t output = pages(convert::FastRoom(converter.direction(), piece_size));
   memory_size_ = slots_.size() * (input + output);
   memory_ = MapPieces(memory_size_);
   for (std::size_t i = 0; i < slots_.size(); ++i) {
@@ -171,9 +171,9 @@ void Ahead::Make(Piece& piece, std::size_t index) const {
   bytes.remove_prefix(piece.start);
   // In runs over parts of the piece, as the stream makes them.
   while (!bytes.empty()) {
-    // Room enough: a run writes at most QuickRoom of what it reads.
-    const convert::QuickRun run =
-        converter_.ConvertLinesQuickly(bytes.substr(0, lines::kQuickRun), piece.converted + piece.written);
+    // Room enough: a run writes at most FastRoom of what it reads.
+    const convert::FastRun run =
+        converter_.ConvertLinesFast(bytes.substr(0, lines::kFastRun), piece.converted + piece.written);
     piece.written += run.written;
     if (run.lines == 0) break;
     piece.lines += run.lines;

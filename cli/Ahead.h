@@ -1,8 +1,8 @@
 // Several threads for a large regular file. The file is cut into pieces of one size, from a
 // given offset on; one to three threads besides the stream's read and convert them, each the
-// next piece that no thread has taken, the whole lines in it the quick way, into a ring of slots.
+// next piece that no thread has taken, the whole lines in it the fast way, into a ring of slots.
 // The line stream takes the pieces in order, their lines as they were converted; a line that
-// crosses into the next piece, and every line that the quick path leaves, the stream converts
+// crosses into the next piece, and every line that the fast path leaves, the stream converts
 // itself as ever, so that the output is the same byte for byte. While the piece the stream comes
 // to is not ready, the stream's thread takes and makes the next piece itself where it may,
 // else it waits.
@@ -44,7 +44,7 @@ class Ahead {
   struct Piece {
     std::size_t size = 0;       // bytes of it read; fewer than a piece only where the file ends
     std::size_t start = 0;      // where the lines converted start: after its first line feed, else `size`
-    std::size_t read = 0;       // the bytes from `start` on that the quick path converted, whole lines
+    std::size_t read = 0;       // the bytes from `start` on that the fast path converted, whole lines
     std::size_t lines = 0;      // the lines in them
     int error_number = 0;       // not 0: reading the piece failed for this reason
     char* bytes = nullptr;      // the piece as read
@@ -62,7 +62,7 @@ class Ahead {
   using Taken = std::function<void(std::size_t index)>;
 
   // Starts `threads` threads (at least one) on the pieces of `piece_size` bytes of the file `fd`
-  // from `offset` on. `converter` is only read, by ConvertLinesQuickly, while the threads run.
+  // from `offset` on. `converter` is only read, by ConvertLinesFast, while the threads run.
   // Throws std::system_error when no thread can be started, or the memory of the slots cannot be
   // had; where only some threads can be started, the run goes on with those.
   Ahead(int fd, off_t offset, std::size_t piece_size, unsigned threads, const lines::LineConverter& converter,

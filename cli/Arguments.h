@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Conversion.h"
-#include "fast/QuickPath.h"
+#include "fast/FastPath.h"
 
 namespace quill {
 

@@ -104,7 +104,7 @@ bool IsOutputFile(std::FILE* file, const Output& out) {
 
 // Where reading `file` from its position on, `offset`, is worth more threads.
 bool WorthAhead(std::FILE* file, const LineStream& stream, const Reading& reading, off_t& offset) {
-  if (!reading.ahead || reading.piece == 0 || !stream.Converter().Quick()) return false;
+  if (!reading.ahead || reading.piece == 0 || !stream.Converter().HasFastPath()) return false;
   struct stat status;
   const int fd = fileno(file);
   if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;

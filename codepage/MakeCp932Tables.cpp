@@ -14,7 +14,7 @@
 #include "Cp932Bytes.h"
 #include "Encode.h"
 #include "JisForms.h"
-#include "fast/QuickTables.h"
+#include "fast/FastTables.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ class Mapping {
     *slot = cp;
   }
 
-  // quill copies ASCII as it stands, and its quick encoding looks every character up in the
+  // quill copies ASCII as it stands, and its fast encoding looks every character up in the
   // table of codes: both need ASCII to be its own code. The characters written as another's code
   // are those that quill.exe maps itself (JisForms.h), so that both builds write the same.
   void Check() const {
@@ -121,15 +121,15 @@ class Mapping {
   std::vector<std::uint16_t> code_;
 };
 
-// The tables of the text codec and of the quick paths (convert/fast/QuickTables.h).
+// The tables of the text codec and of the fast paths (convert/fast/FastTables.h).
 struct Tables {
   std::uint32_t rows[256];
   // A row of 256 entries for each lead byte, indexed by the trail byte, then one row of the single
-  // bytes, indexed by the byte itself, then the single bytes once more for the quick paths, less
+  // bytes, indexed by the byte itself, then the single bytes once more for the fast paths, less
   // the zero byte and the line breaks.
   std::vector<std::uint32_t> entries = std::vector<std::uint32_t>((kLeads + 2) * 256, 0);
-  // For the quick paths, one look-up less per character: the entry of every token by its key
-  // (convert/fast/QuickTables.h: a pair of bytes that starts with a lead byte, or in the row of 0x00 a
+  // For the fast paths, one look-up less per character: the entry of every token by its key
+  // (convert/fast/FastTables.h: a pair of bytes that starts with a lead byte, or in the row of 0x00 a
   // single byte), and the Shift-JIS token of every code point from U+0080 on (two and three bytes
   // of UTF-8). Only the pages a run touches are read in.
   std::vector<std::uint32_t> pair_entries = std::vector<std::uint32_t>(0x10000, 0);
@@ -147,12 +147,12 @@ void BuildRows(const Mapping& m, Tables& t) {
     t.rows[b] = PackedRow::Pack(l * 256, 0xFF);
     for (unsigned next = 0; next < 256; ++next) t.entries[l * 256 + next] = PackedUtf8(m.Double(b, next));
   }
-  std::uint32_t* const quick_singles = t.entries.data() + (kLeads + 1) * 256;
-  std::copy_n(t.entries.data() + kLeads * 256, 256, quick_singles);
-  quick_singles[0] = quick_singles[0x0A] = quick_singles[0x0D] = 0;
+  std::uint32_t* const fast_singles = t.entries.data() + (kLeads + 1) * 256;
+  std::copy_n(t.entries.data() + kLeads * 256, 256, fast_singles);
+  fast_singles[0] = fast_singles[0x0A] = fast_singles[0x0D] = 0;
 }
 
-void BuildQuickTables(const Mapping& m, Tables& t) {
+void BuildFastTables(const Mapping& m, Tables& t) {
   // 0x00 is no lead byte (the mapping reads ASCII as ASCII): its row holds the single bytes.
   std::copy_n(t.entries.data() + (kLeads + 1) * 256, 256, t.pair_entries.data());
   for (unsigned pair = 0; pair < 0x10000; ++pair) {
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
     const Mapping mapping(argv[1]);
     const auto tables = std::make_unique<Tables>();
     BuildRows(mapping, *tables);
-    BuildQuickTables(mapping, *tables);
+    BuildFastTables(mapping, *tables);
     const std::string temporary = std::string(argv[2]) + ".new";
     std::FILE* out = std::fopen(temporary.c_str(), "w");
     if (!out) throw std::runtime_error("cannot write " + temporary);

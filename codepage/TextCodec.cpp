@@ -6,9 +6,9 @@
 
 namespace codepage {
 
+using convert::FastTables;
 using convert::PackedRow;
 using convert::PackedText;
-using convert::QuickTables;
 
 bool CheckCp932Shape(std::string_view in, TextFailure& failure) {
   for (std::size_t i = 0; i < in.size();) {
@@ -46,13 +46,13 @@ bool CheckFromCp932(TextCodec& codec, std::string_view in, TextFailure& failure,
 
 namespace {
 
-// The quick path's tables for code page 932 written as it stands: a lead byte with any byte
+// The fast path's tables for code page 932 written as it stands: a lead byte with any byte
 // after it, any other byte alone; none for the zero byte and the line breaks.
 class RawTables {
  public:
-  static const QuickTables& Get() {
+  static const FastTables& Get() {
     static const RawTables tables;
-    return tables.quick_;
+    return tables.fast_;
   }
 
  private:
@@ -71,9 +71,9 @@ class RawTables {
         if (!Breaks(b)) singles_[b] = PackedText::Pack(1, b);
       }
     }
-    quick_.rows = rows_;
-    quick_.entries = entries_;
-    quick_.singles = singles_;
+    fast_.rows = rows_;
+    fast_.entries = entries_;
+    fast_.singles = singles_;
   }
 
   static constexpr unsigned kLeads = 60;
@@ -85,7 +85,7 @@ class RawTables {
   std::uint32_t rows_[256];
   std::uint32_t entries_[kLeads * 256];
   std::uint32_t singles_[256];
-  QuickTables quick_;
+  FastTables fast_;
 };
 
 class Cp932Codec final : public TextCodec {
@@ -111,7 +111,7 @@ class Cp932Codec final : public TextCodec {
     }
     return i;
   }
-  const QuickTables* Quick() override { return &RawTables::Get(); }
+  const FastTables* FastPathTables() override { return &RawTables::Get(); }
 };
 
 }  // namespace

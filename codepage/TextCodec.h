@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "fast/QuickTables.h"
+#include "fast/FastTables.h"
 
 namespace codepage {
 
@@ -57,8 +57,8 @@ class TextCodec {
   // this encoding starts; the text's size where it has no more than `chars` characters.
   virtual std::size_t OffsetOfChar(std::string_view in, std::size_t chars) const = 0;
 
-  // The tables of the engine's quick paths (convert/fast/QuickPath.h) for this encoding, or null.
-  virtual const convert::QuickTables* Quick() { return nullptr; }
+  // The tables of the engine's fast paths (convert/fast/FastPath.h) for this encoding, or null.
+  virtual const convert::FastTables* FastPathTables() { return nullptr; }
 };
 
 // "コードページ932", code page 932's name in messages.

@@ -14,13 +14,13 @@ namespace codepage {
 
 namespace {
 
+using convert::FastTables;
 using convert::PackedRow;
-using convert::QuickTables;
 
-// The tables of the quick paths.
-const QuickTables& Quick() {
-  static const QuickTables quick = [] {
-    QuickTables t;
+// The tables of the fast paths.
+const FastTables& Utf8Tables() {
+  static const FastTables fast = [] {
+    FastTables t;
     t.rows = cp932::kRows;
     t.entries = cp932::kEntries;
     t.singles = cp932::kEntries + (cp932::kLeads + 1) * 256;
@@ -30,7 +30,7 @@ const QuickTables& Quick() {
     t.short_half_width = convert::ShortHalfWidthTokens(t.sjis_tokens);
     return t;
   }();
-  return quick;
+  return fast;
 }
 
 // The code of a code point: 0x00-0xFF a single byte, above a double-byte code; -1 for none.
@@ -153,7 +153,7 @@ class Utf8Codec final : public TextCodec {
     return vcl::Utf8OffsetOfChar(in, chars);
   }
 
-  const QuickTables* Quick() override { return &codepage::Quick(); }
+  const FastTables* FastPathTables() override { return &codepage::Utf8Tables(); }
 };
 
 }  // namespace

@@ -62,7 +62,7 @@ struct DecodedToken {
 };
 
 namespace detail {
-// Every token the quick path below does not take, including every malformed one.
+// Every token the fast path below does not take, including every malformed one.
 DecodedToken DecodeTokenSlow(std::string_view token);
 
 // True when one of the four bytes at `p` is a blank.

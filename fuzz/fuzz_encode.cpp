@@ -1,7 +1,7 @@
 // Encoding arbitrary bytes as code page 932 text, in a code system chosen by the first byte:
 // where the encoder takes the text, the pipeline decodes its list back to the same bytes; where
 // it refuses, everything before the refused character encodes and the refused one is no
-// character of that system. The same bytes read as UTF-8 go the quick way with every kernel as
+// character of that system. The same bytes read as UTF-8 go the fast way with every kernel as
 // with the scalar one: the same bytes written, the same run and refusals.
 #include <cstdint>
 #include <cstdlib>
@@ -11,31 +11,31 @@
 
 #include "Encode.h"
 #include "fast/Kernels.h"
-#include "fast/QuickPath.h"
+#include "fast/FastPath.h"
 #include "TextCodec.h"
 
 namespace {
 
-void QuickKernelsAgree(std::string_view text, convert::ListSystem system) {
+void FastKernelsAgree(std::string_view text, convert::ListSystem system) {
   static const std::unique_ptr<codepage::TextCodec> codec = codepage::MakeUtf8Codec();
-  const convert::QuickTables& tables = *codec->Quick();
+  const convert::FastTables& tables = *codec->FastPathTables();
   // The text and the room in blocks of their own size, for AddressSanitizer to see past them.
   const std::unique_ptr<char[]> in(new char[text.size() + 1]);
   std::memcpy(in.get(), text.data(), text.size());
   const std::string_view own(in.get(), text.size());
-  const std::size_t room = convert::QuickRoom(convert::Direction::Encode, text.size());
+  const std::size_t room = convert::FastRoom(convert::Direction::Encode, text.size());
   const std::unique_ptr<char[]> scalar(new char[room]), vector(new char[room]);
-  const convert::QuickRun expected = convert::WithKernel(convert::Kernel::Scalar, [&] { return convert::QuickEncodeLines(own, system, tables, scalar.get()); });
-  const std::size_t expected_size = convert::WithKernel(convert::Kernel::Scalar, [&] { return convert::QuickEncode(own, system, tables, vector.get()); });
-  const std::string expected_text(vector.get(), expected_size == convert::kNoQuickPath ? 0 : expected_size);
+  const convert::FastRun expected = convert::WithKernel(convert::Kernel::Scalar, [&] { return convert::FastEncodeLines(own, system, tables, scalar.get()); });
+  const std::size_t expected_size = convert::WithKernel(convert::Kernel::Scalar, [&] { return convert::FastEncode(own, system, tables, vector.get()); });
+  const std::string expected_text(vector.get(), expected_size == convert::kNoFastPath ? 0 : expected_size);
   for (const convert::Kernel kernel : convert::KernelsHere()) {
-    const convert::QuickRun run = convert::WithKernel(kernel, [&] { return convert::QuickEncodeLines(own, system, tables, vector.get()); });
+    const convert::FastRun run = convert::WithKernel(kernel, [&] { return convert::FastEncodeLines(own, system, tables, vector.get()); });
     if (run.lines != expected.lines || run.read != expected.read || run.written != expected.written ||
         run.refused != expected.refused || std::memcmp(vector.get(), scalar.get(), run.written) != 0) {
       std::abort();
     }
-    const std::size_t size = convert::WithKernel(kernel, [&] { return convert::QuickEncode(own, system, tables, vector.get()); });
-    if (size != expected_size || (size != convert::kNoQuickPath && std::memcmp(vector.get(), expected_text.data(), size) != 0)) {
+    const std::size_t size = convert::WithKernel(kernel, [&] { return convert::FastEncode(own, system, tables, vector.get()); });
+    if (size != expected_size || (size != convert::kNoFastPath && std::memcmp(vector.get(), expected_text.data(), size) != 0)) {
       std::abort();
     }
   }
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                          convert::ListSystem::Fanuc};
   const convert::ListSystem system = systems[data[0] % 3];
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-  QuickKernelsAgree(text, system);
+  FastKernelsAgree(text, system);
   std::string list = "x";
   const std::size_t bad = convert::EncodeCodeList(text, system, list);
   if (bad == convert::kEncoded) {

@@ -1,6 +1,6 @@
 // The vector kernels against the scalar one on arbitrary bytes: the first byte picks the code
 // system, the rest is a list (or lines of lists). Every kernel must give the scalar kernel's
-// conversion, the same quick runs and the same quick lines, reading only the input (held in a
+// conversion, the same fast runs and the same fast lines, reading only the input (held in a
 // buffer of exactly its size) and writing only the room it is given (exactly that big too).
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 
 #include "Conversion.h"
 #include "fast/Kernels.h"
-#include "fast/QuickPath.h"
+#include "fast/FastPath.h"
 #include "TextCodec.h"
 
 namespace {
@@ -26,25 +26,25 @@ void SameConversion(std::string_view input, convert::ListSystem system, convert:
         got.error.message == want.error.message && got.error.position == want.error.position);
 }
 
-// A quick run into room of exactly QuickRoom bytes.
+// A fast run into room of exactly FastRoom bytes.
 struct Run {
-  convert::QuickRun run;
+  convert::FastRun run;
   std::vector<char> out;
 };
 
-Run Lines(std::string_view text, convert::ListSystem system, const convert::QuickTables& t, convert::Kernel kernel) {
+Run Lines(std::string_view text, convert::ListSystem system, const convert::FastTables& t, convert::Kernel kernel) {
   Run r;
-  std::unique_ptr<char[]> room(new char[convert::QuickRoom(convert::Direction::Decode, text.size())]);
-  r.run = convert::WithKernel(kernel, [&] { return convert::QuickDecodeLines(text, system, t, room.get()); });
+  std::unique_ptr<char[]> room(new char[convert::FastRoom(convert::Direction::Decode, text.size())]);
+  r.run = convert::WithKernel(kernel, [&] { return convert::FastDecodeLines(text, system, t, room.get()); });
   r.out.assign(room.get(), room.get() + r.run.written);
   return r;
 }
 
-std::vector<char> Line(std::string_view text, convert::ListSystem system, const convert::QuickTables& t,
+std::vector<char> Line(std::string_view text, convert::ListSystem system, const convert::FastTables& t,
                        convert::Kernel kernel, std::size_t& written) {
-  std::unique_ptr<char[]> room(new char[convert::QuickRoom(convert::Direction::Decode, text.size())]);
-  written = convert::WithKernel(kernel, [&] { return convert::QuickDecode(text, system, t, room.get()); });
-  if (written == convert::kNoQuickPath) return {};
+  std::unique_ptr<char[]> room(new char[convert::FastRoom(convert::Direction::Decode, text.size())]);
+  written = convert::WithKernel(kernel, [&] { return convert::FastDecode(text, system, t, room.get()); });
+  if (written == convert::kNoFastPath) return {};
   return std::vector<char>(room.get(), room.get() + written);
 }
 
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (kernel == convert::Kernel::Scalar) continue;
     SameConversion(input, system, kernel);
     for (codepage::TextCodec* codec : {cp932.get(), utf8.get()}) {
-      const convert::QuickTables* t = codec->Quick();
+      const convert::FastTables* t = codec->FastPathTables();
       if (!t) continue;
       const Run want = Lines(input, system, *t, convert::Kernel::Scalar);
       const Run got = Lines(input, system, *t, kernel);

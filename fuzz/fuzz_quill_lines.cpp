@@ -2,7 +2,7 @@
 // input fed in pieces whose sizes come from the second: the output must not depend on where the
 // pieces end; with keep-going every input line (after a byte order mark that starts a UTF-8
 // input) gives exactly one output line and every failing one one message, in line order; without
-// it the output stops at the first failing line. Every line that the quick path converts, the
+// it the output stops at the first failing line. Every line that the fast path converts, the
 // full conversion converts to the same bytes.
 #include <cstdint>
 #include <cstdlib>
@@ -73,16 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (end == std::string_view::npos) end = input.size();
     const std::string_view line = input.substr(start, end - start);
     start = end + 1;
-    lines::OutputBuffer quick;
-    if (!converter.ConvertQuickly(line, quick)) continue;
+    lines::OutputBuffer fast;
+    if (!converter.ConvertFast(line, fast)) continue;
     std::string full;
     lines::LineError error;
-    if (!converter.Convert(line, full, error) || full != quick.View()) std::abort();
+    if (!converter.Convert(line, full, error) || full != fast.View()) std::abort();
   }
   // A run over many lines gives what the full conversion gives line by line, line endings and
   // all, and stops at the end of a line.
   lines::OutputBuffer run;
-  const convert::QuickRun done = converter.ConvertLinesQuickly(input, run);
+  const convert::FastRun done = converter.ConvertLinesFast(input, run);
   if (done.read > input.size() || (done.read > 0 && input[done.read - 1] != '\n')) std::abort();
   std::string expected;
   std::size_t lines_read = 0;
@@ -106,11 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using convert::WithKernel;
     lines::LineConverter scalar(options.direction, options.system, *codec), other(options.direction, options.system, *codec);
     lines::OutputBuffer scalar_run;
-    const convert::QuickRun scalar_done =
-        WithKernel(Kernel::Scalar, [&] { return scalar.ConvertLinesQuickly(input, scalar_run); });
+    const convert::FastRun scalar_done =
+        WithKernel(Kernel::Scalar, [&] { return scalar.ConvertLinesFast(input, scalar_run); });
     for (const Kernel kernel : convert::KernelsHere()) {
       lines::OutputBuffer other_run;
-      const convert::QuickRun other_done = WithKernel(kernel, [&] { return other.ConvertLinesQuickly(input, other_run); });
+      const convert::FastRun other_done = WithKernel(kernel, [&] { return other.ConvertLinesFast(input, other_run); });
       if (other_done.lines != scalar_done.lines || other_done.read != scalar_done.read ||
           other_done.written != scalar_done.written || other_done.refused != scalar_done.refused ||
           other_run.View() != scalar_run.View()) {
@@ -122,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view line = input.substr(start, end - start);
         start = end + 1;
         lines::OutputBuffer a, b;
-        const bool scalar_took = WithKernel(Kernel::Scalar, [&] { return scalar.ConvertQuickly(line, a); });
-        if (scalar_took != WithKernel(kernel, [&] { return other.ConvertQuickly(line, b); }) || a.View() != b.View()) {
+        const bool scalar_took = WithKernel(Kernel::Scalar, [&] { return scalar.ConvertFast(line, a); });
+        if (scalar_took != WithKernel(kernel, [&] { return other.ConvertFast(line, b); }) || a.View() != b.View()) {
           std::abort();
         }
       }

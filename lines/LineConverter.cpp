@@ -38,36 +38,36 @@ std::size_t FirstWithoutCode(std::string_view text, convert::ListSystem system, 
 
 }  // namespace
 
-const convert::QuickTables* LineConverter::QuickTablesFor(Direction direction, codepage::TextCodec& codec) {
-  const convert::QuickTables* tables = codec.Quick();
+const convert::FastTables* LineConverter::FastTablesFor(Direction direction, codepage::TextCodec& codec) {
+  const convert::FastTables* tables = codec.FastPathTables();
   if (!tables) return nullptr;
   // A code list is ASCII, the same bytes in code page 932. A byte beyond ASCII is no digit and
-  // no blank, and ends the quick path wherever it stands. The quick encoding reads UTF-8.
+  // no blank, and ends the fast path wherever it stands. The fast encoding reads UTF-8.
   if (direction == Direction::Decode) return codec.AsciiCompatible() ? tables : nullptr;
   return tables->codes ? tables : nullptr;
 }
 
-bool LineConverter::ConvertQuickly(std::string_view line, OutputBuffer& out) {
-  if (!quick_) return false;
-  char* const room = out.Room(convert::QuickRoom(direction_, line.size()));
-  const std::size_t written = direction_ == Direction::Decode ? convert::QuickDecode(line, system_, *quick_, room)
-                                                              : convert::QuickEncode(line, system_, *quick_, room);
-  if (written == convert::kNoQuickPath) return false;
+bool LineConverter::ConvertFast(std::string_view line, OutputBuffer& out) {
+  if (!tables_) return false;
+  char* const room = out.Room(convert::FastRoom(direction_, line.size()));
+  const std::size_t written = direction_ == Direction::Decode ? convert::FastDecode(line, system_, *tables_, room)
+                                                              : convert::FastEncode(line, system_, *tables_, room);
+  if (written == convert::kNoFastPath) return false;
   out.Grow(written);
   return true;
 }
 
-convert::QuickRun LineConverter::ConvertLinesQuickly(std::string_view text, OutputBuffer& out) const {
-  if (!quick_) return {};
-  const convert::QuickRun run = ConvertLinesQuickly(text, out.Room(convert::QuickRoom(direction_, text.size())));
+convert::FastRun LineConverter::ConvertLinesFast(std::string_view text, OutputBuffer& out) const {
+  if (!tables_) return {};
+  const convert::FastRun run = ConvertLinesFast(text, out.Room(convert::FastRoom(direction_, text.size())));
   out.Grow(run.written);
   return run;
 }
 
-convert::QuickRun LineConverter::ConvertLinesQuickly(std::string_view text, char* room) const {
-  if (!quick_) return {};
-  return direction_ == Direction::Decode ? convert::QuickDecodeLines(text, system_, *quick_, room)
-                                         : convert::QuickEncodeLines(text, system_, *quick_, room);
+convert::FastRun LineConverter::ConvertLinesFast(std::string_view text, char* room) const {
+  if (!tables_) return {};
+  return direction_ == Direction::Decode ? convert::FastDecodeLines(text, system_, *tables_, room)
+                                         : convert::FastEncodeLines(text, system_, *tables_, room);
 }
 
 bool LineConverter::Convert(std::string_view line, std::string& out, LineError& error) {

@@ -1,4 +1,4 @@
-// The conversion of one line, without its line ending: the engine's quick path where it takes the
+// The conversion of one line, without its line ending: the engine's fast path where it takes the
 // line, else the full conversion through the text codec. A line that fails gives an error record.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include "Conversion.h"
 #include "OutputBuffer.h"
 #include "TextCodec.h"
-#include "fast/QuickPath.h"
+#include "fast/FastPath.h"
 
 namespace lines {
 
@@ -40,7 +40,7 @@ class LineConverter {
       : direction_(direction),
         system_(system),
         codec_(codec),
-        quick_(QuickTablesFor(direction, codec)),
+        tables_(FastTablesFor(direction, codec)),
         keeps_failed_text_(failed_text == FailedText::Kept) {}
 
   // True with `out` replaced by the converted line. False with `error` (all but its line and
@@ -49,19 +49,19 @@ class LineConverter {
   // bytes; with Dropped, empty.
   bool Convert(std::string_view line, std::string& out, LineError& error);
 
-  // The quick path alone: true with the converted line appended to `out`, false when the line is
+  // The fast path alone: true with the converted line appended to `out`, false when the line is
   // left to Convert (`out` unchanged). Where it converts, Convert gives the same.
-  bool ConvertQuickly(std::string_view line, OutputBuffer& out);
+  bool ConvertFast(std::string_view line, OutputBuffer& out);
   // The same for the whole lines at the start of `text`, each with its line ending, up to the
-  // first that the quick path leaves (convert::QuickDecodeLines).
+  // first that the fast path leaves (convert::FastDecodeLines).
   // Reads nothing but the tables, so that a second thread may call it while this one converts.
-  convert::QuickRun ConvertLinesQuickly(std::string_view text, OutputBuffer& out) const;
-  // The same into `room`, which holds convert::QuickRoom of the text's size.
-  convert::QuickRun ConvertLinesQuickly(std::string_view text, char* room) const;
+  convert::FastRun ConvertLinesFast(std::string_view text, OutputBuffer& out) const;
+  // The same into `room`, which holds convert::FastRoom of the text's size.
+  convert::FastRun ConvertLinesFast(std::string_view text, char* room) const;
 
   Direction direction() const { return direction_; }
-  // Whether this conversion has a quick path at all.
-  bool Quick() const { return quick_ != nullptr; }
+  // Whether this conversion has a fast path at all.
+  bool HasFastPath() const { return tables_ != nullptr; }
 
  private:
   bool Decode(std::string_view line, std::string& out, LineError& error);
@@ -83,13 +83,13 @@ class LineConverter {
   // Sets the place of the error at the token of the code list `list` that starts at byte `at`.
   void PlaceToken(std::string_view list, std::size_t at, LineError& error) const;
   std::string BoxText(std::string message);
-  // The quick path's tables for converting this way in this codec, or null.
-  static const convert::QuickTables* QuickTablesFor(Direction direction, codepage::TextCodec& codec);
+  // The fast path's tables for converting this way in this codec, or null.
+  static const convert::FastTables* FastTablesFor(Direction direction, codepage::TextCodec& codec);
 
   Direction direction_;
   convert::ListSystem system_;
   codepage::TextCodec& codec_;
-  const convert::QuickTables* quick_;
+  const convert::FastTables* tables_;
   bool keeps_failed_text_;
   std::string_view line_;  // the line being converted, in the codec's encoding
   std::string cp932_;

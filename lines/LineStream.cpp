@@ -7,8 +7,8 @@ namespace lines {
 namespace {
 // The output buffer is written out once it holds this much.
 constexpr std::size_t kBufferLimit = 1 << 16;
-// The output buffer's room: a full buffer and a quick run's output (in either direction).
-constexpr std::size_t kBufferRoom = kBufferLimit + convert::QuickRoom(convert::Direction::Encode, kQuickRun);
+// The output buffer's room: a full buffer and a fast run's output (in either direction).
+constexpr std::size_t kBufferRoom = kBufferLimit + convert::FastRoom(convert::Direction::Encode, kFastRun);
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
@@ -46,11 +46,11 @@ bool LineStream::Failed(LineError& error) {
   return keep_going_;
 }
 
-bool LineStream::Line(std::string_view line, Ending ending, bool try_quick, std::size_t size) {
+bool LineStream::Line(std::string_view line, Ending ending, bool try_fast, std::size_t size) {
   const std::size_t kept = buffer_.size();
   bool go_on;
   try {
-    go_on = ConvertLine(line, ending, try_quick);
+    go_on = ConvertLine(line, ending, try_fast);
   } catch (...) {
     buffer_.Truncate(std::min(kept, buffer_.size()));
     --line_number_;
@@ -60,12 +60,12 @@ bool LineStream::Line(std::string_view line, Ending ending, bool try_quick, std:
   return go_on;
 }
 
-bool LineStream::ConvertLine(std::string_view line, Ending ending, bool try_quick) {
+bool LineStream::ConvertLine(std::string_view line, Ending ending, bool try_fast) {
   static constexpr std::string_view kEndings[] = {"\n", "\r\n", ""};
   const std::string_view end_of_line = kEndings[static_cast<int>(ending)];
   ++line_number_;
-  if (try_quick && converter_.ConvertQuickly(line, buffer_)) {
-    // The lines the quick runs do not reach: lines longer than a run, lines split between two
+  if (try_fast && converter_.ConvertFast(line, buffer_)) {
+    // The lines the fast runs do not reach: lines longer than a run, lines split between two
     // reads, a last line without a line ending.
     char* const end = buffer_.Room(2);
     end[0] = end_of_line.empty() ? '\0' : end_of_line[0];
@@ -73,7 +73,7 @@ bool LineStream::ConvertLine(std::string_view line, Ending ending, bool try_quic
     buffer_.Grow(end_of_line.size());
     return buffer_.size() < kBufferLimit || Flush();
   }
-  // A long line that the quick path left: what it wrote of it is given back.
+  // A long line that the fast path left: what it wrote of it is given back.
   buffer_.Shrink(kBufferRoom);
   LineError error;
   if (converter_.Convert(line, converted_, error)) {
@@ -123,10 +123,10 @@ bool LineStream::Feed(std::string_view bytes) {
   return bytes.empty() || FeedLines(bytes);
 }
 
-bool LineStream::QuickLines(std::string_view& bytes, bool& refused) {
-  convert::QuickRun run;
+bool LineStream::FastLines(std::string_view& bytes, bool& refused) {
+  convert::FastRun run;
   do {
-    run = converter_.ConvertLinesQuickly(bytes.substr(0, kQuickRun), buffer_);
+    run = converter_.ConvertLinesFast(bytes.substr(0, kFastRun), buffer_);
     line_number_ += run.lines;
     line_start_ += run.read;
     bytes.remove_prefix(run.read);
@@ -138,9 +138,9 @@ bool LineStream::QuickLines(std::string_view& bytes, bool& refused) {
 
 bool LineStream::FeedLines(std::string_view bytes) {
   while (!bytes.empty()) {
-    bool refused = false;  // the line that comes next, by the quick run just made
+    bool refused = false;  // the line that comes next, by the fast run just made
     if (pending_.empty()) {
-      if (!QuickLines(bytes, refused)) return false;
+      if (!FastLines(bytes, refused)) return false;
       if (bytes.empty()) break;
     }
     const std::size_t newline = bytes.find('\n');

@@ -14,9 +14,9 @@
 
 namespace lines {
 
-// A quick run converts lines over this much of the input at a time, so that the output buffer
+// A fast run converts lines over this much of the input at a time, so that the output buffer
 // stays small: every fresh page of memory costs a fault.
-inline constexpr std::size_t kQuickRun = std::size_t{1} << 15;
+inline constexpr std::size_t kFastRun = std::size_t{1} << 15;
 
 struct LineOptions {
   Direction direction = Direction::Decode;
@@ -59,7 +59,7 @@ class LineStream {
   // keep-going, or an output that cannot be written).
   bool Feed(std::string_view bytes);
   // Feeds `bytes` of which the `read` bytes from `start` on, whole lines and `lines` of them,
-  // were converted the quick way into `converted` already. Where `start` is not the start of a
+  // were converted the fast way into `converted` already. Where `start` is not the start of a
   // line after all (the bytes before it do not end one), those lines are converted anew.
   bool FeedConverted(std::string_view bytes, std::size_t start, std::size_t read, std::size_t lines,
                      std::string_view converted);
@@ -80,19 +80,19 @@ class LineStream {
   bool OutputFailed() const { return output_failed_; }
 
  private:
-  // Feed, once the byte order mark is behind: whole lines the quick way, in runs, then the next
+  // Feed, once the byte order mark is behind: whole lines the fast way, in runs, then the next
   // line the full way.
   bool FeedLines(std::string_view bytes);
-  // As many whole lines at the start of `bytes` as the quick path takes, each run over a part of
+  // As many whole lines at the start of `bytes` as the fast path takes, each run over a part of
   // the input. Returns false when the output cannot be written; `refused` tells whether the last
-  // run stopped at a whole line that the quick path leaves.
-  bool QuickLines(std::string_view& bytes, bool& refused);
-  // One line the full way; first the quick way, unless that already left it. `size` is the
+  // run stopped at a whole line that the fast path leaves.
+  bool FastLines(std::string_view& bytes, bool& refused);
+  // One line the full way; first the fast way, unless that already left it. `size` is the
   // line's size in the input with its line ending. Where it throws (std::bad_alloc), nothing of
   // the line is kept and it is not counted.
   enum class Ending { Lf, CrLf, None };
-  bool Line(std::string_view line, Ending ending, bool try_quick, std::size_t size);
-  bool ConvertLine(std::string_view line, Ending ending, bool try_quick);
+  bool Line(std::string_view line, Ending ending, bool try_fast, std::size_t size);
+  bool ConvertLine(std::string_view line, Ending ending, bool try_fast);
   // Reports the failed line; false when the conversion stops there.
   bool Failed(LineError& error);
   // The first bytes of the input that may be the start of a byte order mark, until they tell.

@@ -59,7 +59,7 @@ inline constexpr HexTable kHexTable{};
 constexpr int HexDigitValue(char c) { return detail::kHexTable.value[static_cast<unsigned char>(c)]; }
 
 // The value of exactly two hexadecimal digits at `p`, or a negative number when either byte is
-// no digit. The quick path of the code-list conversions; HexToInt gives the error.
+// no digit. The fast path of the code-list conversions; HexToInt gives the error.
 constexpr int HexPairValue(const char* p) { return (HexDigitValue(p[0]) * 16) | HexDigitValue(p[1]); }
 
 }  // namespace vcl

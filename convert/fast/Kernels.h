@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "Conversion.h"
-#include "fast/QuickPath.h"
+#include "fast/FastPath.h"
 
 namespace convert {
 
@@ -43,21 +43,21 @@ struct ConversionKernel {
   char* (*decode_list_bytes)(ListSystem system, const char* p, const char* end, const char* limit, char* out) = nullptr;
 };
 
-// The functions of a kernel for the fast path (QuickPath.h), in a table of their own: only the
+// The functions of a kernel for the fast path (FastPath.h), in a table of their own: only the
 // programs that run the fast path link them (the window runs the conversion alone). Null for the
 // scalar kernel, whose code does all of that work.
 struct FastPathKernel {
   // The same as ConversionKernel::decode_list_bytes through `tables`: the packed text of every
-  // token, or null when one has none there. Writes at most QuickRoom(Direction::Decode, end - p)
+  // token, or null when one has none there. Writes at most FastRoom(Direction::Decode, end - p)
   // bytes.
   char* (*decode_list_text)(ListSystem system, const char* p, const char* end, const char* limit,
-                            const QuickTables& tables, char* out) = nullptr;
-  // The whole lines at the start of [p, end), each ended by LF or CR LF, as QuickDecodeLines
+                            const FastTables& tables, char* out) = nullptr;
+  // The whole lines at the start of [p, end), each ended by LF or CR LF, as FastDecodeLines
   // decodes them, up to the first line that is not a regular list whose tokens all have a text:
   // the lines taken, the bytes they took and the bytes written (never `refused`: the scalar code
   // reads the line where it stopped). Reads nothing at or beyond `end`.
-  QuickRun (*decode_lines_text)(ListSystem system, const char* p, const char* end, const QuickTables& tables,
-                                char* out) = nullptr;
+  FastRun (*decode_lines_text)(ListSystem system, const char* p, const char* end, const FastTables& tables,
+                               char* out) = nullptr;
 
   // Writes the Shift-JIS tokens of the UTF-8 characters from `p` on, each followed by a blank, at
   // `out`, 64 bytes of input a step while at least kEncodeReach bytes are left, and returns where
@@ -65,9 +65,9 @@ struct FastPathKernel {
   // the zero byte (LF and CR with tokens of their own), and the characters of two and three bytes
   // (U+0080-U+FFFF) that have a token; it stops before any other byte, and before a step holding
   // a character without a token, or with a two-digit token where four digits were predicted. It
-  // writes at most three bytes for each byte of input before its stop, inside QuickRoom of the
-  // input that is left. `tokens` is QuickTables::sjis_tokens of tables whose half-width katakana
-  // have two-digit tokens (QuickTables::short_half_width).
+  // writes at most three bytes for each byte of input before its stop, inside FastRoom of the
+  // input that is left. `tokens` is FastTables::sjis_tokens of tables whose half-width katakana
+  // have two-digit tokens (FastTables::short_half_width).
   const unsigned char* (*encode_text)(const unsigned char* p, const unsigned char* end, const std::uint32_t* tokens,
                                       char*& out) = nullptr;
 

@@ -1,4 +1,4 @@
-// The scalar fast path's decoding (QuickPath.h): the reference that the vector kernels are
+// The scalar fast path's decoding (FastPath.h): the reference that the vector kernels are
 // tested against, and the code that takes every token, line and list they leave.
 #include <cstring>
 
@@ -6,7 +6,7 @@
 #include "HexDigits.h"
 #include "SysUtils.h"
 #include "fast/Kernels.h"
-#include "fast/QuickPath.h"
+#include "fast/FastPath.h"
 
 namespace convert {
 
@@ -27,7 +27,7 @@ inline void Rewrite(unsigned& first, unsigned& second) {
 // Writes the text of the two-digit token at `d` at `o` and returns its end; null when a digit is
 // not hexadecimal or the byte has no text of its own (`singles` gives none for a lead byte, so a
 // token is never the first half of a character that the next token would end).
-inline char* TwoDigits(const char* d, const QuickTables& t, char* o) {
+inline char* TwoDigits(const char* d, const FastTables& t, char* o) {
   const int value = vcl::HexPairValue(d);
   if (value < 0) return nullptr;
   const std::uint32_t entry = t.singles[value];
@@ -39,7 +39,7 @@ inline char* TwoDigits(const char* d, const QuickTables& t, char* o) {
 // its lead byte, or else the texts of two single bytes. Null when a digit is not hexadecimal or
 // the pair has no text.
 template <ListSystem kSystem>
-inline char* FourDigits(const char* d, const QuickTables& t, char* o) {
+inline char* FourDigits(const char* d, const FastTables& t, char* o) {
   const int high = vcl::HexPairValue(d), low = vcl::HexPairValue(d + 2);
   if ((high | low) < 0) return nullptr;
   unsigned first = static_cast<unsigned>(high), second = static_cast<unsigned>(low);
@@ -60,10 +60,10 @@ inline char* FourDigits(const char* d, const QuickTables& t, char* o) {
 }
 
 // The token at `p` when a blank closes it after two or four digits: its text into `o` (null when
-// the quick path leaves the token) and `p` past the blank. False, touching nothing, when no blank
+// the fast path leaves the token) and `p` past the blank. False, touching nothing, when no blank
 // stands there; `p` must have five bytes after it.
 template <ListSystem kSystem>
-inline bool BlankClosedToken(const char*& p, const QuickTables& t, char*& o) {
+inline bool BlankClosedToken(const char*& p, const FastTables& t, char*& o) {
   if (p[2] == ' ') {
     o = TwoDigits(p, t, o);
     p += 3;
@@ -78,13 +78,13 @@ inline bool BlankClosedToken(const char*& p, const QuickTables& t, char*& o) {
 
 // The tokens of a trimmed list, two or four digits each, closed by single blanks.
 template <ListSystem kSystem>
-std::size_t DecodeTokens(const char* p, const char* const end, const QuickTables tables, char* const out) {
+std::size_t DecodeTokens(const char* p, const char* const end, const FastTables tables, char* const out) {
   // The tables' addresses in a copy of its own, which no store into the output can change: kept
   // in registers rather than read again after every character written.
-  const QuickTables& t = tables;
+  const FastTables& t = tables;
   char* o = out;
   while (end - p >= 5) {
-    if (!BlankClosedToken<kSystem>(p, t, o) || !o) return kNoQuickPath;
+    if (!BlankClosedToken<kSystem>(p, t, o) || !o) return kNoFastPath;
   }
   // The last token, which the trimmed list ends with (a blank inside four bytes is no digit).
   const std::ptrdiff_t rest = end - p;
@@ -93,24 +93,24 @@ std::size_t DecodeTokens(const char* p, const char* const end, const QuickTables
   } else if (rest == 4) {
     o = FourDigits<kSystem>(p, t, o);
   } else {
-    return kNoQuickPath;
+    return kNoFastPath;
   }
-  return o ? static_cast<std::size_t>(o - out) : kNoQuickPath;
+  return o ? static_cast<std::size_t>(o - out) : kNoFastPath;
 }
 
 // The list as the conversion trims it, then its tokens. A FANUC list keeps its trailing bytes,
 // which then belong to its last token: such a list is left to the full conversion.
 // With `vector`, the vector kernel in use (if any) takes the list first, whole or not at all.
 template <ListSystem kSystem>
-std::size_t DecodeList(const char* p, const char* end, const QuickTables& t, char* const out, bool vector) {
+std::size_t DecodeList(const char* p, const char* end, const FastTables& t, char* const out, bool vector) {
   const char* const limit = end;
   while (p != end && vcl::IsTrimmable(*p)) ++p;
   if constexpr (kSystem == ListSystem::Fanuc) {
-    if (p != end && vcl::IsTrimmable(end[-1])) return kNoQuickPath;
+    if (p != end && vcl::IsTrimmable(end[-1])) return kNoFastPath;
   } else {
     while (p != end && vcl::IsTrimmable(end[-1])) --end;
   }
-  if (end - p < 2) return kNoQuickPath;
+  if (end - p < 2) return kNoFastPath;
   if (const auto kernel = vector ? FastPathKernelInUse().decode_list_text : nullptr) {
     if (char* o = kernel(kSystem, p, end, limit, t, out)) return static_cast<std::size_t>(o - out);
   }
@@ -121,8 +121,8 @@ std::size_t DecodeList(const char* p, const char* end, const QuickTables& t, cha
 // line ending (LF, or CR LF) that closes the last token. Returns where the line ending starts, or
 // null for any other line, and for one too near `end` to tell.
 template <ListSystem kSystem>
-const char* DecodeLineTokens(const char* p, const char* const end, const QuickTables tables, char*& out) {
-  const QuickTables& t = tables;
+const char* DecodeLineTokens(const char* p, const char* const end, const FastTables tables, char*& out) {
+  const FastTables& t = tables;
   char* o = out;
   for (;;) {
     if (end - p < 6) return nullptr;
@@ -145,15 +145,15 @@ const char* DecodeLineTokens(const char* p, const char* const end, const QuickTa
 // The run over many lines, for decoding. Most lines are read token by token up to their ending;
 // any other line is found whole first and trimmed as the conversion trims it.
 template <ListSystem kSystem>
-QuickRun DecodeLines(const char* const start, const char* const end, const QuickTables& t, char* const out) {
+FastRun DecodeLines(const char* const start, const char* const end, const FastTables& t, char* const out) {
   const auto kernel = FastPathKernelInUse().decode_lines_text;
-  QuickRun run;
+  FastRun run;
   const char* p = start;
   char* o = out;
   for (;; ++run.lines) {
     // The vector kernel takes the lines it can; the next line, if any, goes the scalar way.
     if (kernel) {
-      const QuickRun taken = kernel(kSystem, p, end, t, o);
+      const FastRun taken = kernel(kSystem, p, end, t, o);
       run.lines += taken.lines;
       p += taken.read;
       o += taken.written;
@@ -165,7 +165,7 @@ QuickRun DecodeLines(const char* const start, const char* const end, const Quick
       if (!lf) break;
       const bool crlf = lf != p && lf[-1] == '\r';
       const std::size_t written = DecodeList<kSystem>(p, lf - crlf, t, o, false);
-      if (written == kNoQuickPath) {
+      if (written == kNoFastPath) {
         run.refused = true;
         break;
       }
@@ -182,13 +182,13 @@ QuickRun DecodeLines(const char* const start, const char* const end, const Quick
 
 }  // namespace
 
-std::size_t QuickDecode(std::string_view list, ListSystem system, const QuickTables& t, char* const out) {
+std::size_t FastDecode(std::string_view list, ListSystem system, const FastTables& t, char* const out) {
   return ForSystem(system, [&](auto kSystem) {
     return DecodeList<decltype(kSystem)::value>(list.data(), list.data() + list.size(), t, out, true);
   });
 }
 
-QuickRun QuickDecodeLines(std::string_view text, ListSystem system, const QuickTables& t, char* const out) {
+FastRun FastDecodeLines(std::string_view text, ListSystem system, const FastTables& t, char* const out) {
   return ForSystem(system, [&](auto kSystem) {
     return DecodeLines<decltype(kSystem)::value>(text.data(), text.data() + text.size(), t, out);
   });

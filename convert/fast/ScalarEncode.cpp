@@ -1,4 +1,4 @@
-// The scalar fast path's encoding (QuickPath.h): the reference that the vector kernels are
+// The scalar fast path's encoding (FastPath.h): the reference that the vector kernels are
 // tested against, and the code that takes every character they stop at.
 #include <cstring>
 
@@ -8,7 +8,7 @@
 #include "SysUtils.h"
 #include "Utf8.h"
 #include "fast/Kernels.h"
-#include "fast/QuickPath.h"
+#include "fast/FastPath.h"
 
 namespace convert {
 
@@ -44,7 +44,7 @@ inline bool AtLineEnding(const unsigned char* p, const unsigned char* end) {
 
 // Encodes the character at `p` (not the end), its token followed by a blank, or with
 // ShiftJis a run of three-byte characters, and moves `p` and `o` past them. LF and CR are
-// characters like any other here. False when the quick path leaves the character.
+// characters like any other here. False when the fast path leaves the character.
 template <ListSystem kSystem>
 inline bool EncodeCharacter(const unsigned char*& p, const unsigned char* const end, const std::uint32_t* tokens,
                             const std::uint16_t* codes, char*& o) {
@@ -71,11 +71,11 @@ inline bool EncodeCharacter(const unsigned char*& p, const unsigned char* const 
 }
 
 // Encodes a text as one line, each token followed by a blank, line breaks as characters, and
-// returns the size written less the last blank; kNoQuickPath at a character it leaves. The vector
+// returns the size written less the last blank; kNoFastPath at a character it leaves. The vector
 // kernel `blocks`, where there is one, takes the input 64 bytes a step; every character it stops
 // at is taken here, and then it goes on.
 template <ListSystem kSystem>
-std::size_t EncodeText(const unsigned char* p, const unsigned char* const end, const QuickTables& t, char* const out,
+std::size_t EncodeText(const unsigned char* p, const unsigned char* const end, const FastTables& t, char* const out,
                        EncodeTextKernel blocks) {
   // The tables' addresses in locals of their own, which no store into the output can change.
   const std::uint32_t* const tokens = t.sjis_tokens;
@@ -86,7 +86,7 @@ std::size_t EncodeText(const unsigned char* p, const unsigned char* const end, c
       p = blocks(p, end, tokens, o);
       if (p == end) break;  // the last character ended in the bytes after the last step
     }
-    if (!EncodeCharacter<kSystem>(p, end, tokens, codes, o)) return kNoQuickPath;
+    if (!EncodeCharacter<kSystem>(p, end, tokens, codes, o)) return kNoFastPath;
   }
   return o == out ? 0 : static_cast<std::size_t>(o - out) - 1;  // no blank after the last token
 }
@@ -97,11 +97,11 @@ std::size_t EncodeText(const unsigned char* p, const unsigned char* const end, c
 // and the output: the run ends there when it leaves that line, or when the text ends before its
 // ending.
 template <ListSystem kSystem>
-QuickRun EncodeLines(const unsigned char* const start, const unsigned char* const end, const QuickTables& t,
-                     char* const out, EncodeLinesKernel blocks) {
+FastRun EncodeLines(const unsigned char* const start, const unsigned char* const end, const FastTables& t,
+                    char* const out, EncodeLinesKernel blocks) {
   const std::uint32_t* const tokens = t.sjis_tokens;
   const std::uint16_t* const codes = t.codes;
-  QuickRun run;
+  FastRun run;
   const unsigned char* p = start;
   const unsigned char* line = start;
   char* o = out;
@@ -128,7 +128,7 @@ QuickRun EncodeLines(const unsigned char* const start, const unsigned char* cons
       continue;
     }
     if (!EncodeCharacter<kSystem>(p, end, tokens, codes, o)) {
-      // Left to the full conversion; a line not yet ended might still take the quick way whole.
+      // Left to the full conversion; a line not yet ended might still take the fast way whole.
       run.refused = std::memchr(p, '\n', static_cast<std::size_t>(end - p)) != nullptr;
       break;
     }
@@ -143,14 +143,14 @@ const unsigned char* Bytes(std::string_view text) { return reinterpret_cast<cons
 // The vector kernel's encoding functions for a text of `system` through `t`, null for none: the
 // kernels write Shift-JIS tokens only (from the one table of them), and only through tables whose
 // half-width katakana have two-digit tokens.
-const FastPathKernel* EncodingKernel(ListSystem system, const QuickTables& t) {
+const FastPathKernel* EncodingKernel(ListSystem system, const FastTables& t) {
   if (system != ListSystem::ShiftJis || !t.short_half_width) return nullptr;
   return &FastPathKernelInUse();
 }
 
 }  // namespace
 
-std::size_t QuickEncode(std::string_view text, ListSystem system, const QuickTables& t, char* const out) {
+std::size_t FastEncode(std::string_view text, ListSystem system, const FastTables& t, char* const out) {
   const FastPathKernel* kernel = EncodingKernel(system, t);
   return ForSystem(system, [&](auto kSystem) {
     return EncodeText<decltype(kSystem)::value>(Bytes(text), Bytes(text) + text.size(), t, out,
@@ -158,7 +158,7 @@ std::size_t QuickEncode(std::string_view text, ListSystem system, const QuickTab
   });
 }
 
-QuickRun QuickEncodeLines(std::string_view text, ListSystem system, const QuickTables& t, char* const out) {
+FastRun FastEncodeLines(std::string_view text, ListSystem system, const FastTables& t, char* const out) {
   const FastPathKernel* kernel = EncodingKernel(system, t);
   return ForSystem(system, [&](auto kSystem) {
     return EncodeLines<decltype(kSystem)::value>(Bytes(text), Bytes(text) + text.size(), t, out,

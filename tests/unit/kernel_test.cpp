@@ -13,7 +13,7 @@
 #include "GuardedPages.h"
 #include "Conversion.h"
 #include "fast/Kernels.h"
-#include "fast/QuickPath.h"
+#include "fast/FastPath.h"
 #include "TextCodec.h"
 
 using convert::Kernel;
@@ -106,33 +106,33 @@ void ExpectSameConversion(std::string_view input, ListSystem system, Kernel kern
   EXPECT_EQ(got.error.position, want.error.position);
 }
 
-// The tables of the quick decoding that this build has: code page 932 as it stands everywhere,
+// The tables of the fast decoding that this build has: code page 932 as it stands everywhere,
 // UTF-8 where the build makes its own tables.
-std::vector<std::unique_ptr<codepage::TextCodec>> QuickCodecs() {
+std::vector<std::unique_ptr<codepage::TextCodec>> FastCodecs() {
   std::vector<std::unique_ptr<codepage::TextCodec>> codecs;
   codecs.push_back(codepage::MakeCp932Codec());
   auto utf8 = codepage::MakeUtf8Codec();
-  if (utf8->Quick()) codecs.push_back(std::move(utf8));
+  if (utf8->FastPathTables()) codecs.push_back(std::move(utf8));
   return codecs;
 }
 
 struct LinesResult {
-  convert::QuickRun run;
+  convert::FastRun run;
   std::string out;
 };
 
-LinesResult DecodeLines(std::string_view text, ListSystem system, const convert::QuickTables& t, Kernel kernel,
+LinesResult DecodeLines(std::string_view text, ListSystem system, const convert::FastTables& t, Kernel kernel,
                         const GuardedPages* guard = nullptr) {
-  const std::size_t room = convert::QuickRoom(convert::Direction::Decode, text.size());
+  const std::size_t room = convert::FastRoom(convert::Direction::Decode, text.size());
   std::vector<char> buffer(guard ? 0 : room);
   char* const out = guard ? guard->EndingAtTheGuard(room) : buffer.data();
   LinesResult result;
-  result.run = convert::WithKernel(kernel, [&] { return convert::QuickDecodeLines(text, system, t, out); });
+  result.run = convert::WithKernel(kernel, [&] { return convert::FastDecodeLines(text, system, t, out); });
   result.out.assign(out, result.run.written);
   return result;
 }
 
-void ExpectSameLines(std::string_view text, ListSystem system, const convert::QuickTables& t, Kernel kernel) {
+void ExpectSameLines(std::string_view text, ListSystem system, const convert::FastTables& t, Kernel kernel) {
   const LinesResult want = DecodeLines(text, system, t, Kernel::Scalar);
   const LinesResult got = DecodeLines(text, system, t, kernel);
   SCOPED_TRACE(std::string(convert::KernelName(kernel)) + " lines '" + std::string(text) + "'");
@@ -216,9 +216,9 @@ TEST(VectorKernel, TakesALongRegularListInOnePass) {
 // would take the rest.
 TEST(VectorKernel, TakesManyRegularLinesInOneRun) {
   ListMaker maker(20);
-  const auto codecs = QuickCodecs();
+  const auto codecs = FastCodecs();
   for (const auto& codec : codecs) {
-    const convert::QuickTables& t = *codec->Quick();
+    const convert::FastTables& t = *codec->FastPathTables();
     // 300 regular lines whose characters the tables all have (as the scalar kernel finds).
     std::string text;
     for (int lines = 0; lines < 300;) {
@@ -230,8 +230,8 @@ TEST(VectorKernel, TakesManyRegularLinesInOneRun) {
     const std::string_view rest = "8140 82";  // a line not ended yet, which the run leaves
     text += rest;
     for (const Kernel kernel : VectorKernels()) {
-      std::string out(convert::QuickRoom(convert::Direction::Decode, text.size()), '\0');
-      const convert::QuickRun run = convert::WithKernel(kernel, [&] {
+      std::string out(convert::FastRoom(convert::Direction::Decode, text.size()), '\0');
+      const convert::FastRun run = convert::WithKernel(kernel, [&] {
         return convert::FastPathKernelInUse().decode_lines_text(ListSystem::ShiftJis, text.data(), text.data() + text.size(),
                                                          t, out.data());
       });
@@ -256,10 +256,10 @@ TEST(VectorKernel, ConvertsEveryListAsTheScalarKernel) {
 
 TEST(VectorKernel, DecodesEveryRunOfLinesAsTheScalarKernel) {
   ListMaker maker(208);
-  const auto codecs = QuickCodecs();
+  const auto codecs = FastCodecs();
   for (const Kernel kernel : VectorKernels()) {
     for (const auto& codec : codecs) {
-      const convert::QuickTables& t = *codec->Quick();
+      const convert::FastTables& t = *codec->FastPathTables();
       for (int round = 0; round < 600; ++round) {
         std::string text;
         const unsigned lines = 1 + maker.Below(6);
@@ -271,12 +271,12 @@ TEST(VectorKernel, DecodesEveryRunOfLinesAsTheScalarKernel) {
         // One line alone, as the stream hands it over.
         const std::string line = maker.List(maker.Below(40), maker.Below(2) == 0);
         for (const ListSystem system : kSystems) {
-          std::string want(convert::QuickRoom(convert::Direction::Decode, line.size()), '\0');
+          std::string want(convert::FastRoom(convert::Direction::Decode, line.size()), '\0');
           std::string got = want;
-          const std::size_t w = convert::WithKernel(Kernel::Scalar, [&] { return convert::QuickDecode(line, system, t, want.data()); });
-          const std::size_t g = convert::WithKernel(kernel, [&] { return convert::QuickDecode(line, system, t, got.data()); });
+          const std::size_t w = convert::WithKernel(Kernel::Scalar, [&] { return convert::FastDecode(line, system, t, want.data()); });
+          const std::size_t g = convert::WithKernel(kernel, [&] { return convert::FastDecode(line, system, t, got.data()); });
           ASSERT_EQ(g, w) << line;
-          if (w != convert::kNoQuickPath) {
+          if (w != convert::kNoFastPath) {
             EXPECT_EQ(got.substr(0, g), want.substr(0, w)) << line;
           }
         }
@@ -289,8 +289,8 @@ TEST(VectorKernel, DecodesEveryRunOfLinesAsTheScalarKernel) {
 // The kernels find where a run's last whole line ends in their output by its last LF: no text
 // a table gives may hold that byte.
 TEST(VectorKernel, NoTextOfTheTablesHoldsALineFeed) {
-  for (const auto& codec : QuickCodecs()) {
-    const convert::QuickTables& t = *codec->Quick();
+  for (const auto& codec : FastCodecs()) {
+    const convert::FastTables& t = *codec->FastPathTables();
     const auto holds_lf = [](std::uint32_t packed) {
       for (unsigned i = 0; i < convert::PackedText::Size(packed); ++i) {
         if ((packed >> (8 * i) & 0xFF) == '\n') return true;
@@ -308,7 +308,7 @@ TEST(VectorKernel, NoTextOfTheTablesHoldsALineFeed) {
 // a text for ("0A", a line break), which the kernel meets in the same block. The run ends with
 // the short line, as the scalar one's does.
 TEST(VectorKernel, EndsARunWithTheLineBeforeATokenWithoutText) {
-  const auto codecs = QuickCodecs();
+  const auto codecs = FastCodecs();
   for (const Kernel kernel : VectorKernels()) {
     for (const auto& codec : codecs) {
       for (const ListSystem system : kSystems) {
@@ -320,7 +320,7 @@ TEST(VectorKernel, EndsARunWithTheLineBeforeATokenWithoutText) {
           while (line.size() < length) line += " 41";
           ASSERT_EQ(line.size(), length);
           for (const char* ending : {"\n", "\r\n"}) {
-            ExpectSameLines(line + ending + "41" + ending + "0A" + ending + "41\n", system, *codec->Quick(), kernel);
+            ExpectSameLines(line + ending + "41" + ending + "0A" + ending + "41\n", system, *codec->FastPathTables(), kernel);
           }
         }
         if (HasFailure()) return;
@@ -332,10 +332,10 @@ TEST(VectorKernel, EndsARunWithTheLineBeforeATokenWithoutText) {
 // Every length up to a few chunks, ending where the readable memory ends, and the output room
 // ending there too: a kernel that read or wrote one byte too far would fault.
 TEST(VectorKernel, ReadsAndWritesNothingPastItsBuffers) {
-  GuardedPages input_page(4096), output_page(convert::QuickRoom(convert::Direction::Decode, 4096));
+  GuardedPages input_page(4096), output_page(convert::FastRoom(convert::Direction::Decode, 4096));
   ASSERT_TRUE(input_page.Ok() && output_page.Ok());
   ListMaker maker(64);
-  const auto codecs = QuickCodecs();
+  const auto codecs = FastCodecs();
   for (const Kernel kernel : convert::KernelsHere()) {
     for (unsigned length = 0; length < 300; ++length) {
       std::string list = maker.List(length / 4 + 1, true);
@@ -348,12 +348,12 @@ TEST(VectorKernel, ReadsAndWritesNothingPastItsBuffers) {
         for (const auto& codec : codecs) {
           const std::string with_ending = list + "\n";
           const std::string_view lines = Place(input_page, with_ending);
-          const LinesResult got = DecodeLines(lines, system, *codec->Quick(), kernel, &output_page);
-          const LinesResult want = DecodeLines(with_ending, system, *codec->Quick(), Kernel::Scalar);
+          const LinesResult got = DecodeLines(lines, system, *codec->FastPathTables(), kernel, &output_page);
+          const LinesResult want = DecodeLines(with_ending, system, *codec->FastPathTables(), Kernel::Scalar);
           EXPECT_EQ(got.out, want.out);
           Place(input_page, list);
-          char* const room = output_page.EndingAtTheGuard(convert::QuickRoom(convert::Direction::Decode, list.size()));
-          convert::WithKernel(kernel, [&] { return convert::QuickDecode(placed, system, *codec->Quick(), room); });
+          char* const room = output_page.EndingAtTheGuard(convert::FastRoom(convert::Direction::Decode, list.size()));
+          convert::WithKernel(kernel, [&] { return convert::FastDecode(placed, system, *codec->FastPathTables(), room); });
         }
       }
       if (HasFailure()) return;

@@ -36,9 +36,9 @@ class LimitedOutput final : public lines::Output {
   std::size_t limit_;
 };
 
-// Lines of every kind that the stream treats apart: lines the quick path takes, empty lines, CR
-// LF, failing lines, lines that the quick path leaves to the full conversion, a line longer than
-// a quick run, a byte order mark at the start and no line ending at the end.
+// Lines of every kind that the stream treats apart: lines the fast path takes, empty lines, CR
+// LF, failing lines, lines that the fast path leaves to the full conversion, a line longer than
+// a fast run, a byte order mark at the start and no line ending at the end.
 std::string MakeInput(Direction direction, unsigned seed, std::size_t size) {
   std::mt19937 rng(seed);
   const bool decode = direction == Direction::Decode;
@@ -55,8 +55,8 @@ std::string MakeInput(Direction direction, unsigned seed, std::size_t size) {
       failed = true;
       input += bad[rng() % 2];
     } else if (kind == 1) {
-      // Longer than a quick run.
-      for (std::size_t i = 0; i < lines::kQuickRun / 12; ++i) input += decode ? "8341 82A0 41 " : good;
+      // Longer than a fast run.
+      for (std::size_t i = 0; i < lines::kFastRun / 12; ++i) input += decode ? "8341 82A0 41 " : good;
       input += decode ? "41" : "";
     } else if (kind != 2) {
       for (unsigned i = rng() % 6; i > 0; --i) input += std::string(good) + (decode ? " " : "");

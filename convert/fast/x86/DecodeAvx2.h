@@ -146,7 +146,7 @@ struct BytesAvx2 {
 template <ListSystem kSystem>
 struct TextAvx2 {
   QUILLAMOR_AVX2 static char* Run(const Tokens& tokens, const Avx2::Block& block, const Avx2::Block& next, char* o,
-                                  const QuickTables& t) {
+                                  const FastTables& t) {
     __m128i plain[4], first[4], second[4];
     Avx2::Pairs<kSystem>(block, next, plain, first, second);
     return PutTexts(tokens, plain, first, second, t, o);

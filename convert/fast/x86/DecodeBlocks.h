@@ -32,7 +32,7 @@ struct Pairs {
   alignas(64) unsigned char second[64];
 };
 
-// The key of every token start of a block in the tables (QuickTables::pair_entries): its pair
+// The key of every token start of a block in the tables (FastTables::pair_entries): its pair
 // for four digits, its byte for two; 0, which has no text, for four digits from the byte 0x00.
 struct Keys {
   alignas(64) std::uint16_t key[64];

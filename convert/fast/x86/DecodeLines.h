@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fast/QuickTables.h"
+#include "fast/FastTables.h"
 #include "fast/x86/DecodeBlocks.h"
 #include "fast/x86/DecodeSse2.h"
 
@@ -33,7 +33,7 @@ struct LineEnds {
 // run's input). Returns false at a token without a text, with `run` at the line before it.
 template <bool kKeys>
 inline bool PutLineTexts(const Tokens& tokens, const LineEnds& ends, const Keys& keys, const Pairs& pairs,
-                         const QuickTables& t, std::size_t at_block, LineRun& run) {
+                         const FastTables& t, std::size_t at_block, LineRun& run) {
   char* o = run.o;
   for (std::uint64_t starts = tokens.starts; starts; starts &= starts - 1) {
     const unsigned at = static_cast<unsigned>(__builtin_ctzll(starts));
@@ -146,7 +146,7 @@ inline std::size_t WholeLines(const char* p, const char* end) {
 // each kernel, so that it is compiled for the kernel's instructions.
 template <class Isa, ListSystem kSystem, bool kKeys>
 __attribute__((always_inline)) inline LineRun LineBlocks(const char* const p, const char* const end,
-                                                         const QuickTables& t, char* const out) {
+                                                         const FastTables& t, char* const out) {
   LineRun run{out, out};
   const std::size_t n = WholeLines(p, end);
   if (n == 0) return run;

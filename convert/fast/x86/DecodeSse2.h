@@ -86,7 +86,7 @@ inline bool LeadBytes(const Tokens& tokens, const __m128i plain[4], const __m128
   return zeros != 0;
 }
 
-// Stores the key (QuickTables::pair_entries) of the token starting at each byte of a block into
+// Stores the key (FastTables::pair_entries) of the token starting at each byte of a block into
 // `keys`: the pair (first byte high) of a four-digit token, 0 for one whose first byte is 0x00;
 // the byte of a two-digit token. Only the lanes of token starts are read afterwards.
 inline void StoreKeys(const Tokens& tokens, const __m128i plain[4], const __m128i first[4], const __m128i second[4],

@@ -13,15 +13,15 @@ namespace {
 
 // The run of lines of `Isa`, by keys where the tables have them.
 template <class Isa, ListSystem kSystem>
-__attribute__((always_inline)) inline LineRun LinesOf(const char* p, const char* end, const QuickTables& t, char* out) {
+__attribute__((always_inline)) inline LineRun LinesOf(const char* p, const char* end, const FastTables& t, char* out) {
   return t.pair_entries ? LineBlocks<Isa, kSystem, true>(p, end, t, out)
                         : LineBlocks<Isa, kSystem, false>(p, end, t, out);
 }
 
-// A run of lines as QuickRun, `out` where its output starts. (Worked out by the entry points, not
+// A run of lines as FastRun, `out` where its output starts. (Worked out by the entry points, not
 // inside the kernels' loops, which would keep `out` in a register all along.)
-QuickRun AsQuickRun(const LineRun& run, const char* out) {
-  QuickRun result;
+FastRun AsFastRun(const LineRun& run, const char* out) {
+  FastRun result;
   result.lines = run.lines;
   result.read = run.line_read;
   result.written = static_cast<std::size_t>(run.line_out - out);
@@ -31,46 +31,46 @@ QuickRun AsQuickRun(const LineRun& run, const char* out) {
 // Each kernel's functions for one code system, compiled for its instructions; the entry points
 // below pick one by the code system.
 template <ListSystem kSystem>
-char* ListSse2(const char* p, std::size_t n, const char* limit, const QuickTables& t, char* out) {
+char* ListSse2(const char* p, std::size_t n, const char* limit, const FastTables& t, char* out) {
   return DecodeListBlocks<Sse2, TextSse2<kSystem>>(p, n, limit, out, t);
 }
 
 template <ListSystem kSystem>
-QUILLAMOR_AVX2 char* ListAvx2(const char* p, std::size_t n, const char* limit, const QuickTables& t, char* out) {
+QUILLAMOR_AVX2 char* ListAvx2(const char* p, std::size_t n, const char* limit, const FastTables& t, char* out) {
   return DecodeListBlocks<Avx2, TextAvx2<kSystem>>(p, n, limit, out, t);
 }
 
 template <ListSystem kSystem>
-LineRun LinesSse2(const char* p, const char* end, const QuickTables& t, char* out) {
+LineRun LinesSse2(const char* p, const char* end, const FastTables& t, char* out) {
   return LinesOf<Sse2, kSystem>(p, end, t, out);
 }
 
 template <ListSystem kSystem>
-QUILLAMOR_AVX2 LineRun LinesAvx2(const char* p, const char* end, const QuickTables& t, char* out) {
+QUILLAMOR_AVX2 LineRun LinesAvx2(const char* p, const char* end, const FastTables& t, char* out) {
   return LinesOf<Avx2, kSystem>(p, end, t, out);
 }
 
 }  // namespace
 
-char* DecodeListTextSse2(ListSystem system, const char* p, const char* end, const char* limit,
-                         const QuickTables& tables, char* out) {
+char* DecodeListTextSse2(ListSystem system, const char* p, const char* end, const char* limit, const FastTables& tables,
+                         char* out) {
   const auto n = static_cast<std::size_t>(end - p);
   return ForSystem(system, [&](auto kSystem) { return ListSse2<decltype(kSystem)::value>(p, n, limit, tables, out); });
 }
 
-char* DecodeListTextAvx2(ListSystem system, const char* p, const char* end, const char* limit,
-                         const QuickTables& tables, char* out) {
+char* DecodeListTextAvx2(ListSystem system, const char* p, const char* end, const char* limit, const FastTables& tables,
+                         char* out) {
   const auto n = static_cast<std::size_t>(end - p);
   return ForSystem(system, [&](auto kSystem) { return ListAvx2<decltype(kSystem)::value>(p, n, limit, tables, out); });
 }
 
-QuickRun DecodeLinesTextSse2(ListSystem system, const char* p, const char* end, const QuickTables& tables, char* out) {
-  return AsQuickRun(
+FastRun DecodeLinesTextSse2(ListSystem system, const char* p, const char* end, const FastTables& tables, char* out) {
+  return AsFastRun(
       ForSystem(system, [&](auto kSystem) { return LinesSse2<decltype(kSystem)::value>(p, end, tables, out); }), out);
 }
 
-QuickRun DecodeLinesTextAvx2(ListSystem system, const char* p, const char* end, const QuickTables& tables, char* out) {
-  return AsQuickRun(
+FastRun DecodeLinesTextAvx2(ListSystem system, const char* p, const char* end, const FastTables& tables, char* out) {
+  return AsFastRun(
       ForSystem(system, [&](auto kSystem) { return LinesAvx2<decltype(kSystem)::value>(p, end, tables, out); }), out);
 }
 

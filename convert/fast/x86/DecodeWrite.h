@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "fast/QuickTables.h"
+#include "fast/FastTables.h"
 #include "fast/x86/DecodeSse2.h"
 
 namespace convert::x86 {
@@ -27,7 +27,7 @@ inline char* PutTokenBytes(const Tokens& tokens, const Pairs& pairs, char* o) {
 // end; null at the first token whose key has no text: a character the tables do not have, a lead
 // byte alone, or a four-digit token of two single bytes (or from the byte 0x00), which the scalar
 // code reads.
-inline char* PutKeyedTexts(const Tokens& tokens, const Keys& keys, const QuickTables& t, char* o) {
+inline char* PutKeyedTexts(const Tokens& tokens, const Keys& keys, const FastTables& t, char* o) {
   const std::uint32_t* const entries = t.pair_entries;
   for (std::uint64_t starts = tokens.starts; starts; starts &= starts - 1) {
     const std::uint32_t entry = entries[keys.key[__builtin_ctzll(starts)]];
@@ -39,7 +39,7 @@ inline char* PutKeyedTexts(const Tokens& tokens, const Keys& keys, const QuickTa
 
 // The same through the rows of the lead bytes and the texts of single bytes, for tables without
 // keys.
-inline char* PutRowTexts(const Tokens& tokens, const Pairs& pairs, const QuickTables& t, char* o) {
+inline char* PutRowTexts(const Tokens& tokens, const Pairs& pairs, const FastTables& t, char* o) {
   for (std::uint64_t starts = tokens.starts; starts; starts &= starts - 1) {
     const unsigned at = static_cast<unsigned>(__builtin_ctzll(starts));
     const unsigned lead = pairs.lead[at];
@@ -59,7 +59,7 @@ inline char* PutRowTexts(const Tokens& tokens, const Pairs& pairs, const QuickTa
 // Writes the texts of a block's tokens at `o`, by their keys where the tables have them, through
 // the rows otherwise; returns their end, or null at a token without a text.
 inline char* PutTexts(const Tokens& tokens, const __m128i plain[4], const __m128i first[4], const __m128i second[4],
-                      const QuickTables& t, char* o) {
+                      const FastTables& t, char* o) {
   if (t.pair_entries) {
     Keys keys;
     StoreKeys(tokens, plain, first, second, keys);
@@ -77,7 +77,7 @@ inline char* PutTexts(const Tokens& tokens, const __m128i plain[4], const __m128
 template <ListSystem kSystem>
 struct TextSse2 {
   static char* Run(const Tokens& tokens, const Sse2::Block& block, const Sse2::Block& next, char* o,
-                   const QuickTables& t) {
+                   const FastTables& t) {
     __m128i plain[4], first[4], second[4];
     Sse2::Pairs<kSystem>(block, next, plain, first, second);
     return PutTexts(tokens, plain, first, second, t, o);

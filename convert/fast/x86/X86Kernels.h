@@ -13,20 +13,20 @@
 #include <cstdint>
 
 #include "Conversion.h"
-#include "fast/QuickPath.h"
+#include "fast/FastPath.h"
 
 namespace convert::x86 {
 
 char* DecodeListBytesSse2(ListSystem system, const char* p, const char* end, const char* limit, char* out);
 char* DecodeListBytesAvx2(ListSystem system, const char* p, const char* end, const char* limit, char* out);
 
-char* DecodeListTextSse2(ListSystem system, const char* p, const char* end, const char* limit,
-                         const QuickTables& tables, char* out);
-char* DecodeListTextAvx2(ListSystem system, const char* p, const char* end, const char* limit,
-                         const QuickTables& tables, char* out);
+char* DecodeListTextSse2(ListSystem system, const char* p, const char* end, const char* limit, const FastTables& tables,
+                         char* out);
+char* DecodeListTextAvx2(ListSystem system, const char* p, const char* end, const char* limit, const FastTables& tables,
+                         char* out);
 
-QuickRun DecodeLinesTextSse2(ListSystem system, const char* p, const char* end, const QuickTables& tables, char* out);
-QuickRun DecodeLinesTextAvx2(ListSystem system, const char* p, const char* end, const QuickTables& tables, char* out);
+FastRun DecodeLinesTextSse2(ListSystem system, const char* p, const char* end, const FastTables& tables, char* out);
+FastRun DecodeLinesTextAvx2(ListSystem system, const char* p, const char* end, const FastTables& tables, char* out);
 
 const unsigned char* EncodeTextSse2(const unsigned char* p, const unsigned char* end, const std::uint32_t* tokens,
                                     char*& out);

@@ -1,6 +1,6 @@
-// The vector kernels of the quick encoding against the scalar one, which is the reference: on
-// every text the same bytes, the same QuickRun and the same refusals, in every code system; and
-// no read past the end of the text nor write past QuickRoom, checked with texts and output
+// The vector kernels of the fast encoding against the scalar one, which is the reference: on
+// every text the same bytes, the same FastRun and the same refusals, in every code system; and
+// no read past the end of the text nor write past FastRoom, checked with texts and output
 // buffers that end right at a page that may not be touched.
 #include <gtest/gtest.h>
 
@@ -15,20 +15,20 @@
 #include "Encode.h"
 #include "GuardedPages.h"
 #include "fast/Kernels.h"
-#include "fast/QuickPath.h"
+#include "fast/FastPath.h"
 #include "TextCodec.h"
 
 using convert::Direction;
 using convert::Kernel;
 using convert::ListSystem;
-using convert::QuickRun;
-using convert::QuickTables;
+using convert::FastRun;
+using convert::FastTables;
 
 namespace {
 
 std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
-// The tables of the quick encoding built from the committed mapping: the codes of the characters
+// The tables of the fast encoding built from the committed mapping: the codes of the characters
 // that the file writes, and the Shift-JIS tokens from the engine's token writer. The Windows
 // build converts text through the Windows API and has no such tables of its own.
 class MappingTables {
@@ -58,25 +58,25 @@ class MappingTables {
     tables_.short_half_width = convert::ShortHalfWidthTokens(tables_.sjis_tokens);
     return true;
   }
-  const QuickTables& Tables() const { return tables_; }
+  const FastTables& Tables() const { return tables_; }
 
  private:
   std::vector<std::uint16_t> codes_ = std::vector<std::uint16_t>(0x10000, 0);
   std::vector<std::uint32_t> tokens_ = std::vector<std::uint32_t>(0x10000, 0);
-  QuickTables tables_;
+  FastTables tables_;
 };
 
 // The tables of the UTF-8 codec where it has them (the Linux build), else those of the mapping.
-const QuickTables& EncodeTables() {
+const FastTables& EncodeTables() {
   static const std::unique_ptr<codepage::TextCodec> codec = codepage::MakeUtf8Codec();
   static const MappingTables mapping = [] {
     MappingTables m;
-    if (!codec->Quick() || !codec->Quick()->codes) {
+    if (!codec->FastPathTables() || !codec->FastPathTables()->codes) {
       EXPECT_TRUE(m.Load()) << QUILLAMOR_CP932_MAPPING;
     }
     return m;
   }();
-  const QuickTables* own = codec->Quick();
+  const FastTables* own = codec->FastPathTables();
   return own && own->codes ? *own : mapping.Tables();
 }
 
@@ -105,23 +105,23 @@ std::string Shown(std::string_view text) {
 
 const ListSystem kSystems[] = {ListSystem::ShiftJis, ListSystem::Jis, ListSystem::Fanuc};
 
-// Both quick encodings of `text`, read from `in` and written to `out`, which must have
-// QuickRoom(Encode, text.size()) bytes.
+// Both fast encodings of `text`, read from `in` and written to `out`, which must have
+// FastRoom(Encode, text.size()) bytes.
 struct Encoded {
-  QuickRun run;
+  FastRun run;
   std::string lines;
-  std::size_t written;  // QuickEncode of the whole text
+  std::size_t written;  // FastEncode of the whole text
   std::string text;
 };
 
 Encoded Encode(const char* in, std::size_t size, ListSystem system, Kernel kernel, char* out,
-               const QuickTables& tables = EncodeTables()) {
+               const FastTables& tables = EncodeTables()) {
   const std::string_view text(in, size);
   Encoded e;
-  e.run = convert::WithKernel(kernel, [&] { return convert::QuickEncodeLines(text, system, tables, out); });
+  e.run = convert::WithKernel(kernel, [&] { return convert::FastEncodeLines(text, system, tables, out); });
   e.lines.assign(out, e.run.written);
-  e.written = convert::WithKernel(kernel, [&] { return convert::QuickEncode(text, system, tables, out); });
-  if (e.written != convert::kNoQuickPath) e.text.assign(out, e.written);
+  e.written = convert::WithKernel(kernel, [&] { return convert::FastEncode(text, system, tables, out); });
+  if (e.written != convert::kNoFastPath) e.text.assign(out, e.written);
   return e;
 }
 
@@ -135,7 +135,7 @@ Encoded Encode(const char* in, std::size_t size, ListSystem system, Kernel kerne
   }
   if (scalar.lines != vector.lines) return ::testing::AssertionFailure() << "run bytes differ";
   if (scalar.written != vector.written || scalar.text != vector.text) {
-    return ::testing::AssertionFailure() << "QuickEncode differs: " << scalar.written << "/" << vector.written;
+    return ::testing::AssertionFailure() << "FastEncode differs: " << scalar.written << "/" << vector.written;
   }
   return ::testing::AssertionSuccess();
 }
@@ -143,11 +143,11 @@ Encoded Encode(const char* in, std::size_t size, ListSystem system, Kernel kerne
 // Every vector kernel gives the scalar kernel's result on `text`, in every code system. The text
 // is copied to a block of its own size and so is the output room, so that AddressSanitizer sees
 // any read or write beyond them.
-::testing::AssertionResult AsScalar(std::string_view text, const QuickTables& tables = EncodeTables()) {
+::testing::AssertionResult AsScalar(std::string_view text, const FastTables& tables = EncodeTables()) {
   const std::size_t n = text.size();
   const std::unique_ptr<char[]> in(new char[n == 0 ? 1 : n]);
   std::memcpy(in.get(), text.data(), n);
-  const std::size_t room = convert::QuickRoom(Direction::Encode, n);
+  const std::size_t room = convert::FastRoom(Direction::Encode, n);
   const std::unique_ptr<char[]> out(new char[room]);
   for (const ListSystem system : kSystems) {
     const Encoded scalar = Encode(in.get(), n, system, Kernel::Scalar, out.get(), tables);
@@ -198,7 +198,7 @@ std::string PlainRun(std::size_t first, std::size_t count) {
 // Each odd piece after every number of plain characters up to past two blocks, in a line that
 // goes on after it, and then a second line: the piece at every place of a block, at the blocks'
 // edges, and just before the end of the text.
-TEST(QuickEncodeKernels, GiveTheScalarResultWithEveryPieceAtEveryPlace) {
+TEST(FastEncodeKernels, GiveTheScalarResultWithEveryPieceAtEveryPlace) {
   for (const std::string& piece : Odd()) {
     for (std::size_t before = 0; before < 40; ++before) {
       const std::string line = PlainRun(before, before) + piece + PlainRun(3, 30);
@@ -213,7 +213,7 @@ TEST(QuickEncodeKernels, GiveTheScalarResultWithEveryPieceAtEveryPlace) {
 // kind of character, the text starting with ASCII so that the place is exact: the kernels write
 // the endings themselves, and the token before one without its blank, also where the ending lies
 // in the bytes after a block or a CR LF is split between two.
-TEST(QuickEncodeKernels, GiveTheScalarResultWithLineEndingsAtEveryByte) {
+TEST(FastEncodeKernels, GiveTheScalarResultWithLineEndingsAtEveryByte) {
   const std::string endings[] = {"\n", "\r\n", "\r", "\n\n", "\r\n\r\n", "\n\r\n"};
   const std::string lasts[] = {"", "A", U8(u8"Д"), U8(u8"亜"), U8(u8"ｱ")};
   for (const std::string& ending : endings) {
@@ -229,7 +229,7 @@ TEST(QuickEncodeKernels, GiveTheScalarResultWithLineEndingsAtEveryByte) {
 
 // Texts cut at every byte: lines that end exactly at the end of the text, lines not ended, and
 // characters cut in two.
-TEST(QuickEncodeKernels, GiveTheScalarResultOnEveryPrefix) {
+TEST(FastEncodeKernels, GiveTheScalarResultOnEveryPrefix) {
   const std::vector<std::string> texts = {
       PlainRun(0, 40) + "\n" + PlainRun(2, 33) + "\r\n" + PlainRun(4, 50) + "\n",
       U8(u8"亜亜亜亜亜亜亜亜亜亜亜亜亜亜亜亜亜亜亜亜亜亜亜亜\nAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\n"),
@@ -260,7 +260,7 @@ std::string RandomText(std::mt19937& rng) {
   return text;
 }
 
-TEST(QuickEncodeKernels, GiveTheScalarResultOnRandomTexts) {
+TEST(FastEncodeKernels, GiveTheScalarResultOnRandomTexts) {
   std::mt19937 rng(3932);
   for (int n = 0; n < 3000; ++n) ASSERT_TRUE(AsScalar(RandomText(rng)));
 }
@@ -268,8 +268,8 @@ TEST(QuickEncodeKernels, GiveTheScalarResultOnRandomTexts) {
 // The vector kernels predict the length of each token from its character; tables where that
 // fails give the scalar result all the same: a kanji with a single-byte token (its step is
 // shorter than predicted) and a half-width katakana with a double-byte one.
-TEST(QuickEncodeKernels, GiveTheScalarResultWithTokensOfOtherLengths) {
-  const QuickTables& own = EncodeTables();
+TEST(FastEncodeKernels, GiveTheScalarResultWithTokensOfOtherLengths) {
+  const FastTables& own = EncodeTables();
   struct Change {
     char32_t code_point;
     const char* token;  // as it lies in memory, four bytes
@@ -282,7 +282,7 @@ TEST(QuickEncodeKernels, GiveTheScalarResultWithTokensOfOtherLengths) {
   }
   for (std::size_t k = 0; k < tables.size(); ++k) {
     const Change& change = changes[k];
-    QuickTables changed = own;
+    FastTables changed = own;
     changed.sjis_tokens = tables[k].data();
     changed.short_half_width = convert::ShortHalfWidthTokens(changed.sjis_tokens);
     std::mt19937 rng(static_cast<unsigned>(change.code_point));
@@ -291,7 +291,7 @@ TEST(QuickEncodeKernels, GiveTheScalarResultWithTokensOfOtherLengths) {
   }
 }
 
-TEST(QuickEncodeKernels, NeitherReadPastTheTextNorWritePastTheRoom) {
+TEST(FastEncodeKernels, NeitherReadPastTheTextNorWritePastTheRoom) {
   std::mt19937 rng(4096);
   std::vector<std::string> texts;
   for (std::size_t before = 0; before < 40; ++before) {
@@ -301,13 +301,13 @@ TEST(QuickEncodeKernels, NeitherReadPastTheTextNorWritePastTheRoom) {
     }
   }
   for (int n = 0; n < 300; ++n) texts.push_back(RandomText(rng));
-  GuardedPages in_pages(8192), out_pages(convert::QuickRoom(Direction::Encode, 8192));
+  GuardedPages in_pages(8192), out_pages(convert::FastRoom(Direction::Encode, 8192));
   ASSERT_TRUE(in_pages.Ok() && out_pages.Ok());
   for (const std::string& text : texts) {
     ASSERT_LE(text.size(), 8192u);
     char* const in = in_pages.EndingAtTheGuard(text.size());
     std::memcpy(in, text.data(), text.size());
-    char* const out = out_pages.EndingAtTheGuard(convert::QuickRoom(Direction::Encode, text.size()));
+    char* const out = out_pages.EndingAtTheGuard(convert::FastRoom(Direction::Encode, text.size()));
     for (const ListSystem system : kSystems) {
       const Encoded scalar = Encode(in, text.size(), system, Kernel::Scalar, out);
       for (const Kernel kernel : VectorKernels()) {
@@ -321,18 +321,18 @@ TEST(QuickEncodeKernels, NeitherReadPastTheTextNorWritePastTheRoom) {
 // The comparisons above mean something only if the vector code takes the characters it is
 // meant to take: a text of plain characters goes through it block after block, up to the last
 // block that fits, and it stops at the first byte it leaves, where the scalar code goes on.
-TEST(QuickEncodeKernels, TakeWholeBlocksOfPlainTextAndStopAtWhatTheyLeave) {
+TEST(FastEncodeKernels, TakeWholeBlocksOfPlainTextAndStopAtWhatTheyLeave) {
   const std::string plain = PlainRun(0, 80);
   const std::string text = plain + U8(u8"😀") + plain;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  std::vector<char> expected(convert::QuickRoom(Direction::Encode, plain.size()));
+  std::vector<char> expected(convert::FastRoom(Direction::Encode, plain.size()));
   const std::size_t expected_size =
-      convert::WithKernel(Kernel::Scalar, [&] { return convert::QuickEncode(plain, ListSystem::ShiftJis, EncodeTables(), expected.data()); });
-  ASSERT_NE(expected_size, convert::kNoQuickPath);
+      convert::WithKernel(Kernel::Scalar, [&] { return convert::FastEncode(plain, ListSystem::ShiftJis, EncodeTables(), expected.data()); });
+  ASSERT_NE(expected_size, convert::kNoFastPath);
   ASSERT_TRUE(EncodeTables().short_half_width);
   for (const Kernel kernel : VectorKernels()) {
     SCOPED_TRACE(convert::KernelName(kernel));
-    std::vector<char> out(convert::QuickRoom(Direction::Encode, text.size()));
+    std::vector<char> out(convert::FastRoom(Direction::Encode, text.size()));
     char* o = out.data();
     const unsigned char* const stop = convert::WithKernel(kernel, [&] {
       return convert::FastPathKernelInUse().encode_text(bytes, bytes + text.size(), EncodeTables().sjis_tokens, o);

@@ -1,4 +1,4 @@
-// The tables that the fast path (QuickPath.h) converts with, the packed words they hold, and the
+// The tables that the fast path (FastPath.h) converts with, the packed words they hold, and the
 // small writers of its output. The text codecs fill the tables; the engine only reads them.
 #pragma once
 
@@ -63,13 +63,13 @@ struct PackedRow {
 static_assert(PackedRow::Start(PackedRow::Pack(60 * 256, 0xFF)) == 60 * 256 &&
               PackedRow::Mask(PackedRow::Pack(5, 0xFF)) == 0xFF);
 
-struct QuickTables {
+struct FastTables {
   // The output text of the double-byte characters: the row of a lead byte `b` (PackedRow) is
-  // rows[b], in `entries`, indexed by the trail byte. The quick paths read the rows of lead
+  // rows[b], in `entries`, indexed by the trail byte. The fast paths read the rows of lead
   // bytes only; the single bytes are in `singles`.
   const std::uint32_t* rows = nullptr;
   const std::uint32_t* entries = nullptr;
-  // The text of each single byte, 0 for those a quick decode leaves to the full one: the lead
+  // The text of each single byte, 0 for those a fast decode leaves to the full one: the lead
   // bytes, the zero byte, which decodes to nothing, and the line breaks, which cannot be written
   // into a line. The lead rows give 0 for the line breaks too.
   const std::uint32_t* singles = nullptr;
@@ -80,7 +80,7 @@ struct QuickTables {
   const std::uint32_t* pair_entries = nullptr;
   // The code page 932 code of every code point up to U+FFFF: a single byte, or a double-byte
   // code; 0 for none. Every ASCII character has its own byte. Null when the text is not UTF-8
-  // (no quick encoding then).
+  // (no fast encoding then).
   const std::uint16_t* codes = nullptr;
   // The Shift-JIS token of every code point U+0080-U+FFFF as it lies in memory, the first digit
   // lowest: four digits for a double-byte code, two and a blank for a single byte (the fourth
@@ -93,7 +93,7 @@ struct QuickTables {
 };
 
 // Whether every half-width katakana has a token of two digits in `sjis_tokens` (see
-// QuickTables::short_half_width, which the codecs fill with it).
+// FastTables::short_half_width, which the codecs fill with it).
 inline bool ShortHalfWidthTokens(const std::uint32_t* sjis_tokens) {
   if (!sjis_tokens) return false;
   for (unsigned cp = 0xFF61; cp <= 0xFF9F; ++cp) {

@@ -1,7 +1,7 @@
 // The fast path beside the full conversion (Conversion.h, Encode.h): a code list whose tokens are
 // all two or four hexadecimal digits, and a UTF-8 text whose characters all have a code, go in
 // one pass from the bytes read straight into the output text, through the tables of a text codec
-// (QuickTables.h). Anything else (every error, every unusual token) is left to the full
+// (FastTables.h). Anything else (every error, every unusual token) is left to the full
 // conversion, which gives the same bytes wherever the fast path gives any.
 //
 // The scalar code here (ScalarDecode.cpp, ScalarEncode.cpp) is the reference. It hands the bulk
@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "Conversion.h"
-#include "fast/QuickTables.h"
+#include "fast/FastTables.h"
 
 namespace convert {
 
@@ -22,38 +22,38 @@ enum class Direction {
   Encode,  // text in, code lists out
 };
 
-// The room a quick path may write for `input_size` bytes of input: every output buffer handed to
+// The room a fast path may write for `input_size` bytes of input: every output buffer handed to
 // one of the functions below must have it.
-constexpr std::size_t QuickRoom(Direction direction, std::size_t input_size) {
+constexpr std::size_t FastRoom(Direction direction, std::size_t input_size) {
   // At most three bytes of UTF-8 for two digits (a half-width katakana), five bytes of tokens
   // for three of UTF-8; and room for the four-byte stores of the last character.
   return (direction == Direction::Decode ? 2 : 3) * input_size + 16;
 }
 
-inline constexpr std::size_t kNoQuickPath = static_cast<std::size_t>(-1);
+inline constexpr std::size_t kNoFastPath = static_cast<std::size_t>(-1);
 
-// Converts one line without its line ending: a code list of `system` (QuickDecode) or a UTF-8
-// text (QuickEncode). Returns the number of bytes written, or kNoQuickPath when the quick path
+// Converts one line without its line ending: a code list of `system` (FastDecode) or a UTF-8
+// text (FastEncode). Returns the number of bytes written, or kNoFastPath when the fast path
 // leaves the line (nothing written is then to be kept).
-// `out` holds QuickRoom of the input's size.
-std::size_t QuickDecode(std::string_view list, ListSystem system, const QuickTables& tables, char* out);
-std::size_t QuickEncode(std::string_view text, ListSystem system, const QuickTables& tables, char* out);
+// `out` holds FastRoom of the input's size.
+std::size_t FastDecode(std::string_view list, ListSystem system, const FastTables& tables, char* out);
+std::size_t FastEncode(std::string_view text, ListSystem system, const FastTables& tables, char* out);
 
-// What a quick run over many lines did: the lines it converted, the bytes of input they took
+// What a fast run over many lines did: the lines it converted, the bytes of input they took
 // (their line endings with them), the bytes it wrote, and whether it stopped at a line that it
 // leaves to the full conversion. Not `refused` when it stopped at the end of the text, or at a
-// line not ended there: such a line may still go the quick way once it is whole.
-struct QuickRun {
+// line not ended there: such a line may still go the fast way once it is whole.
+struct FastRun {
   std::size_t lines = 0;
   std::size_t read = 0;
   std::size_t written = 0;
   bool refused = false;
 };
 
-// Converts the whole lines at the start of `text` (each ended by LF, or CR LF) as QuickDecode
-// and QuickEncode convert one, each followed by the line ending it came with, for as long as the
-// quick path takes them. The full conversion carries on at `read`.
-QuickRun QuickDecodeLines(std::string_view text, ListSystem system, const QuickTables& tables, char* out);
-QuickRun QuickEncodeLines(std::string_view text, ListSystem system, const QuickTables& tables, char* out);
+// Converts the whole lines at the start of `text` (each ended by LF, or CR LF) as FastDecode
+// and FastEncode convert one, each followed by the line ending it came with, for as long as the
+// fast path takes them. The full conversion carries on at `read`.
+FastRun FastDecodeLines(std::string_view text, ListSystem system, const FastTables& tables, char* out);
+FastRun FastEncodeLines(std::string_view text, ListSystem system, const FastTables& tables, char* out);
 
 }  // namespace convert

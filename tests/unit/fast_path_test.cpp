@@ -1,5 +1,5 @@
-// The quick paths of quill's lines against the full conversion: the lines a batch is made of go
-// the quick way with the right text or codes; every line it leaves is one the full conversion
+// The fast paths of quill's lines against the full conversion: the lines a batch is made of go
+// the fast way with the right text or codes; every line it leaves is one the full conversion
 // must take (an error, a token that is not two or four digits, a character split over two
 // tokens); and wherever it converts, the full conversion gives the same bytes.
 #include <gtest/gtest.h>
@@ -19,28 +19,28 @@ namespace {
 
 std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
-struct QuickCase {
+struct FastCase {
   const char* name;
   Direction direction;
   ListSystem system;
   bool cp932;
   std::string line;
-  bool quick;       // taken by the quick path
+  bool fast;       // taken by the fast path
   bool converts;    // converted by the full conversion
   std::string out;  // the converted line
 };
 
-std::ostream& operator<<(std::ostream& os, const QuickCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const FastCase& c) { return os << c.name; }
 
 std::unique_ptr<codepage::TextCodec> CodecOf(bool cp932) {
   return cp932 ? codepage::MakeCp932Codec() : codepage::MakeUtf8Codec();
 }
 
-// The quick path alone: true with its line in `out`.
-bool Quick(lines::LineConverter& converter, std::string_view line, std::string& out) {
+// The fast path alone: true with its line in `out`.
+bool Fast(lines::LineConverter& converter, std::string_view line, std::string& out) {
   lines::OutputBuffer buffer;
   buffer.Append("<");  // what the buffer already holds stays in front
-  if (!converter.ConvertQuickly(line, buffer)) {
+  if (!converter.ConvertFast(line, buffer)) {
     EXPECT_EQ(buffer.View(), "<");
     return false;
   }
@@ -49,16 +49,16 @@ bool Quick(lines::LineConverter& converter, std::string_view line, std::string& 
   return true;
 }
 
-class QuickPath : public ::testing::TestWithParam<QuickCase> {};
+class FastPath : public ::testing::TestWithParam<FastCase> {};
 
-TEST_P(QuickPath, TakesTheLineAsTheFullConversionDoesOrLeavesIt) {
-  const QuickCase& c = GetParam();
+TEST_P(FastPath, TakesTheLineAsTheFullConversionDoesOrLeavesIt) {
+  const FastCase& c = GetParam();
   const auto codec = CodecOf(c.cp932);
   lines::LineConverter converter(c.direction, c.system, *codec);
-  std::string quick;
-  EXPECT_EQ(Quick(converter, c.line, quick), c.quick);
-  if (c.quick) {
-    EXPECT_EQ(quick, c.out);
+  std::string fast;
+  EXPECT_EQ(Fast(converter, c.line, fast), c.fast);
+  if (c.fast) {
+    EXPECT_EQ(fast, c.out);
   }
   std::string full;
   lines::LineError error;
@@ -76,50 +76,50 @@ const auto J = ListSystem::Jis;
 const auto F = ListSystem::Fanuc;
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, QuickPath,
+    Lines, FastPath,
     ::testing::Values(
         // Taken: whole characters, one or two to a token, in every code system.
-        QuickCase{"SjisMixed", D, S, false, "8341 41 82A0 B1", true, true, U8(u8"アAあｱ")},
-        QuickCase{"SjisTwoSinglesInOneToken", D, S, false, "4142 43", true, true, "ABC"},
-        QuickCase{"SjisLowerCaseAndBlanksAround", D, S, false, " \t82a0 41\t ", true, true, U8(u8"あA")},
-        QuickCase{"SjisTabByte", D, S, false, "41 09 42", true, true, "A\tB"},
-        QuickCase{"SjisIbmExtension", D, S, false, "FA40", true, true, U8(u8"ⅰ")},
-        QuickCase{"JisKanjiAndSingle", D, J, false, "3021 41 2422", true, true, U8(u8"亜Aあ")},
-        QuickCase{"FanucKanji", D, F, false, " 7021 6422 41", true, true, U8(u8"亜あA")},
-        QuickCase{"Cp932Raw", D, S, true, "82A0 41", true, true, "\x82\xA0" "A"},
-        QuickCase{"Cp932RawUnassignedPair", D, S, true, "8540", true, true, "\x85\x40"},
-        QuickCase{"EncodeSjis", E, S, false, U8(u8"アAあｱ"), true, true, "8341 41 82A0 B1"},
-        QuickCase{"EncodeJis", E, J, false, U8(u8"亜Aあ"), true, true, "3021 41 2422"},
-        QuickCase{"EncodeFanuc", E, F, false, U8(u8"亜ｱ"), true, true, "7021 B1"},
-        QuickCase{"EncodeTwoByteUtf8", E, S, false, U8(u8"§Ω"), true, true, "8198 83B6"},
-        QuickCase{"EncodeEmptyLine", E, S, false, "", true, true, ""},
+        FastCase{"SjisMixed", D, S, false, "8341 41 82A0 B1", true, true, U8(u8"アAあｱ")},
+        FastCase{"SjisTwoSinglesInOneToken", D, S, false, "4142 43", true, true, "ABC"},
+        FastCase{"SjisLowerCaseAndBlanksAround", D, S, false, " \t82a0 41\t ", true, true, U8(u8"あA")},
+        FastCase{"SjisTabByte", D, S, false, "41 09 42", true, true, "A\tB"},
+        FastCase{"SjisIbmExtension", D, S, false, "FA40", true, true, U8(u8"ⅰ")},
+        FastCase{"JisKanjiAndSingle", D, J, false, "3021 41 2422", true, true, U8(u8"亜Aあ")},
+        FastCase{"FanucKanji", D, F, false, " 7021 6422 41", true, true, U8(u8"亜あA")},
+        FastCase{"Cp932Raw", D, S, true, "82A0 41", true, true, "\x82\xA0" "A"},
+        FastCase{"Cp932RawUnassignedPair", D, S, true, "8540", true, true, "\x85\x40"},
+        FastCase{"EncodeSjis", E, S, false, U8(u8"アAあｱ"), true, true, "8341 41 82A0 B1"},
+        FastCase{"EncodeJis", E, J, false, U8(u8"亜Aあ"), true, true, "3021 41 2422"},
+        FastCase{"EncodeFanuc", E, F, false, U8(u8"亜ｱ"), true, true, "7021 B1"},
+        FastCase{"EncodeTwoByteUtf8", E, S, false, U8(u8"§Ω"), true, true, "8198 83B6"},
+        FastCase{"EncodeEmptyLine", E, S, false, "", true, true, ""},
         // Left to the full conversion, which decodes them.
-        QuickCase{"SplitCharacter", D, S, false, "83 41", false, true, U8(u8"ア")},
-        QuickCase{"LeadByteEndsAToken", D, S, false, "4183 41", false, true, U8(u8"Aア")},
-        QuickCase{"FiveDigits", D, S, false, "82A01", false, true, U8(u8"あ")},
-        QuickCase{"ThreeDigits", D, S, false, "41F", false, true, "A\x0F"},
-        QuickCase{"ZeroByte", D, S, false, "00 41 4100", false, true, "AA"},
-        QuickCase{"TooShort", D, S, false, " 4 ", false, true, ""},
-        QuickCase{"FanucTrailingBlank", D, F, false, "7021 ", false, true, U8(u8"亜")},
-        QuickCase{"NotAscii", D, S, false, U8(u8"８２Ａ０"), false, false, ""},
+        FastCase{"SplitCharacter", D, S, false, "83 41", false, true, U8(u8"ア")},
+        FastCase{"LeadByteEndsAToken", D, S, false, "4183 41", false, true, U8(u8"Aア")},
+        FastCase{"FiveDigits", D, S, false, "82A01", false, true, U8(u8"あ")},
+        FastCase{"ThreeDigits", D, S, false, "41F", false, true, "A\x0F"},
+        FastCase{"ZeroByte", D, S, false, "00 41 4100", false, true, "AA"},
+        FastCase{"TooShort", D, S, false, " 4 ", false, true, ""},
+        FastCase{"FanucTrailingBlank", D, F, false, "7021 ", false, true, U8(u8"亜")},
+        FastCase{"NotAscii", D, S, false, U8(u8"８２Ａ０"), false, false, ""},
         // Left to the full conversion, which fails them.
-        QuickCase{"DoubleBlank", D, S, false, "41  42", false, false, ""},
-        QuickCase{"NotHex", D, S, false, "41 4G", false, false, ""},
-        QuickCase{"LoneLeadByteAtTheEnd", D, S, false, "41 83", false, false, ""},
-        QuickCase{"LineBreakByte", D, S, false, "41 0A", false, false, ""},
-        QuickCase{"CarriageReturnRaw", D, S, true, "410D", false, false, ""},
-        QuickCase{"NoCharacter", D, S, false, "80", false, false, ""},
-        QuickCase{"EncodeEmoji", E, S, false, U8(u8"A😀"), false, false, ""},
-        QuickCase{"EncodeIbmExtensionInJis", E, J, false, U8(u8"ⅰ"), false, false, ""},
-        QuickCase{"EncodeZeroByte", E, S, false, std::string("A\0B", 3), false, false, ""},
-        QuickCase{"EncodeBrokenUtf8", E, S, false, "A\xE3\x81", false, false, ""},
-        QuickCase{"EncodeOverlongUtf8", E, S, false, "\xE0\x81\x81" "A", false, false, ""},
-        QuickCase{"EncodeSurrogate", E, S, false, "\xED\xA0\x80" "A", false, false, ""},
-        QuickCase{"EncodeYenSign", E, S, false, U8(u8"¥"), false, false, ""}),
+        FastCase{"DoubleBlank", D, S, false, "41  42", false, false, ""},
+        FastCase{"NotHex", D, S, false, "41 4G", false, false, ""},
+        FastCase{"LoneLeadByteAtTheEnd", D, S, false, "41 83", false, false, ""},
+        FastCase{"LineBreakByte", D, S, false, "41 0A", false, false, ""},
+        FastCase{"CarriageReturnRaw", D, S, true, "410D", false, false, ""},
+        FastCase{"NoCharacter", D, S, false, "80", false, false, ""},
+        FastCase{"EncodeEmoji", E, S, false, U8(u8"A😀"), false, false, ""},
+        FastCase{"EncodeIbmExtensionInJis", E, J, false, U8(u8"ⅰ"), false, false, ""},
+        FastCase{"EncodeZeroByte", E, S, false, std::string("A\0B", 3), false, false, ""},
+        FastCase{"EncodeBrokenUtf8", E, S, false, "A\xE3\x81", false, false, ""},
+        FastCase{"EncodeOverlongUtf8", E, S, false, "\xE0\x81\x81" "A", false, false, ""},
+        FastCase{"EncodeSurrogate", E, S, false, "\xED\xA0\x80" "A", false, false, ""},
+        FastCase{"EncodeYenSign", E, S, false, U8(u8"¥"), false, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A run over many lines stops before the first line it leaves (and says that it refused it) and
-// before a line not yet ended (which it does not refuse: the line may still go the quick way
+// before a line not yet ended (which it does not refuse: the line may still go the fast way
 // whole), keeps every line ending as it came, and a CR without LF stays in its line.
 struct LinesCase {
   const char* name;
@@ -134,14 +134,14 @@ struct LinesCase {
 
 std::ostream& operator<<(std::ostream& os, const LinesCase& c) { return os << c.name; }
 
-class QuickLinesCases : public ::testing::TestWithParam<LinesCase> {};
+class FastLinesCases : public ::testing::TestWithParam<LinesCase> {};
 
-TEST_P(QuickLinesCases, StopsWhereTheFullConversionTakesOver) {
+TEST_P(FastLinesCases, StopsWhereTheFullConversionTakesOver) {
   const LinesCase& c = GetParam();
   const auto codec = CodecOf(false);
   lines::LineConverter converter(c.direction, c.system, *codec);
   lines::OutputBuffer buffer;
-  const convert::QuickRun done = converter.ConvertLinesQuickly(c.text, buffer);
+  const convert::FastRun done = converter.ConvertLinesFast(c.text, buffer);
   EXPECT_EQ(done.lines, c.lines);
   EXPECT_EQ(done.read, c.read);
   EXPECT_EQ(buffer.View(), c.out);
@@ -149,7 +149,7 @@ TEST_P(QuickLinesCases, StopsWhereTheFullConversionTakesOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Runs, QuickLinesCases,
+    Runs, FastLinesCases,
     ::testing::Values(
         LinesCase{"DecodeEndings", D, S, "82A0 41\r\n8341\nB1", 2, 14, U8(u8"あA\r\nア\n"), false},
         LinesCase{"DecodeEmptyLineIsTheFullConversions", D, S, "41\n\n42\n", 1, 3, "A\n", true},
@@ -166,9 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"EncodeLeftLineNotYetEnded", E, S, U8(u8"A\n😀A"), 1, 2, "41\n", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Random lines of the tokens that matter: wherever the quick path converts, the full conversion
+// Random lines of the tokens that matter: wherever the fast path converts, the full conversion
 // gives the same bytes, and it converts most lines of whole characters.
-TEST(QuickLines, AgreeWithTheFullConversion) {
+TEST(FastLines, AgreeWithTheFullConversion) {
   std::mt19937 rng(932);
   // First the whole characters of each code system, then the rest.
   const std::vector<std::string> pieces = {"41", "82A0", "8341", "3021", "2422", "7021", "6422",
@@ -180,10 +180,10 @@ TEST(QuickLines, AgreeWithTheFullConversion) {
   for (const bool cp932 : {false, true}) {
     const auto codec = CodecOf(cp932);
     for (const auto direction : {D, E}) {
-      if (direction == E && cp932) continue;  // the quick encoding reads UTF-8
+      if (direction == E && cp932) continue;  // the fast encoding reads UTF-8
       for (const auto system : {S, J, F}) {
         lines::LineConverter converter(direction, system, *codec);
-        std::size_t quick_lines = 0;
+        std::size_t fast_lines = 0;
         std::string run_text, run_expected;
         for (int n = 0; n < 3000; ++n) {
           std::string line;
@@ -199,29 +199,29 @@ TEST(QuickLines, AgreeWithTheFullConversion) {
               line += characters[rng() % (plain ? 5 : characters.size())];
             }
           }
-          std::string quick, full;
-          if (!Quick(converter, line, quick)) continue;
-          ++quick_lines;
+          std::string fast, full;
+          if (!Fast(converter, line, fast)) continue;
+          ++fast_lines;
           lines::LineError error;
           ASSERT_TRUE(converter.Convert(line, full, error)) << line << ": " << error.message;
-          ASSERT_EQ(quick, full) << line;
+          ASSERT_EQ(fast, full) << line;
           // The same line in a run over many, with an LF or a CR LF.
           const char* ending = rng() % 2 ? "\r\n" : "\n";
           run_text += line + ending;
           run_expected += full + ending;
         }
         lines::OutputBuffer run;
-        const convert::QuickRun done = converter.ConvertLinesQuickly(run_text, run);
-        EXPECT_EQ(done.lines, quick_lines);
+        const convert::FastRun done = converter.ConvertLinesFast(run_text, run);
+        EXPECT_EQ(done.lines, fast_lines);
         EXPECT_EQ(done.read, run_text.size());
         EXPECT_EQ(run.View(), run_expected);
-        EXPECT_GT(quick_lines, 1000u) << "the quick path takes too few lines";
+        EXPECT_GT(fast_lines, 1000u) << "the fast path takes too few lines";
       }
     }
   }
 }
 
-// A stream of some 200 KB, fed whole and fed a byte at a time (which never reaches the quick
+// A stream of some 200 KB, fed whole and fed a byte at a time (which never reaches the fast
 // runs: each piece ends inside a line): the same output, messages and outcome. The input crosses
 // the runs' 8 KB boundaries with long lines, CR LF endings and failing lines after the first run.
 quill_test::Streamed Stream(Direction direction, bool keep_going, const std::string& input, std::size_t piece) {
@@ -233,7 +233,7 @@ quill_test::Streamed Stream(Direction direction, bool keep_going, const std::str
 }
 
 // The input: good lines only for its first 20,000 bytes, so that the first failing line comes
-// after some runs; then now and then a line longer than a run, an odd line the quick path leaves,
+// after some runs; then now and then a line longer than a run, an odd line the fast path leaves,
 // a line ending right at a run's end, and CR LF endings.
 std::string LargeStreamInput(Direction direction) {
   std::mt19937 rng(8192);
