@@ -42,13 +42,9 @@ namespace {
 std::string UsageError(std::string message) {
   return "quill: " + std::move(message) + " (quill --help shows the usage)";
 }
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted.append(1, '\'').append(text).append(1, '\'');
-  return quoted;
-}
 }  // namespace
+
+using lines::Quoted;
 
 std::string NoCommandError() { return UsageError("no command"); }
 std::string TakesNoArgumentsError(std::string_view option) {

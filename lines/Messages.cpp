@@ -10,14 +10,12 @@ namespace lines {
 
 using convert::ListSystem;
 
-namespace {
 std::string Quoted(std::string_view text) {
   std::string quoted;
   quoted.reserve(text.size() + 2);
   quoted.append(1, '\'').append(text).append(1, '\'');
   return quoted;
 }
-}  // namespace
 
 std::string Printable(std::string_view text) {
   std::string out;

@@ -16,6 +16,9 @@ namespace lines {
 // byte of a multi-byte character in UTF-8 or code page 932 is a control byte.
 std::string Printable(std::string_view text);
 
+// `text` between single quotes, as the messages quote a token or a name.
+std::string Quoted(std::string_view text);
+
 // The messages of a failing line, as code page 932 text -------------------------------------
 
 // The code system as the messages name it.
