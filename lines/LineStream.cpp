@@ -24,7 +24,7 @@ void LineStream::Begin() {
 }
 
 bool LineStream::Flush() {
-  if (!buffer_.empty()) {
+  if (!in_place_ && !buffer_.empty()) {
     if (!output_failed_ && !out_.Write(buffer_.View())) output_failed_ = true;
     buffer_.Clear();
   }
@@ -74,7 +74,7 @@ bool LineStream::ConvertLine(std::string_view line, Ending ending, bool try_fast
     return buffer_.size() < kBufferLimit || Flush();
   }
   // A long line that the fast path left: what it wrote of it is given back.
-  buffer_.Shrink(kBufferRoom);
+  if (!in_place_) buffer_.Shrink(kBufferRoom);
   LineError error;
   if (converter_.Convert(line, converted_, error)) {
     if (converted_.size() >= kBufferLimit) {
@@ -126,7 +126,8 @@ bool LineStream::Feed(std::string_view bytes) {
 bool LineStream::FastLines(std::string_view& bytes, bool& refused) {
   convert::FastRun run;
   do {
-    run = converter_.ConvertLinesFast(bytes.substr(0, kFastRun), buffer_);
+    // Memory converted into in place holds the whole output anyway: one run takes all it can.
+    run = converter_.ConvertLinesFast(in_place_ ? bytes : bytes.substr(0, kFastRun), buffer_);
     line_number_ += run.lines;
     line_start_ += run.read;
     bytes.remove_prefix(run.read);

@@ -42,6 +42,8 @@ class ErrorSink {
   virtual void Failed(const LineError& error) = 0;
 };
 
+// The output is written in pieces of about 64 KB, each of whole lines; an output that is memory
+// (Output::Memory) is converted into in place instead.
 class LineStream {
  public:
   LineStream(const LineOptions& options, codepage::TextCodec& codec, Output& out, ErrorSink& errors)
@@ -51,7 +53,9 @@ class LineStream {
         ends_last_line_(options.ends_last_line),
         converter_(options.direction, options.system, codec, options.failed_text),
         out_(out),
-        errors_(errors) {}
+        errors_(errors),
+        in_place_(out.Memory() != nullptr),
+        buffer_(in_place_ ? *out.Memory() : own_buffer_) {}
 
   // Starts an input, at line 1 and byte 0.
   void Begin();
@@ -111,7 +115,9 @@ class LineStream {
   std::string start_;             // the first bytes of the input while they may be its start
   LineBuffer pending_;            // the start of a line whose end has not been fed yet
   std::string converted_;
-  OutputBuffer buffer_;  // whole output lines not yet written
+  bool in_place_;  // the output is memory, converted into in place: nothing is buffered
+  OutputBuffer own_buffer_;
+  OutputBuffer& buffer_;  // whole output lines not yet written, or the output itself
   bool failed_ = false;
   bool output_failed_ = false;
 };

@@ -68,6 +68,21 @@ class Output {
   virtual bool Write(std::string_view bytes) = 0;
   // The C stream's file number where the output is a file, else -1.
   virtual int FileNumber() const { return -1; }
+  // The buffer that holds what is written, where the output is memory that a writer may fill in
+  // place (Room and Grow) instead of writing to; null for any other output.
+  virtual OutputBuffer* Memory() { return nullptr; }
+};
+
+// An output into memory that a line stream converts straight into, without a copy: everything
+// written, appended to `bytes`.
+class BufferOutput final : public Output {
+ public:
+  bool Write(std::string_view text) override {
+    bytes.Append(text);
+    return true;
+  }
+  OutputBuffer* Memory() override { return &bytes; }
+  OutputBuffer bytes;
 };
 
 // An output into memory: everything written, appended to `text`.

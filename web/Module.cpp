@@ -81,8 +81,8 @@ QW_EXPORT int qw_convert(int direction, int system, std::size_t size) {
   options.skips_byte_order_mark = false;
   options.ends_last_line = false;
   // The converted lines, UTF-8; kept from call to call, so that its memory is taken once.
-  static lines::StringOutput out;
-  out.text.clear();
+  static lines::BufferOutput out;
+  out.bytes.Clear();
   FirstError error;
   lines::LineStream stream(options, Utf8(), out, error);
   const std::string_view text(input.data(), size);
@@ -90,7 +90,7 @@ QW_EXPORT int qw_convert(int direction, int system, std::size_t size) {
   if (stream.Feed(text)) stream.End();
   stream.Flush();
   typed = Typed{};
-  typed.text = out.text;
+  typed.text = out.bytes.View();
   if (!error.failed) return 0;
   const lines::LineError& e = error.record;
   typed.line = e.line;
