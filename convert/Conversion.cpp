@@ -8,7 +8,8 @@ namespace convert {
 
 namespace {
 
-// The stretch of a JIS or FANUC list's text rewritten and decoded at a time.
+// The most bytes of a list decoded at a time, and of a JIS or FANUC list's text rewritten and
+// decoded at a time (StretchEnd's `most`).
 constexpr std::size_t kStretch = std::size_t{1} << 16;
 
 // The 0-based offset of token `index` in a text whose tokens are separated by single blanks: it

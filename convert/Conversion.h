@@ -72,9 +72,9 @@ void ConvertCodeList(std::string_view input, ListSystem system, Conversion& out)
 
 // ConvertCodeList by the steps alone, without a vector kernel. A JIS or FANUC list whose trimmed
 // text is at least two stretches long and ends in a byte above the blank is rewritten and decoded
-// `stretch` bytes of that text (whole tokens) at a time, and a Shift-JIS list (or a rewritten list
-// of the others) is decoded so; 0 or 1: the whole list at once. Every stretch gives the same
-// result; ConvertCodeList takes 64 KB.
+// at most `stretch` bytes of that text (whole tokens; a longer token is a stretch of its own) at a
+// time, and a Shift-JIS list (or a rewritten list of the others) is decoded so; 0 or 1: the whole
+// list at once. Every stretch gives the same result; ConvertCodeList takes 64 KB.
 void ConvertCodeListInSteps(std::string_view input, ListSystem system, Conversion& out, std::size_t stretch);
 
 // The 1-based byte position in `input` of the token whose piece holds byte `offset` (0-based) of

@@ -2,6 +2,26 @@
 
 namespace vcl {
 
+namespace detail {
+
+namespace {
+constexpr HexPairTable MakeHexPairs() {
+  HexPairTable table{};
+  for (unsigned first = 0; first < 256; ++first) {
+    for (unsigned second = 0; second < 256; ++second) {
+      const int high = HexDigitValue(static_cast<char>(first));
+      const int low = HexDigitValue(static_cast<char>(second));
+      table.value[first | second << 8] = static_cast<std::int16_t>(high < 0 || low < 0 ? -1 : high * 16 + low);
+    }
+  }
+  return table;
+}
+}  // namespace
+
+constinit const HexPairTable kHexPairs = MakeHexPairs();
+
+}  // namespace detail
+
 AnsiString NotAnIntegerMessage(std::string_view text) {
   AnsiString message = "'";
   message.append(text);

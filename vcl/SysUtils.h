@@ -1,6 +1,7 @@
 // The exception classes of our class library and the number conversions that raise them.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 
 #include "AnsiString.h"
@@ -53,13 +54,23 @@ struct HexTable {
   }
 };
 inline constexpr HexTable kHexTable{};
+// The value of every pair of bytes read as two digits, indexed by the first byte plus 256 times
+// the second (the pair as it lies in memory); -1 where either byte is no digit. Made at compile
+// time, in SysUtils.cpp alone.
+struct HexPairTable {
+  std::int16_t value[0x10000];
+};
+extern const HexPairTable kHexPairs;
 }  // namespace detail
 
 // The value of one hexadecimal digit, or -1 for any other byte.
 constexpr int HexDigitValue(char c) { return detail::kHexTable.value[static_cast<unsigned char>(c)]; }
 
-// The value of exactly two hexadecimal digits at `p`, or a negative number when either byte is
-// no digit. The fast path of the code-list conversions; HexToInt gives the error.
-constexpr int HexPairValue(const char* p) { return (HexDigitValue(p[0]) * 16) | HexDigitValue(p[1]); }
+// The value of exactly two hexadecimal digits at `p` (0-9, A-F, a-f), or -1 when either byte is
+// no digit, in one look-up: the one reader of digit pairs, for the full conversion and the fast
+// path alike. HexToInt gives the error.
+inline int HexPairValue(const char* p) {
+  return detail::kHexPairs.value[static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8];
+}
 
 }  // namespace vcl
