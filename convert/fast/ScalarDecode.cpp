@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "Encode.h"
-#include "HexDigits.h"
 #include "SysUtils.h"
 #include "fast/Kernels.h"
 #include "fast/FastPath.h"
