@@ -4,21 +4,25 @@ namespace vcl {
 
 namespace detail {
 
+HexPairTable kHexPairs;
+
 namespace {
-constexpr HexPairTable MakeHexPairs() {
-  HexPairTable table{};
-  for (unsigned first = 0; first < 256; ++first) {
-    for (unsigned second = 0; second < 256; ++second) {
-      const int high = HexDigitValue(static_cast<char>(first));
-      const int low = HexDigitValue(static_cast<char>(second));
-      table.value[first | second << 8] = static_cast<std::int16_t>(high < 0 || low < 0 ? -1 : high * 16 + low);
+// Fills kHexPairs before any other static object of the program is made (the lowest priority
+// number a program may use), so that no reader ever sees it empty. Filled at start rather than
+// made at compile time, which would put its 128 KB into the executable's file.
+struct HexPairsFilled {
+  HexPairsFilled() {
+    for (unsigned first = 0; first < 256; ++first) {
+      for (unsigned second = 0; second < 256; ++second) {
+        const int high = HexDigitValue(static_cast<char>(first));
+        const int low = HexDigitValue(static_cast<char>(second));
+        kHexPairs.value[first | second << 8] = static_cast<std::int16_t>(high < 0 || low < 0 ? -1 : high * 16 + low);
+      }
     }
   }
-  return table;
-}
+};
+__attribute__((init_priority(101))) const HexPairsFilled hex_pairs_filled;
 }  // namespace
-
-constinit const HexPairTable kHexPairs = MakeHexPairs();
 
 }  // namespace detail
 
