@@ -1,5 +1,8 @@
 #include "SysUtils.h"
 
+#include <cstring>
+#include <string_view>
+
 namespace vcl {
 
 namespace detail {
@@ -12,11 +15,13 @@ namespace {
 // made at compile time, which would put its 128 KB into the executable's file.
 struct HexPairsFilled {
   HexPairsFilled() {
-    for (unsigned first = 0; first < 256; ++first) {
-      for (unsigned second = 0; second < 256; ++second) {
-        const int high = HexDigitValue(static_cast<char>(first));
-        const int low = HexDigitValue(static_cast<char>(second));
-        kHexPairs.value[first | second << 8] = static_cast<std::int16_t>(high < 0 || low < 0 ? -1 : high * 16 + low);
+    // -1 everywhere (every byte 0xFF), then the 22 x 22 pairs of digits.
+    std::memset(kHexPairs.value, 0xFF, sizeof kHexPairs.value);
+    constexpr char kDigits[] = "0123456789ABCDEFabcdef";
+    for (const char first : std::string_view(kDigits)) {
+      for (const char second : std::string_view(kDigits)) {
+        kHexPairs.value[static_cast<unsigned char>(first) | static_cast<unsigned char>(second) << 8] =
+            static_cast<std::int16_t>(HexDigitValue(first) * 16 + HexDigitValue(second));
       }
     }
   }

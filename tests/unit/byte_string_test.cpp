@@ -42,6 +42,22 @@ TEST(HexToInt, ReadsOneOrTwoDigitsOfEitherCase) {
 
 // The exact bytes of the message, written out so that a change of the source or execution
 // character set shows up here: "'0xG1' は整数ではありません" in code page 932.
+// Every pair of bytes: the one reader of digit pairs gives what HexToInt reads of the two
+// digits, and -1 wherever HexToInt refuses either byte.
+TEST(HexPairValue, AgreesWithHexToIntOnEveryPairOfBytes) {
+  for (unsigned first = 0; first < 256; ++first) {
+    for (unsigned second = 0; second < 256; ++second) {
+      const char pair[2] = {static_cast<char>(first), static_cast<char>(second)};
+      int want = -1;
+      try {
+        want = vcl::HexToInt(std::string_view(pair, 2));
+      } catch (const vcl::EConvertError&) {
+      }
+      ASSERT_EQ(vcl::HexPairValue(pair), want) << first << " " << second;
+    }
+  }
+}
+
 TEST(HexToInt, ErrorMessageIsCodePage932Bytes) {
   const std::string expected =
       "'0xG1'\x20\x82\xCD\x90\xAE\x90\x94\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
