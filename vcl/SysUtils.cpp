@@ -1,33 +1,24 @@
 #include "SysUtils.h"
 
-#include <cstring>
-#include <string_view>
-
 namespace vcl {
 
 namespace detail {
 
-HexPairTable kHexPairs;
-
 namespace {
-// Fills kHexPairs before any other static object of the program is made (the lowest priority
-// number a program may use), so that no reader ever sees it empty. Filled at start rather than
-// made at compile time, which would put its 128 KB into the executable's file.
-struct HexPairsFilled {
-  HexPairsFilled() {
-    // -1 everywhere (every byte 0xFF), then the 22 x 22 pairs of digits.
-    std::memset(kHexPairs.value, 0xFF, sizeof kHexPairs.value);
-    constexpr char kDigits[] = "0123456789ABCDEFabcdef";
-    for (const char first : std::string_view(kDigits)) {
-      for (const char second : std::string_view(kDigits)) {
-        kHexPairs.value[static_cast<unsigned char>(first) | static_cast<unsigned char>(second) << 8] =
-            static_cast<std::int16_t>(HexDigitValue(first) * 16 + HexDigitValue(second));
-      }
+constexpr HexPairTable MakeHexPairs() {
+  HexPairTable table{};
+  for (unsigned first = 0; first < 256; ++first) {
+    for (unsigned second = 0; second < 256; ++second) {
+      const int high = HexDigitValue(static_cast<char>(first));
+      const int low = HexDigitValue(static_cast<char>(second));
+      table.value[first | second << 8] = static_cast<std::int16_t>(high < 0 || low < 0 ? -1 : high * 16 + low);
     }
   }
-};
-__attribute__((init_priority(101))) const HexPairsFilled hex_pairs_filled;
+  return table;
+}
 }  // namespace
+
+constinit const HexPairTable kHexPairs = MakeHexPairs();
 
 }  // namespace detail
 

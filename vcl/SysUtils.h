@@ -55,12 +55,12 @@ struct HexTable {
 };
 inline constexpr HexTable kHexTable{};
 // The value of every pair of bytes read as two digits, indexed by the first byte plus 256 times
-// the second (the pair as it lies in memory); -1 where either byte is no digit. Filled once,
-// before any other static object of the program is made (SysUtils.cpp), and only read after.
+// the second (the pair as it lies in memory); -1 where either byte is no digit. Made at compile
+// time, in SysUtils.cpp alone.
 struct HexPairTable {
   std::int16_t value[0x10000];
 };
-extern HexPairTable kHexPairs;
+extern const HexPairTable kHexPairs;
 }  // namespace detail
 
 // The value of one hexadecimal digit, or -1 for any other byte.
