@@ -30,9 +30,8 @@ lines::LineOptions LineOptionsOf(const Options& options) {
 }
 
 void ErrorLines::Failed(const lines::LineError& error) {
-  err_.Write(lines::Printable(name_ + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " +
-                              error.message) +
-             "\n");
+  err_.Write(PrintableName(name_) + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " +
+             lines::Printable(error.message, message_form_) + "\n");
 }
 
 namespace {
@@ -81,7 +80,7 @@ Outcome Stream(std::FILE* file, LineStream& stream, char* chunk, int& error_numb
   return stream.End() ? Outcome::Read : Outcome::Stopped;
 }
 
-// Whether `file` is the very regular file that `out` writes to.
+// Whether `file` is the very regular file that `out` writes to (a standard output or error).
 bool IsOutputFile(std::FILE* file, const Output& out) {
   const int out_fd = out.FileNumber();
   if (out_fd < 0) return false;
@@ -170,7 +169,7 @@ struct Closer {
 
 int Run(const Options& options, codepage::TextCodec& codec, std::FILE* in, Output& out, Output& err,
         const Reading& reading) {
-  ErrorLines errors(err);
+  ErrorLines errors(err, codec.WritesUtf8() ? lines::TextForm::Utf8 : lines::TextForm::Bytes);
   LineStream stream(LineOptionsOf(options), codec, out, errors);
   std::vector<std::string> files = options.files;
   if (files.empty()) files.emplace_back("-");
@@ -185,7 +184,9 @@ int Run(const Options& options, codepage::TextCodec& codec, std::FILE* in, Outpu
       err.Write(FileError(name, error_number));
       return kExitUsage;
     }
-    if (IsOutputFile(file, out)) {
+    // Standard error counts as much as the output: each message that a line of the input gives
+    // would be read back as a line of its own, without end.
+    if (IsOutputFile(file, out) || IsOutputFile(file, err)) {
       stream.Flush();
       err.Write(InputIsOutputError(name));
       return kExitUsage;
