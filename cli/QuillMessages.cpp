@@ -49,7 +49,7 @@ std::string Quoted(std::string_view text) { return "'" + PrintableName(text) + "
 
 std::string PrintableName(std::string_view name) {
 #ifdef _WIN32
-  return PrintableName(name);
+  return lines::Printable(name);
 #else
   return lines::Printable(name, lines::TextForm::Utf8);
 #endif

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -80,18 +81,50 @@ Outcome Stream(std::FILE* file, LineStream& stream, char* chunk, int& error_numb
   return stream.End() ? Outcome::Read : Outcome::Stopped;
 }
 
+#ifdef _WIN32
+
+// Whether the handles `a` and `b` reach one disk file. By volume and file index where Windows
+// gives both handles' (GetFileInformationByHandle). Where it gives one of them only a file ID
+// (FileIdInfo) and no volume (under Wine, a standard handle that a Linux shell opened), by that
+// ID together with the file's size and times: one file shows the same in both, two files with
+// one ID on two volumes all but never. Handles that give neither are taken for two files.
+bool SameDiskFile(HANDLE a, HANDLE b) {
+  if (GetFileType(a) != FILE_TYPE_DISK || GetFileType(b) != FILE_TYPE_DISK) return false;
+  BY_HANDLE_FILE_INFORMATION a_info, b_info;
+  if (GetFileInformationByHandle(a, &a_info) && GetFileInformationByHandle(b, &b_info)) {
+    return a_info.dwVolumeSerialNumber == b_info.dwVolumeSerialNumber &&
+           a_info.nFileIndexHigh == b_info.nFileIndexHigh && a_info.nFileIndexLow == b_info.nFileIndexLow;
+  }
+  FILE_ID_INFO a_id, b_id;
+  if (!GetFileInformationByHandleEx(a, FileIdInfo, &a_id, sizeof a_id) ||
+      !GetFileInformationByHandleEx(b, FileIdInfo, &b_id, sizeof b_id) ||
+      std::memcmp(&a_id.FileId, &b_id.FileId, sizeof a_id.FileId) != 0) {
+    return false;
+  }
+  if (a_id.VolumeSerialNumber != 0 && b_id.VolumeSerialNumber != 0) {
+    return a_id.VolumeSerialNumber == b_id.VolumeSerialNumber;
+  }
+  FILE_STANDARD_INFO a_size, b_size;
+  FILE_BASIC_INFO a_times, b_times;
+  return GetFileInformationByHandleEx(a, FileStandardInfo, &a_size, sizeof a_size) &&
+         GetFileInformationByHandleEx(b, FileStandardInfo, &b_size, sizeof b_size) &&
+         GetFileInformationByHandleEx(a, FileBasicInfo, &a_times, sizeof a_times) &&
+         GetFileInformationByHandleEx(b, FileBasicInfo, &b_times, sizeof b_times) &&
+         a_size.EndOfFile.QuadPart == b_size.EndOfFile.QuadPart &&
+         a_times.LastWriteTime.QuadPart == b_times.LastWriteTime.QuadPart &&
+         a_times.ChangeTime.QuadPart == b_times.ChangeTime.QuadPart &&
+         a_times.CreationTime.QuadPart == b_times.CreationTime.QuadPart;
+}
+
+#endif
+
 // Whether `file` is the very regular file that `out` writes to (a standard output or error).
 bool IsOutputFile(std::FILE* file, const Output& out) {
   const int out_fd = out.FileNumber();
   if (out_fd < 0) return false;
 #ifdef _WIN32
-  const auto in_handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-  const auto out_handle = reinterpret_cast<HANDLE>(_get_osfhandle(out_fd));
-  if (GetFileType(in_handle) != FILE_TYPE_DISK || GetFileType(out_handle) != FILE_TYPE_DISK) return false;
-  BY_HANDLE_FILE_INFORMATION in_info, out_info;
-  return GetFileInformationByHandle(in_handle, &in_info) && GetFileInformationByHandle(out_handle, &out_info) &&
-         in_info.dwVolumeSerialNumber == out_info.dwVolumeSerialNumber &&
-         in_info.nFileIndexHigh == out_info.nFileIndexHigh && in_info.nFileIndexLow == out_info.nFileIndexLow;
+  return SameDiskFile(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))),
+                      reinterpret_cast<HANDLE>(_get_osfhandle(out_fd)));
 #else
   struct stat in_status, out_status;
   return fstat(fileno(file), &in_status) == 0 && fstat(out_fd, &out_status) == 0 && S_ISREG(in_status.st_mode) &&
