@@ -40,6 +40,11 @@ class ErrorLines final : public lines::ErrorSink {
   std::string name_;
 };
 
+// Up to `size` bytes of the file `fd` at its position: as many as there are, once there are any
+// (a pipe's or a terminal's bytes as they come). Returns the count, 0 at the end of the input,
+// or -1 with errno; a read that a signal breaks off is made again.
+long ReadSome(int fd, char* bytes, std::size_t size);
+
 // Exit statuses.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitConversionFailed = 1;

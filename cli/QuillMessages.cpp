@@ -44,7 +44,12 @@ namespace {
 std::string UsageError(std::string message) {
   return "quill: " + std::move(message) + " (quill --help shows the usage)";
 }
-std::string Quoted(std::string_view text) { return "'" + PrintableName(text) + "'"; }
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted += PrintableName(text);
+  quoted += '\'';
+  return quoted;
+}
 }  // namespace
 
 std::string PrintableName(std::string_view name) {

@@ -9,6 +9,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,15 +36,6 @@ void ErrorLines::Failed(const lines::LineError& error) {
              lines::Printable(error.message, message_form_) + "\n");
 }
 
-namespace {
-
-// Reads the input in pieces of 64 KB at most, into memory that is not cleared first.
-constexpr std::size_t kChunk = 1 << 16;
-
-enum class Outcome { Read, Stopped, ReadFailed };
-
-// Up to `size` bytes of the file `fd` at its position: as many as there are, once there are any.
-// Returns the count, 0 at the end of the input, or -1 with errno.
 long ReadSome(int fd, char* bytes, std::size_t size) {
   for (;;) {
 #ifdef _WIN32
@@ -54,6 +46,13 @@ long ReadSome(int fd, char* bytes, std::size_t size) {
     if (n >= 0 || errno != EINTR) return n;
   }
 }
+
+namespace {
+
+// Reads the input in pieces of 64 KB at most, into memory that is not cleared first.
+constexpr std::size_t kChunk = 1 << 16;
+
+enum class Outcome { Read, Stopped, ReadFailed };
 
 // Whether the file `fd` is a regular file (read in large pieces as fast as it can be).
 bool IsRegular(int fd) {
@@ -144,27 +143,65 @@ bool WorthAhead(std::FILE* file, const LineStream& stream, const Reading& readin
   return offset >= 0 && status.st_size - offset >= static_cast<off_t>(std::max(2 * reading.piece, reading.least));
 }
 
+// While it lives, memory that runs out in the stream's thread is first taken from the reader
+// `ahead`: the new handler (which operator new, and LineBuffer, call before they give up) has it
+// give back its threads and pieces, and the allocation is tried again; only where that was done
+// already does it throw std::bad_alloc. A line then gets all but one piece of the memory it
+// would get in one stream, and the run goes on in one stream.
+class GiveBackOnShortage {
+ public:
+  explicit GiveBackOnShortage(Ahead& ahead) : before_(std::set_new_handler(Handler)) {
+    reader_ = &ahead;
+    stream_thread_ = pthread_self();
+  }
+  ~GiveBackOnShortage() {
+    std::set_new_handler(before_);
+    reader_ = nullptr;
+  }
+  GiveBackOnShortage(const GiveBackOnShortage&) = delete;
+  GiveBackOnShortage& operator=(const GiveBackOnShortage&) = delete;
+
+ private:
+  static void Handler() {
+    // Another thread cannot stop the threads (it may be one of them).
+    if (reader_ && pthread_equal(pthread_self(), stream_thread_) && reader_->GiveBack()) return;
+    throw std::bad_alloc();
+  }
+
+  std::new_handler before_;
+  static inline Ahead* reader_ = nullptr;
+  static inline pthread_t stream_thread_{};
+};
+
 // Streams a regular file from `offset` on, a piece at a time, as the threads read and converted
-// them. Leaves the file's position where reading ended.
+// them; where the reader gives back its memory, from the end of that piece on in one stream
+// through `chunk`. Leaves the file's position where reading ended.
 Outcome StreamAhead(Ahead& ahead, std::FILE* file, off_t offset, LineStream& stream, std::size_t piece_size,
-                    int& error_number) {
+                    char* chunk, int& error_number) {
   Outcome outcome = Outcome::Read;
   off_t at = offset;
-  for (std::size_t index = 0;; ++index) {
-    const Ahead::Piece& piece = ahead.Await(index);
-    if (piece.error_number != 0) {
-      error_number = piece.error_number;
-      outcome = Outcome::ReadFailed;
-      break;
+  {
+    const GiveBackOnShortage give_back(ahead);
+    for (std::size_t index = 0;; ++index) {
+      const Ahead::Piece& piece = ahead.Await(index);
+      if (piece.error_number != 0) {
+        error_number = piece.error_number;
+        outcome = Outcome::ReadFailed;
+        break;
+      }
+      at += static_cast<off_t>(piece.size);
+      const bool ends = piece.Ends(piece_size);
+      if (!stream.FeedConverted(piece.Bytes(), piece.start, piece.read, piece.lines, piece.Converted())) {
+        outcome = Outcome::Stopped;
+        break;
+      }
+      ahead.Release(index);
+      if (ends) break;
+      if (ahead.GivenBack()) {
+        lseek(fileno(file), at, SEEK_SET);
+        return Stream(file, stream, chunk, error_number);
+      }
     }
-    at += static_cast<off_t>(piece.size);
-    const bool ends = piece.Ends(piece_size);
-    if (!stream.FeedConverted(piece.Bytes(), piece.start, piece.read, piece.lines, piece.Converted())) {
-      outcome = Outcome::Stopped;
-      break;
-    }
-    ahead.Release(index);
-    if (ends) break;
   }
   lseek(fileno(file), at, SEEK_SET);
   if (outcome != Outcome::Read) return outcome;
@@ -186,7 +223,7 @@ Outcome StreamFile(std::FILE* file, LineStream& stream, const Reading& reading, 
     } catch (const std::bad_alloc&) {
     }
   }
-  if (ahead) return StreamAhead(*ahead, file, offset, stream, reading.piece, error_number);
+  if (ahead) return StreamAhead(*ahead, file, offset, stream, reading.piece, chunk, error_number);
 #else
   static_cast<void>(reading);  // one stream for every input
 #endif
