@@ -7,6 +7,7 @@
 
 #include "Cp932Bytes.h"
 #include "Cp932Tables.h"
+#include "Encode.h"
 #include "TextCodec.h"
 #include "Utf8.h"
 
@@ -17,6 +18,38 @@ namespace {
 using convert::PackedRow;
 using convert::QuickTables;
 
+// The two largest tables of the quick paths, which the others give: the entry of every token by
+// its key (a pair of bytes that starts with a lead byte, or in the row of 0x00 a single byte),
+// then the Shift-JIS token of every code point from U+0080 on (its characters as they lie in
+// memory, the first lowest), 64K entries each. They are made here, once, rather than kept in the
+// program's image: 512 KB of it would count against a limit of address space at every start,
+// also of quill --version. Throws std::bad_alloc where their memory cannot be had.
+const std::uint32_t* PairEntriesAndTokens() {
+  static const std::unique_ptr<std::uint32_t[]> tables = [] {
+    // Every entry is written below: the memory is not cleared first.
+    std::unique_ptr<std::uint32_t[]> made(new std::uint32_t[2 * 0x10000]);
+    std::uint32_t* const pair_entries = made.get();
+    std::uint32_t* const sjis_tokens = made.get() + 0x10000;
+    // The row of 0x00, which is no lead byte, holds the quick paths' single bytes; a pair of
+    // another byte that is no lead byte has no entry.
+    std::copy_n(cp932::kEntries + (cp932::kLeads + 1) * 256, 256, pair_entries);
+    for (unsigned pair = 0x100; pair < 0x10000; ++pair) {
+      const unsigned l = cp932::kLeadIndex[pair >> 8];
+      pair_entries[pair] = l == 0xFF ? 0 : cp932::kEntries[l * 256 + (pair & 0xFF)];
+    }
+    for (unsigned cp = 0; cp < 0x10000; ++cp) {
+      char token[5] = {};
+      if (cp >= 0x80 && cp932::kCodes[cp] != 0)
+        convert::PutToken<convert::ListSystem::ShiftJis>(token, cp932::kCodes[cp]);
+      sjis_tokens[cp] = static_cast<unsigned char>(token[0]) | static_cast<unsigned char>(token[1]) << 8 |
+                        static_cast<unsigned char>(token[2]) << 16 |
+                        static_cast<std::uint32_t>(static_cast<unsigned char>(token[3])) << 24;
+    }
+    return made;
+  }();
+  return tables.get();
+}
+
 // The tables of the quick paths.
 const QuickTables& Quick() {
   static const QuickTables quick = [] {
@@ -24,9 +57,9 @@ const QuickTables& Quick() {
     t.rows = cp932::kRows;
     t.entries = cp932::kEntries;
     t.singles = cp932::kEntries + (cp932::kLeads + 1) * 256;
-    t.pair_entries = cp932::kPairEntries;
+    t.pair_entries = PairEntriesAndTokens();
     t.codes = cp932::kCodes;
-    t.sjis_tokens = cp932::kSjisTokens;
+    t.sjis_tokens = PairEntriesAndTokens() + 0x10000;
     t.short_half_width = convert::ShortHalfWidthTokens(t.sjis_tokens);
     return t;
   }();
