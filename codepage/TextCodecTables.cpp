@@ -2,8 +2,10 @@
 // mapping file (Cp932Tables.h, by make_cp932_tables from cp932.txt).
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "Cp932Bytes.h"
 #include "Cp932Tables.h"
@@ -23,24 +25,30 @@ using convert::QuickTables;
 // then the Shift-JIS token of every code point from U+0080 on (its characters as they lie in
 // memory, the first lowest), 64K entries each. They are made here, once, rather than kept in the
 // program's image: 512 KB of it would count against a limit of address space at every start,
-// also of quill --version. Throws std::bad_alloc where their memory cannot be had.
+// also of quill --version. The memory comes cleared (calloc: fresh pages from the system, not
+// written), and only the entries that are not 0 are written, so that a run touches few more
+// pages of it than it reads: the rows of the lead bytes and the code points that have a code.
+// Throws std::bad_alloc where the memory cannot be had.
 const std::uint32_t* PairEntriesAndTokens() {
-  static const std::unique_ptr<std::uint32_t[]> tables = [] {
-    // Every entry is written below: the memory is not cleared first.
-    std::unique_ptr<std::uint32_t[]> made(new std::uint32_t[2 * 0x10000]);
+  struct Free {
+    void operator()(std::uint32_t* p) const { std::free(p); }
+  };
+  static const std::unique_ptr<std::uint32_t[], Free> tables = [] {
+    std::unique_ptr<std::uint32_t[], Free> made(static_cast<std::uint32_t*>(std::calloc(2 * 0x10000, 4)));
+    if (!made) throw std::bad_alloc();
     std::uint32_t* const pair_entries = made.get();
     std::uint32_t* const sjis_tokens = made.get() + 0x10000;
     // The row of 0x00, which is no lead byte, holds the quick paths' single bytes; a pair of
     // another byte that is no lead byte has no entry.
     std::copy_n(cp932::kEntries + (cp932::kLeads + 1) * 256, 256, pair_entries);
-    for (unsigned pair = 0x100; pair < 0x10000; ++pair) {
-      const unsigned l = cp932::kLeadIndex[pair >> 8];
-      pair_entries[pair] = l == 0xFF ? 0 : cp932::kEntries[l * 256 + (pair & 0xFF)];
+    for (unsigned lead = 1; lead < 256; ++lead) {
+      const unsigned l = cp932::kLeadIndex[lead];
+      if (l != 0xFF) std::copy_n(cp932::kEntries + l * 256, 256, pair_entries + lead * 256);
     }
-    for (unsigned cp = 0; cp < 0x10000; ++cp) {
+    for (unsigned cp = 0x80; cp < 0x10000; ++cp) {
+      if (cp932::kCodes[cp] == 0) continue;
       char token[5] = {};
-      if (cp >= 0x80 && cp932::kCodes[cp] != 0)
-        convert::PutToken<convert::ListSystem::ShiftJis>(token, cp932::kCodes[cp]);
+      convert::PutToken<convert::ListSystem::ShiftJis>(token, cp932::kCodes[cp]);
       sjis_tokens[cp] = static_cast<unsigned char>(token[0]) | static_cast<unsigned char>(token[1]) << 8 |
                         static_cast<unsigned char>(token[2]) << 16 |
                         static_cast<std::uint32_t>(static_cast<unsigned char>(token[3])) << 24;
