@@ -67,32 +67,60 @@ Ahead::Ahead(int fd, off_t offset, std::size_t piece_size, unsigned threads, con
   const auto pages = [page](std::size_t n) { return (n + page - 1) / page * page; };
   const std::size_t input = pages(piece_size);
   const std::size_t output = pages(convert::FastRoom(converter.direction(), piece_size));
-  memory_size_ = slots_.size() * (input + output);
+  slot_size_ = input + output;
+  memory_size_ = slots_.size() * slot_size_;
   memory_ = MapPieces(memory_size_);
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     Piece& piece = slots_[i].piece;
-    piece.bytes = static_cast<char*>(memory_) + i * (input + output);
+    piece.bytes = static_cast<char*>(memory_) + i * slot_size_;
     piece.converted = piece.bytes + input;
   }
-  for (unsigned i = 0; i < std::max(threads, 1u); ++i) {
-    try {
-      threads_.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
-      if (!threads_.empty()) break;
-      munmap(memory_, memory_size_);
-      throw;
-    }
+  pthread_attr_t attributes;
+  int error = pthread_attr_init(&attributes);
+  if (error == 0) error = pthread_attr_setstacksize(&attributes, kStack);
+  for (unsigned i = 0; error == 0 && i < std::max(threads, 1u); ++i) {
+    pthread_t thread;
+    const auto work = [](void* self) -> void* {
+      static_cast<Ahead*>(self)->Work();
+      return nullptr;
+    };
+    if (pthread_create(&thread, &attributes, work, this) != 0) break;
+    threads_.push_back(thread);
+  }
+  pthread_attr_destroy(&attributes);
+  if (threads_.empty()) {
+    munmap(memory_, memory_size_);
+    throw std::system_error(error != 0 ? error : EAGAIN, std::generic_category(), "pthread_create");
   }
 }
 
 Ahead::~Ahead() {
+  Stop();
+  if (memory_) munmap(memory_, memory_size_);
+}
+
+void Ahead::Stop() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
   }
   changed_.notify_all();
-  for (std::thread& thread : threads_) thread.join();
-  munmap(memory_, memory_size_);
+  for (const pthread_t thread : threads_) pthread_join(thread, nullptr);
+  threads_.clear();
+}
+
+bool Ahead::GiveBack() {
+  if (given_back_) return false;
+  given_back_ = true;
+  Stop();
+  // Every slot but the awaited piece's, in up to two stretches of the mapping.
+  char* const memory = static_cast<char*>(memory_);
+  const std::size_t kept = awaited_ % slots_.size() * slot_size_;
+  if (kept > 0) munmap(memory, kept);
+  if (kept + slot_size_ < memory_size_) munmap(memory + kept + slot_size_, memory_size_ - kept - slot_size_);
+  memory_ = memory + kept;
+  memory_size_ = slot_size_;
+  return true;
 }
 
 bool Ahead::Takeable() const { return next_ <= last_ && slots_[next_ % slots_.size()].state == State::Free; }
@@ -122,6 +150,7 @@ void Ahead::Work() {
 }
 
 const Ahead::Piece& Ahead::Await(std::size_t index) {
+  awaited_ = index;
   std::unique_lock<std::mutex> lock(mutex_);
   const Slot& slot = slots_[index % slots_.size()];
   for (;;) {

@@ -26,12 +26,13 @@
 
 #include <sys/types.h>
 
+#include <pthread.h>
+
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "LineConverter.h"
@@ -40,6 +41,10 @@ namespace quill {
 
 class Ahead {
  public:
+  // The stack of each thread: Make needs a few kilobytes of it; the system's default (often
+  // 8 MB) would be address space that lines under a limit of it could not have.
+  static constexpr std::size_t kStack = std::size_t{256} << 10;
+
   // A piece read and converted.
   struct Piece {
     std::size_t size = 0;       // bytes of it read; fewer than a piece only where the file ends
@@ -64,7 +69,8 @@ class Ahead {
   // Starts `threads` threads (at least one) on the pieces of `piece_size` bytes of the file `fd`
   // from `offset` on. `converter` is only read, by ConvertLinesFast, while the threads run.
   // Throws std::system_error when no thread can be started, or the memory of the slots cannot be
-  // had; where only some threads can be started, the run goes on with those.
+  // had; where only some threads can be started, the run goes on with those. Each thread has a
+  // stack of kStack bytes.
   Ahead(int fd, off_t offset, std::size_t piece_size, unsigned threads, const lines::LineConverter& converter,
         Taken taken = {});
   // Stops the threads, also in the middle of the file, and waits for them.
@@ -74,9 +80,16 @@ class Ahead {
 
   // Piece `index` once it is ready; it stays valid until Release(index). Called by the stream's
   // thread alone, for pieces 0, 1, 2, ... in order, each after the one before it was released,
-  // and for none after a piece that Ends.
+  // and for none after a piece that Ends, nor once the memory is given back.
   const Piece& Await(std::size_t index);
   void Release(std::size_t index);
+
+  // Gives back what the reader holds, for memory that ran out: stops the threads and waits for
+  // them, and unmaps every slot but that of the last piece awaited, which stays valid until its
+  // Release. Called by the stream's thread alone; the file is then read on in one stream from
+  // the end of that piece. Returns false, doing nothing, where it was given back already.
+  bool GiveBack();
+  bool GivenBack() const { return given_back_; }
 
  private:
   enum class State { Free, Making, Ready };
@@ -88,6 +101,8 @@ class Ahead {
 
   // The other threads' loop: take a piece whenever one may be taken, until stopped.
   void Work();
+  // Tells the threads to stop and waits for them.
+  void Stop();
   // Whether the next piece may be taken now (invariant 3). Under the mutex.
   bool Takeable() const;
   // Takes the next piece, makes it with the mutex let go, and marks it Ready. Called with the
@@ -105,6 +120,11 @@ class Ahead {
   void* memory_ = nullptr;
   std::size_t memory_size_ = 0;
 
+  // The slots' room in the mapping: each slot's piece and its converted lines.
+  std::size_t slot_size_ = 0;
+  std::size_t awaited_ = 0;  // the last piece awaited
+  bool given_back_ = false;
+
   std::mutex mutex_;
   std::condition_variable changed_;
   // Two slots for each thread that makes pieces, the stream's own counted.
@@ -112,7 +132,9 @@ class Ahead {
   std::size_t next_ = 0;  // the first piece that no thread has taken
   std::size_t last_ = static_cast<std::size_t>(-1);
   bool stop_ = false;
-  std::vector<std::thread> threads_;
+  // POSIX threads rather than std::threads, for their small stacks: a thread's stack counts
+  // against a limit of address space as the lines' memory does.
+  std::vector<pthread_t> threads_;
 };
 
 }  // namespace quill

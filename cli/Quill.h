@@ -23,19 +23,27 @@ using lines::StringOutput;
 // empty line (with -k) and none of its text is held.
 lines::LineOptions LineOptionsOf(const Options& options);
 
-// quill's error lines: "NAME:LINE:COLUMN: message" for each line that fails, through
-// lines::Printable, on `err`.
+// quill's error lines: "NAME:LINE:COLUMN: message" for each line that fails, on `err`: the name
+// through PrintableName, the message (in the output encoding) through lines::Printable in
+// `message_form`.
 class ErrorLines final : public lines::ErrorSink {
  public:
-  explicit ErrorLines(Output& err) : err_(err) {}
+  explicit ErrorLines(Output& err, lines::TextForm message_form = lines::TextForm::Bytes)
+      : err_(err), message_form_(message_form) {}
   // The name of the input that the lines after come from.
   void Name(std::string name) { name_ = std::move(name); }
   void Failed(const lines::LineError& error) override;
 
  private:
   Output& err_;
+  lines::TextForm message_form_;
   std::string name_;
 };
+
+// Up to `size` bytes of the file `fd` at its position: as many as there are, once there are any
+// (a pipe's or a terminal's bytes as they come). Returns the count, 0 at the end of the input,
+// or -1 with errno; a read that a signal breaks off is made again.
+long ReadSome(int fd, char* bytes, std::size_t size);
 
 // Exit statuses.
 inline constexpr int kExitOk = 0;
@@ -58,8 +66,9 @@ struct Reading {
 };
 
 // Converts the files of `options` one after another ("-" and no file at all: `in`) and returns
-// the exit status. An input that is the file `out` writes to, an input that cannot be read, and
-// memory that runs out stop the run with a message and kExitUsage, every line before written.
+// the exit status. An input that is the file `out` or `err` writes to, an input that cannot be
+// read, and memory that runs out stop the run with a message and kExitUsage, every line before
+// written.
 int Run(const Options& options, codepage::TextCodec& codec, std::FILE* in, Output& out, Output& err,
         const Reading& reading = {});
 

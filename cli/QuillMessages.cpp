@@ -15,7 +15,7 @@ const char kUsage[] =
     "       quill encode [-t sjis|jis|fanuc] [-k] [--cp932|--utf8] [FILE...]\n"
     "       quill show [--tsv] [--cp932|--utf8] [TEXT...]\n"
     "       quill show -f sjis|jis|fanuc [--tsv] [--cp932|--utf8] [CODE...]\n"
-    "       quill --help | --version\n"
+    "       quill -h | --help | --version\n"
     "\n"
     "decode  each line a code list (Shift-JIS codes by default), each output line its text\n"
     "encode  each line a text, each output line its code list (Shift-JIS codes by default)\n"
@@ -34,7 +34,9 @@ const char kUsage[] =
     "when none is given. Text is UTF-8 by default on Linux and in the console's code page on\n"
     "Windows. Errors go to standard error as FILE:LINE:COLUMN: message; show lists a\n"
     "character or code that has none as a line with the reason. Exit status 0 when every line\n"
-    "converted, 1 when one failed, 2 for a usage error or an unreadable file.\n";
+    "converted, 1 when one failed, 2 for a usage error, a file that cannot be read, an input\n"
+    "that is the output (or standard error) itself, an output that cannot be written, or\n"
+    "memory that runs out.\n";
 
 const char kVersion[] = "quill (Quillamor) " QUILLAMOR_VERSION_TEXT "\n";
 
@@ -42,33 +44,48 @@ namespace {
 std::string UsageError(std::string message) {
   return "quill: " + std::move(message) + " (quill --help shows the usage)";
 }
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted += PrintableName(text);
+  quoted += '\'';
+  return quoted;
+}
 }  // namespace
 
-using lines::Quoted;
+std::string PrintableName(std::string_view name) {
+#ifdef _WIN32
+  return lines::Printable(name);
+#else
+  return lines::Printable(name, lines::TextForm::Utf8);
+#endif
+}
 
 std::string NoCommandError() { return UsageError("no command"); }
 std::string TakesNoArgumentsError(std::string_view option) {
-  return UsageError(std::string(option) + " takes no arguments");
+  return UsageError(PrintableName(option) + " takes no arguments");
 }
 std::string UnknownCommandError(std::string_view command) { return UsageError("unknown command " + Quoted(command)); }
 std::string NeedsSystemError(std::string_view option) {
-  return UsageError(std::string(option) + " needs sjis, jis or fanuc");
+  return UsageError(PrintableName(option) + " needs sjis, jis or fanuc");
 }
 std::string UnknownSystemError(std::string_view name) {
   return UsageError("unknown code system " + Quoted(name) + " (sjis, jis or fanuc)");
 }
 std::string TextChoicesExcludeError() { return UsageError("--cp932 and --utf8 exclude each other"); }
 std::string UnknownOptionError(std::string_view option) { return UsageError("unknown option " + Quoted(option)); }
+std::string NoSuchKernelError(std::string_view name) {
+  return "quill: QUILLAMOR_KERNEL=" + PrintableName(name) + ": no such kernel on this processor";
+}
 
 std::string FileError(std::string_view name, int error_number) {
-  return "quill: " + lines::Printable(name) + ": " + std::strerror(error_number) + "\n";
+  return "quill: " + PrintableName(name) + ": " + std::strerror(error_number) + "\n";
 }
 std::string OutputError() { return "quill: cannot write the output\n"; }
 std::string InputIsOutputError(std::string_view name) {
-  return "quill: " + lines::Printable(name) + ": input file is output file\n";
+  return "quill: " + PrintableName(name) + ": input file is output file\n";
 }
 std::string OutOfMemoryError(std::string_view name, std::size_t line) {
-  return "quill: " + lines::Printable(name) + ":" + std::to_string(line) + ": " + std::strerror(ENOMEM) + "\n";
+  return "quill: " + PrintableName(name) + ":" + std::to_string(line) + ": " + std::strerror(ENOMEM) + "\n";
 }
 
 }  // namespace quill

@@ -13,7 +13,14 @@ namespace quill {
 extern const char kUsage[];
 extern const char kVersion[];
 
-// Usage errors: one line each, without the line ending.
+// A file name, an argument or a value of the environment as quill's messages show it
+// (lines::Printable): read as UTF-8 on Linux, where a name is the file system's bytes and the
+// terminal reads UTF-8, and as the ANSI code page's bytes on Windows, where the C runtime gives
+// the arguments in that code page.
+std::string PrintableName(std::string_view name);
+
+// Usage errors: one line each, without the line ending. Each names what the user gave through
+// PrintableName.
 std::string NoCommandError();
 std::string TakesNoArgumentsError(std::string_view option);
 std::string UnknownCommandError(std::string_view command);
@@ -21,6 +28,8 @@ std::string NeedsSystemError(std::string_view option);
 std::string UnknownSystemError(std::string_view name);
 std::string TextChoicesExcludeError();
 std::string UnknownOptionError(std::string_view option);
+// QUILLAMOR_KERNEL names `name`, which this processor has no kernel of.
+std::string NoSuchKernelError(std::string_view name);
 
 // quill's own one-line messages on standard error, with their line endings.
 std::string FileError(std::string_view name, int error_number);

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -8,6 +9,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,20 +32,10 @@ lines::LineOptions LineOptionsOf(const Options& options) {
 }
 
 void ErrorLines::Failed(const lines::LineError& error) {
-  err_.Write(lines::Printable(name_ + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " +
-                              error.message) +
-             "\n");
+  err_.Write(PrintableName(name_) + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " +
+             lines::Printable(error.message, message_form_) + "\n");
 }
 
-namespace {
-
-// Reads the input in pieces of 64 KB at most, into memory that is not cleared first.
-constexpr std::size_t kChunk = 1 << 16;
-
-enum class Outcome { Read, Stopped, ReadFailed };
-
-// Up to `size` bytes of the file `fd` at its position: as many as there are, once there are any.
-// Returns the count, 0 at the end of the input, or -1 with errno.
 long ReadSome(int fd, char* bytes, std::size_t size) {
   for (;;) {
 #ifdef _WIN32
@@ -54,6 +46,13 @@ long ReadSome(int fd, char* bytes, std::size_t size) {
     if (n >= 0 || errno != EINTR) return n;
   }
 }
+
+namespace {
+
+// Reads the input in pieces of 64 KB at most, into memory that is not cleared first.
+constexpr std::size_t kChunk = 1 << 16;
+
+enum class Outcome { Read, Stopped, ReadFailed };
 
 // Whether the file `fd` is a regular file (read in large pieces as fast as it can be).
 bool IsRegular(int fd) {
@@ -81,18 +80,50 @@ Outcome Stream(std::FILE* file, LineStream& stream, char* chunk, int& error_numb
   return stream.End() ? Outcome::Read : Outcome::Stopped;
 }
 
-// Whether `file` is the very regular file that `out` writes to.
+#ifdef _WIN32
+
+// Whether the handles `a` and `b` reach one disk file. By volume and file index where Windows
+// gives both handles' (GetFileInformationByHandle). Where it gives one of them only a file ID
+// (FileIdInfo) and no volume (under Wine, a standard handle that a Linux shell opened), by that
+// ID together with the file's size and times: one file shows the same in both, two files with
+// one ID on two volumes all but never. Handles that give neither are taken for two files.
+bool SameDiskFile(HANDLE a, HANDLE b) {
+  if (GetFileType(a) != FILE_TYPE_DISK || GetFileType(b) != FILE_TYPE_DISK) return false;
+  BY_HANDLE_FILE_INFORMATION a_info, b_info;
+  if (GetFileInformationByHandle(a, &a_info) && GetFileInformationByHandle(b, &b_info)) {
+    return a_info.dwVolumeSerialNumber == b_info.dwVolumeSerialNumber &&
+           a_info.nFileIndexHigh == b_info.nFileIndexHigh && a_info.nFileIndexLow == b_info.nFileIndexLow;
+  }
+  FILE_ID_INFO a_id, b_id;
+  if (!GetFileInformationByHandleEx(a, FileIdInfo, &a_id, sizeof a_id) ||
+      !GetFileInformationByHandleEx(b, FileIdInfo, &b_id, sizeof b_id) ||
+      std::memcmp(&a_id.FileId, &b_id.FileId, sizeof a_id.FileId) != 0) {
+    return false;
+  }
+  if (a_id.VolumeSerialNumber != 0 && b_id.VolumeSerialNumber != 0) {
+    return a_id.VolumeSerialNumber == b_id.VolumeSerialNumber;
+  }
+  FILE_STANDARD_INFO a_size, b_size;
+  FILE_BASIC_INFO a_times, b_times;
+  return GetFileInformationByHandleEx(a, FileStandardInfo, &a_size, sizeof a_size) &&
+         GetFileInformationByHandleEx(b, FileStandardInfo, &b_size, sizeof b_size) &&
+         GetFileInformationByHandleEx(a, FileBasicInfo, &a_times, sizeof a_times) &&
+         GetFileInformationByHandleEx(b, FileBasicInfo, &b_times, sizeof b_times) &&
+         a_size.EndOfFile.QuadPart == b_size.EndOfFile.QuadPart &&
+         a_times.LastWriteTime.QuadPart == b_times.LastWriteTime.QuadPart &&
+         a_times.ChangeTime.QuadPart == b_times.ChangeTime.QuadPart &&
+         a_times.CreationTime.QuadPart == b_times.CreationTime.QuadPart;
+}
+
+#endif
+
+// Whether `file` is the very regular file that `out` writes to (a standard output or error).
 bool IsOutputFile(std::FILE* file, const Output& out) {
   const int out_fd = out.FileNumber();
   if (out_fd < 0) return false;
 #ifdef _WIN32
-  const auto in_handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-  const auto out_handle = reinterpret_cast<HANDLE>(_get_osfhandle(out_fd));
-  if (GetFileType(in_handle) != FILE_TYPE_DISK || GetFileType(out_handle) != FILE_TYPE_DISK) return false;
-  BY_HANDLE_FILE_INFORMATION in_info, out_info;
-  return GetFileInformationByHandle(in_handle, &in_info) && GetFileInformationByHandle(out_handle, &out_info) &&
-         in_info.dwVolumeSerialNumber == out_info.dwVolumeSerialNumber &&
-         in_info.nFileIndexHigh == out_info.nFileIndexHigh && in_info.nFileIndexLow == out_info.nFileIndexLow;
+  return SameDiskFile(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))),
+                      reinterpret_cast<HANDLE>(_get_osfhandle(out_fd)));
 #else
   struct stat in_status, out_status;
   return fstat(fileno(file), &in_status) == 0 && fstat(out_fd, &out_status) == 0 && S_ISREG(in_status.st_mode) &&
@@ -112,27 +143,65 @@ bool WorthAhead(std::FILE* file, const LineStream& stream, const Reading& readin
   return offset >= 0 && status.st_size - offset >= static_cast<off_t>(std::max(2 * reading.piece, reading.least));
 }
 
+// While it lives, memory that runs out in the stream's thread is first taken from the reader
+// `ahead`: the new handler (which operator new, and LineBuffer, call before they give up) has it
+// give back its threads and pieces, and the allocation is tried again; only where that was done
+// already does it throw std::bad_alloc. A line then gets all but one piece of the memory it
+// would get in one stream, and the run goes on in one stream.
+class GiveBackOnShortage {
+ public:
+  explicit GiveBackOnShortage(Ahead& ahead) : before_(std::set_new_handler(Handler)) {
+    reader_ = &ahead;
+    stream_thread_ = pthread_self();
+  }
+  ~GiveBackOnShortage() {
+    std::set_new_handler(before_);
+    reader_ = nullptr;
+  }
+  GiveBackOnShortage(const GiveBackOnShortage&) = delete;
+  GiveBackOnShortage& operator=(const GiveBackOnShortage&) = delete;
+
+ private:
+  static void Handler() {
+    // Another thread cannot stop the threads (it may be one of them).
+    if (reader_ && pthread_equal(pthread_self(), stream_thread_) && reader_->GiveBack()) return;
+    throw std::bad_alloc();
+  }
+
+  std::new_handler before_;
+  static inline Ahead* reader_ = nullptr;
+  static inline pthread_t stream_thread_{};
+};
+
 // Streams a regular file from `offset` on, a piece at a time, as the threads read and converted
-// them. Leaves the file's position where reading ended.
+// them; where the reader gives back its memory, from the end of that piece on in one stream
+// through `chunk`. Leaves the file's position where reading ended.
 Outcome StreamAhead(Ahead& ahead, std::FILE* file, off_t offset, LineStream& stream, std::size_t piece_size,
-                    int& error_number) {
+                    char* chunk, int& error_number) {
   Outcome outcome = Outcome::Read;
   off_t at = offset;
-  for (std::size_t index = 0;; ++index) {
-    const Ahead::Piece& piece = ahead.Await(index);
-    if (piece.error_number != 0) {
-      error_number = piece.error_number;
-      outcome = Outcome::ReadFailed;
-      break;
+  {
+    const GiveBackOnShortage give_back(ahead);
+    for (std::size_t index = 0;; ++index) {
+      const Ahead::Piece& piece = ahead.Await(index);
+      if (piece.error_number != 0) {
+        error_number = piece.error_number;
+        outcome = Outcome::ReadFailed;
+        break;
+      }
+      at += static_cast<off_t>(piece.size);
+      const bool ends = piece.Ends(piece_size);
+      if (!stream.FeedConverted(piece.Bytes(), piece.start, piece.read, piece.lines, piece.Converted())) {
+        outcome = Outcome::Stopped;
+        break;
+      }
+      ahead.Release(index);
+      if (ends) break;
+      if (ahead.GivenBack()) {
+        lseek(fileno(file), at, SEEK_SET);
+        return Stream(file, stream, chunk, error_number);
+      }
     }
-    at += static_cast<off_t>(piece.size);
-    const bool ends = piece.Ends(piece_size);
-    if (!stream.FeedConverted(piece.Bytes(), piece.start, piece.read, piece.lines, piece.Converted())) {
-      outcome = Outcome::Stopped;
-      break;
-    }
-    ahead.Release(index);
-    if (ends) break;
   }
   lseek(fileno(file), at, SEEK_SET);
   if (outcome != Outcome::Read) return outcome;
@@ -154,7 +223,7 @@ Outcome StreamFile(std::FILE* file, LineStream& stream, const Reading& reading, 
     } catch (const std::bad_alloc&) {
     }
   }
-  if (ahead) return StreamAhead(*ahead, file, offset, stream, reading.piece, error_number);
+  if (ahead) return StreamAhead(*ahead, file, offset, stream, reading.piece, chunk, error_number);
 #else
   static_cast<void>(reading);  // one stream for every input
 #endif
@@ -170,7 +239,7 @@ struct Closer {
 
 int Run(const Options& options, codepage::TextCodec& codec, std::FILE* in, Output& out, Output& err,
         const Reading& reading) {
-  ErrorLines errors(err);
+  ErrorLines errors(err, codec.WritesUtf8() ? lines::TextForm::Utf8 : lines::TextForm::Bytes);
   LineStream stream(LineOptionsOf(options), codec, out, errors);
   std::vector<std::string> files = options.files;
   if (files.empty()) files.emplace_back("-");
@@ -185,7 +254,9 @@ int Run(const Options& options, codepage::TextCodec& codec, std::FILE* in, Outpu
       err.Write(FileError(name, error_number));
       return kExitUsage;
     }
-    if (IsOutputFile(file, out)) {
+    // Standard error counts as much as the output: each message that a line of the input gives
+    // would be read back as a line of its own, without end.
+    if (IsOutputFile(file, out) || IsOutputFile(file, err)) {
       stream.Flush();
       err.Write(InputIsOutputError(name));
       return kExitUsage;

@@ -167,6 +167,67 @@ void ListCodes(std::string_view text, convert::ListSystem system, codepage::Text
   }
 }
 
+namespace {
+
+// Lists standard input `in` (text of `codec`) through `list`, a line at a time (no byte of a character of these
+// encodings is a line feed) as its bytes come: the lines of each read are listed and written
+// before the next read waits for more, and each read's bytes are looked at once, so that a long
+// line costs time in proportion to its size. A UTF-8 input's byte order mark is skipped as the
+// other commands skip it. Returns the exit status of reading: kExitUsage, with the message on
+// `err`, where the input cannot be read (what was read before is listed), else kExitOk.
+// Stops reading where the output cannot be written (the caller's Finish then tells).
+template <class List>
+int ListInput(std::FILE* in, codepage::TextCodec& codec, List list, ShowListing& listing, lines::Output& err) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  const int fd = fileno(in);
+  const std::unique_ptr<char[]> chunk(new char[kHeld]);
+  std::string pending;                // the start of a line whose end has not been read yet
+  bool at_start = codec.ReadsUtf8();  // whether a byte order mark may still come
+  int error_number = 0;
+  // The header line at once.
+  if (!listing.Finish()) return kExitOk;
+  for (;;) {
+    const long n = ReadSome(fd, chunk.get(), kHeld);
+    if (n < 0) error_number = errno;
+    if (n <= 0) break;
+    std::string_view bytes(chunk.get(), static_cast<std::size_t>(n));
+    if (at_start) {
+      // The first bytes wait until they tell whether they are the mark.
+      pending.append(bytes);
+      if (pending.size() < kByteOrderMark.size() && kByteOrderMark.substr(0, pending.size()) == pending) continue;
+      at_start = false;
+      if (pending.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) pending.erase(0, kByteOrderMark.size());
+      bytes = std::string_view();
+      const std::size_t end = pending.rfind('\n');
+      if (end != std::string::npos) {
+        list(std::string_view(pending).substr(0, end + 1));
+        pending.erase(0, end + 1);
+      }
+    }
+    const std::size_t end = bytes.rfind('\n');
+    if (end != std::string_view::npos) {
+      if (pending.empty()) {
+        list(bytes.substr(0, end + 1));
+      } else {
+        pending.append(bytes.substr(0, end + 1));
+        list(pending);
+        pending.clear();
+      }
+      bytes.remove_prefix(end + 1);
+    }
+    pending.append(bytes);
+    if (!listing.Finish()) return kExitOk;
+  }
+  // What is left: a last line without a line feed, or the first bytes of a mark cut short.
+  list(pending);
+  if (error_number == 0) return kExitOk;
+  listing.Finish();
+  err.Write(FileError("-", error_number));
+  return kExitUsage;
+}
+
+}  // namespace
+
 int Show(const Options& options, const std::vector<std::string>& operands, codepage::TextCodec& operand_codec,
          codepage::TextCodec& codec, std::FILE* in, lines::Output& out, lines::Output& err) {
   ShowListing listing(options.tsv, codec, out);
@@ -181,28 +242,8 @@ int Show(const Options& options, const std::vector<std::string>& operands, codep
   if (!operands.empty()) {
     for (const std::string& operand : operands) list(operand, operand_codec);
   } else {
-    // A line at a time (no byte of a character of these encodings is a line feed), a UTF-8
-    // input's byte order mark skipped as the other commands skip it.
-    std::string pending;
-    std::unique_ptr<char[]> chunk(new char[kHeld]);
-    bool start = true;
-    for (std::size_t n; (n = std::fread(chunk.get(), 1, kHeld, in)) > 0;) {
-      pending.append(chunk.get(), n);
-      if (start && pending.size() >= 3) {
-        if (codec.ReadsUtf8() && pending.compare(0, 3, "\xEF\xBB\xBF") == 0) pending.erase(0, 3);
-        start = false;
-      }
-      const std::size_t end = pending.rfind('\n');
-      if (end == std::string::npos) continue;
-      list(std::string_view(pending).substr(0, end + 1), codec);
-      pending.erase(0, end + 1);
-    }
-    if (start && codec.ReadsUtf8() && pending == "\xEF\xBB\xBF") pending.clear();
-    list(pending, codec);
-    if (std::ferror(in)) {
-      err.Write(FileError("-", errno));
-      status = kExitUsage;
-    }
+    status = ListInput(
+        in, codec, [&](std::string_view text) { list(text, codec); }, listing, err);
   }
   if (!listing.Finish()) {
     err.Write(OutputError());

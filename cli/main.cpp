@@ -74,8 +74,9 @@ int main(int argc, char** argv) try {
   }
 
   quill::Options options = parsed.options;
-  if (const char* name = std::getenv("QUILLAMOR_KERNEL"); name && !convert::UseKernelNamed(name)) {
-    std::fprintf(stderr, "quill: QUILLAMOR_KERNEL=%s: no such kernel on this processor\n", name);
+  // QUILLAMOR_KERNEL set to nothing is as good as unset.
+  if (const char* name = std::getenv("QUILLAMOR_KERNEL"); name && *name && !convert::UseKernelNamed(name)) {
+    std::fprintf(stderr, "%s\n", quill::NoSuchKernelError(name).c_str());
     return quill::kExitUsage;
   }
   std::unique_ptr<codepage::TextCodec> codec;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "Cp932Bytes.h"
-#include "Encode.h"
 #include "JisForms.h"
 #include "fast/FastTables.h"
 
@@ -128,12 +127,9 @@ struct Tables {
   // bytes, indexed by the byte itself, then the single bytes once more for the fast paths, less
   // the zero byte and the line breaks.
   std::vector<std::uint32_t> entries = std::vector<std::uint32_t>((kLeads + 2) * 256, 0);
-  // For the fast paths, one look-up less per character: the entry of every token by its key
-  // (convert/fast/FastTables.h: a pair of bytes that starts with a lead byte, or in the row of 0x00 a
-  // single byte), and the Shift-JIS token of every code point from U+0080 on (two and three bytes
-  // of UTF-8). Only the pages a run touches are read in.
-  std::vector<std::uint32_t> pair_entries = std::vector<std::uint32_t>(0x10000, 0);
-  std::vector<std::uint32_t> sjis_tokens = std::vector<std::uint32_t>(0x10000, 0);
+  // The fast paths' tables of every token's entry by its key and of every code point's
+  // Shift-JIS token follow from these and kCodes; the codec makes them when it is first used
+  // (TextCodecTables.cpp), so that they are no part of the program's image.
 };
 
 void BuildRows(const Mapping& m, Tables& t) {
@@ -150,21 +146,6 @@ void BuildRows(const Mapping& m, Tables& t) {
   std::uint32_t* const fast_singles = t.entries.data() + (kLeads + 1) * 256;
   std::copy_n(t.entries.data() + kLeads * 256, 256, fast_singles);
   fast_singles[0] = fast_singles[0x0A] = fast_singles[0x0D] = 0;
-}
-
-void BuildFastTables(const Mapping& m, Tables& t) {
-  // 0x00 is no lead byte (the mapping reads ASCII as ASCII): its row holds the single bytes.
-  std::copy_n(t.entries.data() + (kLeads + 1) * 256, 256, t.pair_entries.data());
-  for (unsigned pair = 0; pair < 0x10000; ++pair) {
-    const unsigned l = m.LeadIndex()[pair >> 8];
-    if (l != kNoIndex) t.pair_entries[pair] = t.entries[l * 256 + (pair & 0xFF)];
-    // The token's characters as they lie in memory, the first lowest; none for ASCII.
-    char token[5] = {};
-    if (pair >= 0x80 && m.Code(pair) != 0) convert::PutToken<convert::ListSystem::ShiftJis>(token, m.Code(pair));
-    t.sjis_tokens[pair] = static_cast<unsigned char>(token[0]) | static_cast<unsigned char>(token[1]) << 8 |
-                          static_cast<unsigned char>(token[2]) << 16 |
-                          static_cast<std::uint32_t>(static_cast<unsigned char>(token[3])) << 24;
-  }
 }
 
 template <class T>
@@ -192,8 +173,6 @@ void Write(std::FILE* out, const Mapping& m, const Tables& t) {
   WriteArray(out, "std::uint32_t", "kRows", t.rows, 256, true);
   WriteArray(out, "std::uint32_t", "kEntries", t.entries.data(), t.entries.size(), true);
   WriteArray(out, "std::uint16_t", "kCodes", m.Codes().data(), m.Codes().size(), true);
-  WriteArray(out, "std::uint32_t", "kPairEntries", t.pair_entries.data(), t.pair_entries.size(), true);
-  WriteArray(out, "std::uint32_t", "kSjisTokens", t.sjis_tokens.data(), t.sjis_tokens.size(), true);
   std::fprintf(out, "}  // namespace codepage::cp932\n");
 }
 
@@ -208,7 +187,6 @@ int main(int argc, char** argv) {
     const Mapping mapping(argv[1]);
     const auto tables = std::make_unique<Tables>();
     BuildRows(mapping, *tables);
-    BuildFastTables(mapping, *tables);
     const std::string temporary = std::string(argv[2]) + ".new";
     std::FILE* out = std::fopen(temporary.c_str(), "w");
     if (!out) throw std::runtime_error("cannot write " + temporary);

@@ -2,11 +2,14 @@
 // mapping file (Cp932Tables.h, by make_cp932_tables from cp932.txt).
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "Cp932Bytes.h"
 #include "Cp932Tables.h"
+#include "Encode.h"
 #include "TextCodec.h"
 #include "Utf8.h"
 
@@ -17,6 +20,44 @@ namespace {
 using convert::FastTables;
 using convert::PackedRow;
 
+// The two largest tables of the fast paths, which the others give: the entry of every token by
+// its key (a pair of bytes that starts with a lead byte, or in the row of 0x00 a single byte),
+// then the Shift-JIS token of every code point from U+0080 on (its characters as they lie in
+// memory, the first lowest), 64K entries each. They are made here, once, rather than kept in the
+// program's image: 512 KB of it would count against a limit of address space at every start,
+// also of quill --version. The memory comes cleared (calloc: fresh pages from the system, not
+// written), and only the entries that are not 0 are written, so that a run touches few more
+// pages of it than it reads: the rows of the lead bytes and the code points that have a code.
+// Throws std::bad_alloc where the memory cannot be had.
+const std::uint32_t* PairEntriesAndTokens() {
+  struct Free {
+    void operator()(std::uint32_t* p) const { std::free(p); }
+  };
+  static const std::unique_ptr<std::uint32_t[], Free> tables = [] {
+    std::unique_ptr<std::uint32_t[], Free> made(static_cast<std::uint32_t*>(std::calloc(2 * 0x10000, 4)));
+    if (!made) throw std::bad_alloc();
+    std::uint32_t* const pair_entries = made.get();
+    std::uint32_t* const sjis_tokens = made.get() + 0x10000;
+    // The row of 0x00, which is no lead byte, holds the fast paths' single bytes; a pair of
+    // another byte that is no lead byte has no entry.
+    std::copy_n(cp932::kEntries + (cp932::kLeads + 1) * 256, 256, pair_entries);
+    for (unsigned lead = 1; lead < 256; ++lead) {
+      const unsigned l = cp932::kLeadIndex[lead];
+      if (l != 0xFF) std::copy_n(cp932::kEntries + l * 256, 256, pair_entries + lead * 256);
+    }
+    for (unsigned cp = 0x80; cp < 0x10000; ++cp) {
+      if (cp932::kCodes[cp] == 0) continue;
+      char token[5] = {};
+      convert::PutToken<convert::ListSystem::ShiftJis>(token, cp932::kCodes[cp]);
+      sjis_tokens[cp] = static_cast<unsigned char>(token[0]) | static_cast<unsigned char>(token[1]) << 8 |
+                        static_cast<unsigned char>(token[2]) << 16 |
+                        static_cast<std::uint32_t>(static_cast<unsigned char>(token[3])) << 24;
+    }
+    return made;
+  }();
+  return tables.get();
+}
+
 // The tables of the fast paths.
 const FastTables& Utf8Tables() {
   static const FastTables fast = [] {
@@ -24,9 +65,9 @@ const FastTables& Utf8Tables() {
     t.rows = cp932::kRows;
     t.entries = cp932::kEntries;
     t.singles = cp932::kEntries + (cp932::kLeads + 1) * 256;
-    t.pair_entries = cp932::kPairEntries;
+    t.pair_entries = PairEntriesAndTokens();
     t.codes = cp932::kCodes;
-    t.sjis_tokens = cp932::kSjisTokens;
+    t.sjis_tokens = PairEntriesAndTokens() + 0x10000;
     t.short_half_width = convert::ShortHalfWidthTokens(t.sjis_tokens);
     return t;
   }();

@@ -5,6 +5,7 @@
 #include "AnsiString.h"
 #include "Cp932Bytes.h"
 #include "ErrorText.h"
+#include "Utf8.h"
 
 namespace lines {
 
@@ -17,11 +18,32 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
-std::string Printable(std::string_view text) {
+std::string Printable(std::string_view text, TextForm form) {
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) {
+  const auto escape = [&out](std::string_view bytes) {
+    for (const char c : bytes) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+      out += escaped;
+    }
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 && form == TextForm::Utf8) {
+      std::size_t length = 1;
+      const long code_point = vcl::Utf8CodePointAt(text, i, length);
+      const std::string_view character = text.substr(i, length);
+      if (code_point < 0 || code_point <= 0x9F) {
+        escape(character);
+      } else {
+        out += character;
+      }
+      i += length;
+      continue;
+    }
+    ++i;
     if (byte >= 0x20 && byte != 0x7F) {
       out += c;
     } else if (c == '\t') {
@@ -31,9 +53,7 @@ std::string Printable(std::string_view text) {
     } else if (c == '\r') {
       out += "\\r";
     } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
+      escape(std::string_view(&c, 1));
     }
   }
   return out;

@@ -11,10 +11,17 @@
 
 namespace lines {
 
+// How Printable reads a text: as bytes of an encoding in which no byte of a multi-byte character
+// is a control byte (code page 932, or UTF-8 known to be valid), or as UTF-8 that may be broken.
+enum class TextForm { Bytes, Utf8 };
+
 // `text` with every control byte (0x00-0x1F, 0x7F) written as an escape, \t, \n, \r or \xHH,
 // so that a message shows the bytes of the input it names and never acts on the terminal. No
-// byte of a multi-byte character in UTF-8 or code page 932 is a control byte.
-std::string Printable(std::string_view text);
+// byte of a multi-byte character in UTF-8 or code page 932 is a control byte. In the form Utf8
+// the C1 controls (U+0080-U+009F) and every byte that is no part of a UTF-8 character are
+// written as \xHH too, each byte of them, so that a terminal reading UTF-8 neither obeys nor
+// swallows them.
+std::string Printable(std::string_view text, TextForm form = TextForm::Bytes);
 
 // `text` between single quotes, as the messages quote a token or a name.
 std::string Quoted(std::string_view text);

@@ -14,8 +14,13 @@ void LineBuffer::Append(std::string_view bytes) {
   if (bytes.empty()) return;
   if (capacity_ - size_ < bytes.size()) {
     const std::size_t capacity = std::max(2 * capacity_, size_ + bytes.size());
-    void* data = std::realloc(data_, capacity);
-    if (!data) throw std::bad_alloc();
+    void* data;
+    while (!(data = std::realloc(data_, capacity))) {
+      // As operator new does: the new handler may find memory, else there is none.
+      const std::new_handler handler = std::get_new_handler();
+      if (!handler) throw std::bad_alloc();
+      handler();
+    }
     data_ = static_cast<char*>(data);
     capacity_ = capacity;
   }

@@ -46,7 +46,8 @@ class LineBuffer {
   LineBuffer& operator=(const LineBuffer&) = delete;
   ~LineBuffer() { std::free(data_); }
 
-  // Appends `bytes`; throws std::bad_alloc when memory runs out, the bytes before kept.
+  // Appends `bytes`. Where memory runs out it calls the new handler and tries again, as operator
+  // new does, and without one throws std::bad_alloc, the bytes before kept.
   void Append(std::string_view bytes);
   // Empties the buffer, keeping its memory.
   void Clear() { size_ = 0; }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -196,8 +197,25 @@ struct Stream {
   lines::StringOutput out;
   FileErrors errors;
   std::unique_ptr<lines::LineStream> run;
+  std::size_t memory_line = 0;  // the line that memory ran out in, else 0
 };
 Stream stream;
+
+// Runs `step` of the stream; where memory runs out in it (the module's memory may grow only so
+// far), gives back the memory of the line in progress, keeps the lines before it and notes the
+// line, as quill does. Returns what `step` returns, or false.
+template <class Step>
+bool Guarded(Step step) {
+  if (stream.memory_line != 0) return false;
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    stream.run->Abandon();
+    stream.run->Flush();
+    stream.memory_line = stream.run->LineInProgress();
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -212,24 +230,31 @@ QW_EXPORT void qw_stream_begin(int direction, int system, int keep_going, int cp
   stream.out.text.clear();
   stream.errors = FileErrors{};
   stream.errors.cp932 = cp932 != 0;
+  stream.memory_line = 0;
   stream.run = std::make_unique<lines::LineStream>(options, *stream.codec, stream.out, stream.errors);
   stream.run->Begin();
 }
 
 // Feeds the `size` bytes at qw_input. Returns 1 to go on, 0 when the conversion stopped at a
-// failing line.
+// failing line or where memory ran out (qw_stream_memory_line).
 QW_EXPORT int qw_stream_feed(std::size_t size) {
-  const bool go_on = stream.run->Feed(std::string_view(input.data(), size)) && stream.run->Flush();
+  const bool go_on =
+      Guarded([size] { return stream.run->Feed(std::string_view(input.data(), size)) && stream.run->Flush(); });
   return go_on ? 1 : 0;
 }
 
 // Ends the file: converts a last line without a line ending. Returns quill's exit status: 0 when
-// every line converted, 1 when one failed.
+// every line converted, 1 when one failed, 2 where memory ran out.
 QW_EXPORT int qw_stream_end(int stopped) {
-  if (!stopped) stream.run->End();
+  if (!stopped) Guarded([] { return stream.run->End(); });
   stream.run->Flush();
+  if (stream.memory_line != 0) return 2;
   return stream.run->AnyFailed() ? 1 : 0;
 }
+
+// The line of the file that memory ran out in, as quill names it ("NAME:LINE: Cannot allocate
+// memory"); 0 where it did not.
+QW_EXPORT std::size_t qw_stream_memory_line() { return stream.memory_line; }
 
 // The converted bytes and the errors since the last qw_stream_take: qw_stream_error_count
 // records, each its line, its column and its message (UTF-8).

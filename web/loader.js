@@ -112,6 +112,8 @@ async function loadQuillamor(bytes) {
     },
     feed(bytes) { return qw.qw_stream_feed(put(bytes)) !== 0; },
     end(stopped) { return qw.qw_stream_end(stopped ? 1 : 0); },
+    // The line that memory ran out in (feed then returns false and end 2), else 0.
+    memoryLine() { return qw.qw_stream_memory_line(); },
     take() {
       const output = new Uint8Array(memory.buffer, qw.qw_stream_output(), qw.qw_stream_output_size()).slice();
       const errors = [];

@@ -2,7 +2,8 @@
 // posts its progress, then the result as a Blob with the lines that failed.
 // Message in: { module (the module's bytes), file, direction, system, keepGoing, cp932 }.
 // Messages out: { type: 'progress', done, total }, then { type: 'done', blob, lines, errors,
-// errorCount, stopped, status } or { type: 'failed', message }.
+// errorCount, stopped, status } or { type: 'failed', message }: where memory ran out, the line
+// and quill's words for it.
 
 const SLICE = 4 << 20;  // bytes of the file read at a time
 const ERRORS_SHOWN = 1000;  // error lines kept for the page; the rest are only counted
@@ -30,10 +31,22 @@ self.onmessage = async ({ data }) => {
       self.postMessage({ type: 'progress', done: Math.min(at + SLICE, file.size), total: file.size });
     }
     const status = engine.end(stopped);
+    const memoryLine = engine.memoryLine();
+    if (memoryLine !== 0) {
+      self.postMessage({ type: 'failed', message: memoryMessage(memoryLine) });
+      return;
+    }
     take();
     const blob = new Blob(parts, { type: 'text/plain' });
     self.postMessage({ type: 'done', blob, lines, errors, errorCount, stopped, status });
   } catch (error) {
-    self.postMessage({ type: 'failed', message: String(error && error.message || error) });
+    // An exception of the module's own is no Error and tells nothing but its kind.
+    const message = error instanceof Error ? error.message : 'the engine stopped';
+    self.postMessage({ type: 'failed', message });
   }
 };
+
+// quill's message where memory ran out ("NAME:LINE: Cannot allocate memory"), the line first.
+function memoryMessage(line) {
+  return `${line.toLocaleString('ja-JP')}行目: Cannot allocate memory`;
+}

@@ -128,23 +128,43 @@ compare "show-usage-error" "show -k" "show -k"
 compare "help" "--help" "--help" /dev/null 5
 compare "version" "--version" "--version" /dev/null 1
 
-# Its own output as its input, on both: refused, the file left as it was, exit status 2. On
-# Windows the redirection is cmd's: Wine tells nothing of the file behind a standard handle
-# that a Linux shell opened.
+# Its own output as its input, on both: refused, the file left as it was, exit status 2; on
+# Windows through cmd's redirection and through a Linux shell's, whose handle Wine gives a file
+# ID but no volume.
 cp "$exe" quill-self.exe
-for build in linux windows; do
+for build in linux windows windows-from-linux-shell; do
   runs=$((runs + 1))
   printf '41\n' >self.txt
   if [ $build = linux ]; then
     "$native" decode self.txt >>self.txt 2>self.err
-  else
+  elif [ $build = windows ]; then
     wine cmd /c "quill-self.exe decode self.txt >> self.txt" 2>self.err
+  else
+    wine "$exe" decode self.txt >>self.txt 2>self.err
   fi
   status=$?
   if [ "$status" = 2 ] && [ "$(cat self.txt)" = 41 ] && [ "$(cat self.err)" = "quill: self.txt: input file is output file" ]; then
     echo "ok   input-is-output-$build"
   else
     echo "FAIL input-is-output-$build: exit status $status, file $(xxd -p self.txt | head -c 40), message $(cat self.err)"
+    failures=$((failures + 1))
+  fi
+done
+
+# Standard error aimed at the input: refused as the output is, the refusal its one new line.
+for build in linux windows-from-linux-shell; do
+  runs=$((runs + 1))
+  printf '4G\n' >self.txt
+  if [ $build = linux ]; then
+    timeout 60 "$native" decode -k self.txt 2>>self.txt >/dev/null
+  else
+    timeout 60 wine "$exe" decode -k self.txt 2>>self.txt >/dev/null
+  fi
+  status=$?
+  if [ "$status" = 2 ] && [ "$(cat self.txt)" = "$(printf '4G\nquill: self.txt: input file is output file')" ]; then
+    echo "ok   input-is-error-output-$build"
+  else
+    echo "FAIL input-is-error-output-$build: exit status $status, file $(head -c 200 self.txt | xxd -p | head -c 80)"
     failures=$((failures + 1))
   fi
 done

@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
 """The manual page against the program: it passes mandoc's and groff's checks without a word,
 its SYNOPSIS names exactly the commands of `quill --help`'s usage lines, each of them has a
-section or a paragraph of its own, and its OPTIONS section names exactly the options that
-`quill --help` lists.
+section or a paragraph of its own, its OPTIONS section names exactly the options that
+`quill --help` lists (`-h` among them, which prints the same), and each way to exit status 2 is
+named in the page's EXIT STATUS and in `quill --help`, its message (made by quill where a small
+case can make it) in the page's DIAGNOSTICS.
 
 usage: quill_manual_test.py QUILL MANUAL_PAGE
 """
+import errno
+import os
 import re
 import shutil
 import subprocess
 import sys
+import tempfile
 
 OPTION = re.compile(r"(?<![\w-])(--?[a-z][a-z0-9-]*)")
 # A usage line of quill --help, "usage: quill decode ..." or "       quill show ...", and its
@@ -47,6 +52,57 @@ def described(source, command):
     return bool(re.search(rf"^\.SH {command.upper()}$|^\.R?B[IR]? .*\b{command}\b", body, re.M))
 
 
+# The ways to exit status 2: how the page's EXIT STATUS and quill --help name each, and a small
+# case that makes its message (a shell command run in an empty folder with QUILL set), or the
+# message itself where no small case makes it (memory runs out only under a limit, which the
+# sanitizer builds cannot run under).
+EXIT_2 = [
+    ("a usage error", "quill decode -f euc", None),
+    ("a file that cannot be read", "quill decode missing.txt", None),
+    ("an input that is the output", "printf '41\\n' > a.txt && quill decode a.txt >> a.txt", None),
+    ("an output that cannot be written", "echo 41 | quill decode > /dev/full", None),
+    ("memory that runs out", None, f"quill: -:1: {os.strerror(errno.ENOMEM)}\n"),
+]
+
+
+def flat(text):
+    """Text with its line breaks and runs of blanks as single blanks."""
+    return " ".join(text.split())
+
+
+def fixed_part(message):
+    """What of a message the page can quote: without "quill: " and the names before the last ': '
+    where they are a file's and a line's, as the page writes them (file: reason)."""
+    message = message.strip()
+    message = message[len("quill: "):] if message.startswith("quill: ") else message
+    if message.endswith("(quill --help shows the usage)"):
+        return "(quill --help shows the usage)"
+    return message.rsplit(": ", 1)[-1] if ": " in message else message
+
+
+def exit_2_failures(quill, source, usage):
+    failures = []
+    quill = os.path.abspath(quill)
+    statuses = flat(section(source, "page", "EXIT STATUS")).lower()
+    diagnostics = flat(section(source, "page", "DIAGNOSTICS").replace('"', ""))
+    for cause, command, message in EXIT_2:
+        if cause not in statuses:
+            failures.append(f"exit status 2 for {cause}: not in the page's EXIT STATUS")
+        if cause not in flat(usage).lower():
+            failures.append(f"exit status 2 for {cause}: not in quill --help")
+        if command:
+            with tempfile.TemporaryDirectory() as folder:
+                run = subprocess.run(["bash", "-c", command.replace("quill", f"'{quill}'")], cwd=folder,
+                                     capture_output=True)
+            if run.returncode != 2 or not run.stderr:
+                failures.append(f"{command}: exit status {run.returncode}, message {run.stderr!r}, not 2 and one")
+                continue
+            message = run.stderr.decode()
+        if fixed_part(message) not in diagnostics:
+            failures.append(f"{message.strip()!r}: its words {fixed_part(message)!r} not in the page's DIAGNOSTICS")
+    return failures
+
+
 def checker_output(command):
     run = subprocess.run(command, capture_output=True, text=True)
     return (run.stdout + run.stderr).strip(), run.returncode
@@ -75,6 +131,11 @@ def main():
         failures.append(f"{option}: listed by quill --help, missing from the manual page")
     for option in sorted(documented - listed):
         failures.append(f"{option}: in the manual page, not listed by quill --help")
+
+    short = subprocess.run([quill, "-h"], capture_output=True)
+    if short.returncode != 0 or short.stdout.decode() != usage:
+        failures.append(f"quill -h: exit status {short.returncode}, not the usage of quill --help")
+    failures += exit_2_failures(quill, source, usage)
 
     checkers = [["groff", "-t", "-ww", "-z", "-man", "-Tutf8", page]]
     if shutil.which("mandoc"):

@@ -268,6 +268,34 @@ function checkFields(r) {
   assert.deepEqual([r.row, r.cell], [held.row, held.cell], line);
 }
 
+// A module whose memory may grow to 64 MB only (quillamor-64mb.wasm, built beside the page's):
+// a line larger than that stops the file where memory runs out, with the line, the lines before
+// it kept and the status quill gives (2), and no exception; the module converts the next file.
+test('stream: a line larger than the module may grow to ends with the line where memory ran out', async () => {
+  const small = await loadQuillamor(fs.readFileSync(path.join(path.dirname(wasmPath), 'quillamor-64mb.wasm')));
+  const slice = Buffer.from('\u3042'.repeat(1 << 20), 'utf8');  // 3 MB of text, no line feed
+  for (const [direction, system, first, piece] of [
+    ['encode', 'jis', Buffer.from('A\n'), slice],
+    ['decode', 'sjis', Buffer.from('41\n'), Buffer.from('82A0 '.repeat(600000))],
+  ]) {
+    small.begin(direction, system, false, false);
+    let fed = small.feed(first), slices = 0;
+    while (fed && slices < 100) {
+      fed = small.feed(piece);
+      slices += 1;
+    }
+    const { output, errors } = small.take();
+    assert.equal(fed, false, `${direction}: memory ran out within ${slices} slices`);
+    assert.equal(small.memoryLine(), 2);
+    assert.equal(small.end(true), 2);
+    assert.deepEqual([Buffer.from(output).toString(), errors], [direction === 'encode' ? '41\n' : 'A\n', []]);
+    small.begin('decode', 'sjis', false, false);
+    assert.equal(small.feed(Buffer.from('82A0 41\n')), true);
+    assert.equal(small.end(false), 0);
+    assert.deepEqual([Buffer.from(small.take().output).toString(), small.memoryLine()], ['\u3042A\n', 0]);
+  }
+});
+
 test('facts: every BMP character in one call, as quill show --tsv lists them', () => {
   const text = characterLines.join('');
   const want = show([], text);

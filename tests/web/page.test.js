@@ -401,6 +401,34 @@ test('a file is converted in the worker and can be cancelled', async () => {
   assert.equal(await page.isHidden('#progress-row'), true);
 });
 
+// The page made with the module whose memory may grow to 64 MB only (built for the tests): a
+// file with a line larger than that stops with the line and quill's words, never an object's
+// name, and the page converts the next file.
+test('a line larger than the module\'s memory stops the file with its line and quill\'s words', async () => {
+  const small = path.join(scratch, 'small.html');
+  const made = spawnSync('python3', [path.join(root, 'web/make_page.py'),
+    '--module', path.join(path.dirname(pagePath), 'quillamor-64mb.wasm'),
+    '--version-header', path.join(root, 'res/Version.h'), '--out', small]);
+  assert.equal(made.status, 0, made.stderr.toString());
+  const smallPage = await context.newPage();
+  try {
+    await smallPage.goto(pathToFileURL(small).href);
+    await smallPage.waitForSelector('html[data-ready=true]');
+    await smallPage.check('input[name=direction][value=encode]');
+    await smallPage.check('input[name=system][value=jis]');
+    const long = path.join(scratch, 'long.txt');
+    fs.writeFileSync(long, 'A\n' + '\u3042'.repeat(12_000_000) + '\n');  // a line of 36 MB
+    await smallPage.setInputFiles('#file', long);
+    await smallPage.waitForFunction(() => document.getElementById('file-status').textContent.includes('できませんでした'),
+                                    null, { timeout: 60000 });
+    assert.equal(await smallPage.textContent('#file-status'), 'long.txt: 変換できませんでした (2行目: Cannot allocate memory)');
+    await smallPage.setInputFiles('#file', { name: 'next.txt', mimeType: 'text/plain', buffer: Buffer.from('\u3042A\n') });
+    await smallPage.waitForFunction(() => document.getElementById('file-status').textContent.startsWith('next.txt: 1行'));
+  } finally {
+    await smallPage.close();
+  }
+});
+
 test('the page works from a web server as from the disk', async () => {
   const http = require('node:http');
   const html = fs.readFileSync(pagePath);
