@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "fast/FastTables.h"
+
 namespace convert {
 
 std::pair<std::uint8_t, std::uint8_t> SjisToJis(std::uint8_t lead, std::uint8_t trail) {
@@ -52,6 +54,16 @@ char* PutTokens(std::string_view text, std::size_t& i, std::size_t stop, char* o
 }
 
 }  // namespace
+
+void FillTokenTable(ListSystem system, const std::uint16_t* codes, std::uint32_t* tokens) {
+  ForSystem(system, [&](auto kSystem) {
+    for (unsigned cp = 0; cp < 0x10000; ++cp) {
+      char token[5] = {};
+      if (cp >= 0x80 && codes[cp] != 0) PutToken<decltype(kSystem)::value>(token, codes[cp]);
+      tokens[cp] = Load4(token);
+    }
+  });
+}
 
 std::size_t EncodeCodeListUpTo(std::string_view text, ListSystem system, AnsiString& list) {
   if (text.empty()) return kEncoded;

@@ -48,6 +48,13 @@ inline char* PutToken(char* out, unsigned code) {
   return out + 1;
 }
 
+// Fills `tokens` (0x10000 words) with the token in `system` of every code point U+0080-U+FFFF as
+// PutToken writes it, four bytes as they lie in memory, the first digit lowest (two digits and a
+// blank for a single byte, the fourth byte 0), from `codes`, the code page 932 code of every code
+// point (FastTables::codes); 0 for a code point that has no code or whose code has no token in
+// `system`, and for ASCII. The tables of tokens of the fast path (FastTables.h).
+void FillTokenTable(ListSystem system, const std::uint16_t* codes, std::uint32_t* tokens);
+
 // Calls `f` with the code system as a compile-time constant (std::integral_constant), so that a
 // loop over many characters is compiled for each system alone.
 template <class F>

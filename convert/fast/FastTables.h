@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Conversion.h"
+
 namespace convert {
 
 // The output text of one character in one word: its bytes from the first up in bits 0-23, the
@@ -86,20 +88,43 @@ struct FastTables {
   // lowest: four digits for a double-byte code, two and a blank for a single byte (the fourth
   // byte 0); 0 for none, and for ASCII. Null with `codes`.
   const std::uint32_t* sjis_tokens = nullptr;
-  // Whether every half-width katakana (U+FF61-U+FF9F) has a two-digit token in `sjis_tokens`
-  // (ShortHalfWidthTokens): the vector encoding kernels predict each token's length from the
-  // character's bytes alone, which holds only then, and run only for such tables.
+  // The same in JIS and in FANUC codes (FillTokenTable, Encode.h): the JIS X 0208 pair of a
+  // double-byte code, in FANUC with its first byte plus 0x40, and a single byte as in Shift-JIS;
+  // 0 for every code outside the rows of JIS X 0208, which have no token there. Null where the
+  // codec has none: the fast path then writes those systems' tokens from `codes`.
+  const std::uint32_t* jis_tokens = nullptr;
+  const std::uint32_t* fanuc_tokens = nullptr;
+  // Whether every half-width katakana (U+FF61-U+FF9F) has a two-digit token in each table of
+  // tokens that the tables have (ShortHalfWidthTokens): the vector encoding kernels predict each
+  // token's length from the character's bytes alone, which holds only then, and run only for
+  // such tables.
   bool short_half_width = false;
+
+  // The table of tokens of `system`, or null.
+  const std::uint32_t* Tokens(ListSystem system) const {
+    switch (system) {
+      case ListSystem::Jis: return jis_tokens;
+      case ListSystem::Fanuc: return fanuc_tokens;
+      case ListSystem::ShiftJis: break;
+    }
+    return sjis_tokens;
+  }
 };
 
-// Whether every half-width katakana has a token of two digits in `sjis_tokens` (see
-// FastTables::short_half_width, which the codecs fill with it).
-inline bool ShortHalfWidthTokens(const std::uint32_t* sjis_tokens) {
-  if (!sjis_tokens) return false;
+// Whether every half-width katakana has a token of two digits in the table `tokens`.
+inline bool ShortHalfWidthTokens(const std::uint32_t* tokens) {
+  if (!tokens) return false;
   for (unsigned cp = 0xFF61; cp <= 0xFF9F; ++cp) {
-    if (sjis_tokens[cp] == 0 || sjis_tokens[cp] >> 24 != 0) return false;
+    if (tokens[cp] == 0 || tokens[cp] >> 24 != 0) return false;
   }
   return true;
+}
+
+// The same of the tables `t`: true when `sjis_tokens` has them and so has each other table of
+// tokens there is (see FastTables::short_half_width, which the codecs fill with it).
+inline bool ShortHalfWidthTokens(const FastTables& t) {
+  return ShortHalfWidthTokens(t.sjis_tokens) && (!t.jis_tokens || ShortHalfWidthTokens(t.jis_tokens)) &&
+         (!t.fanuc_tokens || ShortHalfWidthTokens(t.fanuc_tokens));
 }
 
 }  // namespace convert

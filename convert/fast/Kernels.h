@@ -59,15 +59,16 @@ struct FastPathKernel {
   FastRun (*decode_lines_text)(ListSystem system, const char* p, const char* end, const FastTables& tables,
                                char* out) = nullptr;
 
-  // Writes the Shift-JIS tokens of the UTF-8 characters from `p` on, each followed by a blank, at
+  // Writes the tokens of the UTF-8 characters from `p` on, each followed by a blank, at
   // `out`, 64 bytes of input a step while at least kEncodeReach bytes are left, and returns where
   // it stopped, at a character's start, with `out` moved past what it wrote. It takes ASCII but
   // the zero byte (LF and CR with tokens of their own), and the characters of two and three bytes
   // (U+0080-U+FFFF) that have a token; it stops before any other byte, and before a step holding
   // a character without a token, or with a two-digit token where four digits were predicted. It
   // writes at most three bytes for each byte of input before its stop, inside FastRoom of the
-  // input that is left. `tokens` is FastTables::sjis_tokens of tables whose half-width katakana
-  // have two-digit tokens (FastTables::short_half_width).
+  // input that is left. `tokens` is the table of tokens of one code system (FastTables::Tokens:
+  // Shift-JIS, JIS or FANUC, where a character without a token there has 0) of tables whose
+  // half-width katakana have two-digit tokens (FastTables::short_half_width).
   const unsigned char* (*encode_text)(const unsigned char* p, const unsigned char* end, const std::uint32_t* tokens,
                                       char*& out) = nullptr;
 
