@@ -130,10 +130,13 @@ struct Tables {
   std::vector<std::uint32_t> entries = std::vector<std::uint32_t>((kLeads + 2) * 256, 0);
   // For the fast paths, one look-up less per character: the entry of every token by its key
   // (convert/fast/FastTables.h: a pair of bytes that starts with a lead byte, or in the row of 0x00 a
-  // single byte), and the Shift-JIS token of every code point from U+0080 on (two and three bytes
-  // of UTF-8). Only the pages a run touches are read in.
+  // single byte), and the Shift-JIS, JIS and FANUC tokens of every code point from U+0080 on (two
+  // and three bytes of UTF-8). Only the pages a run touches are read in.
   std::vector<std::uint32_t> pair_entries = std::vector<std::uint32_t>(0x10000, 0);
   std::vector<std::uint32_t> sjis_tokens = std::vector<std::uint32_t>(0x10000, 0);
+  // The same in JIS and in FANUC codes: 0 for a code outside the rows of JIS X 0208.
+  std::vector<std::uint32_t> jis_tokens = std::vector<std::uint32_t>(0x10000, 0);
+  std::vector<std::uint32_t> fanuc_tokens = std::vector<std::uint32_t>(0x10000, 0);
 };
 
 void BuildRows(const Mapping& m, Tables& t) {
@@ -158,13 +161,11 @@ void BuildFastTables(const Mapping& m, Tables& t) {
   for (unsigned pair = 0; pair < 0x10000; ++pair) {
     const unsigned l = m.LeadIndex()[pair >> 8];
     if (l != kNoIndex) t.pair_entries[pair] = t.entries[l * 256 + (pair & 0xFF)];
-    // The token's characters as they lie in memory, the first lowest; none for ASCII.
-    char token[5] = {};
-    if (pair >= 0x80 && m.Code(pair) != 0) convert::PutToken<convert::ListSystem::ShiftJis>(token, m.Code(pair));
-    t.sjis_tokens[pair] = static_cast<unsigned char>(token[0]) | static_cast<unsigned char>(token[1]) << 8 |
-                          static_cast<unsigned char>(token[2]) << 16 |
-                          static_cast<std::uint32_t>(static_cast<unsigned char>(token[3])) << 24;
   }
+  // The tokens' characters as they lie in memory, the first lowest; none for ASCII.
+  convert::FillTokenTable(convert::ListSystem::ShiftJis, m.Codes().data(), t.sjis_tokens.data());
+  convert::FillTokenTable(convert::ListSystem::Jis, m.Codes().data(), t.jis_tokens.data());
+  convert::FillTokenTable(convert::ListSystem::Fanuc, m.Codes().data(), t.fanuc_tokens.data());
 }
 
 template <class T>
@@ -194,6 +195,8 @@ void Write(std::FILE* out, const Mapping& m, const Tables& t) {
   WriteArray(out, "std::uint16_t", "kCodes", m.Codes().data(), m.Codes().size(), true);
   WriteArray(out, "std::uint32_t", "kPairEntries", t.pair_entries.data(), t.pair_entries.size(), true);
   WriteArray(out, "std::uint32_t", "kSjisTokens", t.sjis_tokens.data(), t.sjis_tokens.size(), true);
+  WriteArray(out, "std::uint32_t", "kJisTokens", t.jis_tokens.data(), t.jis_tokens.size(), true);
+  WriteArray(out, "std::uint32_t", "kFanucTokens", t.fanuc_tokens.data(), t.fanuc_tokens.size(), true);
   std::fprintf(out, "}  // namespace codepage::cp932\n");
 }
 

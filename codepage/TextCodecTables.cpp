@@ -7,7 +7,6 @@
 
 #include "Cp932Bytes.h"
 #include "Cp932Tables.h"
-#include "Encode.h"
 #include "TextCodec.h"
 #include "Utf8.h"
 
@@ -18,10 +17,8 @@ namespace {
 using convert::FastTables;
 using convert::PackedRow;
 
-// The tables of the fast paths: those the build made, and the JIS and FANUC tokens made from
-// their codes here, once.
+// The tables of the fast paths.
 const FastTables& Utf8Tables() {
-  static std::uint32_t jis_tokens[0x10000], fanuc_tokens[0x10000];
   static const FastTables fast = [] {
     FastTables t;
     t.rows = cp932::kRows;
@@ -30,10 +27,8 @@ const FastTables& Utf8Tables() {
     t.pair_entries = cp932::kPairEntries;
     t.codes = cp932::kCodes;
     t.sjis_tokens = cp932::kSjisTokens;
-    convert::FillTokenTable(convert::ListSystem::Jis, t.codes, jis_tokens);
-    convert::FillTokenTable(convert::ListSystem::Fanuc, t.codes, fanuc_tokens);
-    t.jis_tokens = jis_tokens;
-    t.fanuc_tokens = fanuc_tokens;
+    t.jis_tokens = cp932::kJisTokens;
+    t.fanuc_tokens = cp932::kFanucTokens;
     t.short_half_width = convert::ShortHalfWidthTokens(t);
     return t;
   }();
