@@ -25,6 +25,10 @@ enum class Kernel {
   Scalar,  // plain C++
   Sse2,    // 16 bytes at a time: every x86-64 processor
   Avx2,    // 32 bytes at a time, with byte shuffles, where the processor has AVX2 and BMI1
+  // 64 bytes a register, where the processor has AVX-512 (F, BW, VL, VBMI, VBMI2) and BMI2: quill's
+  // runs of lines gather their texts 16 at a time and compress them into the output; the rest is
+  // AVX2's.
+  Avx512,
   // WebAssembly's 128-bit SIMD (the page's module): SSE2's encoding, compiled through emscripten's
   // SSE2 headers, which map each SSE2 operation to a WebAssembly one; decoding is scalar there,
   // since SSE2's decoding ran slower than the scalar code in WebAssembly.
@@ -96,7 +100,7 @@ const FastPathKernel& FastPathKernelInUse();
 // The kernels this processor runs, the scalar one first.
 std::span<const Kernel> KernelsHere();
 
-// "scalar", "sse2" or "avx2".
+// "scalar", "sse2", "avx2", "avx512" or "simd128".
 const char* KernelName(Kernel kernel);
 
 // Makes `kernel` the kernel in use, for every conversion after the call (tests, benchmarks and
