@@ -88,8 +88,8 @@ QUILLAMOR_AVX512 inline __m512i JisSecond512(__m512i first, __m512i second) {
 // its tokens of four digits: the byte of two digits, or the Shift-JIS pair of four (JIS and FANUC
 // pairs rewritten); both 0 for four digits from the byte 0x00, which have no key.
 template <ListSystem kSystem>
-QUILLAMOR_AVX512 inline void KeyBytes512(const Block512& block, const Block512& next, std::uint64_t fours,
-                                         __m512i& low, __m512i& high) {
+QUILLAMOR_AVX512 inline void KeyBytes512(const Block512& block, const Block512& next, std::uint64_t fours, __m512i& low,
+                                         __m512i& high) {
   const __m512i n0 = block.nibbles, n1 = BytesFrom512<1>(n0, next.nibbles), n2 = BytesFrom512<2>(n0, next.nibbles),
                 n3 = BytesFrom512<3>(n0, next.nibbles);
   // Digits of at most 15 shift within their byte.

@@ -26,9 +26,9 @@ struct Texts {
 // compressed to the front of their registers, into `texts`. False at a token without a text.
 QUILLAMOR_AVX512 inline bool GatherTexts(__m512i low, __m512i high, __m512i kinds, unsigned items,
                                          const std::uint32_t* entries, Texts& texts) {
-  const __m512i endings = _mm512_setr_epi32(0, static_cast<int>(PackedText::Pack(1, '\n')),
-                                            static_cast<int>(PackedText::Pack(2, '\r', '\n')), 0, 0, 0, 0, 0, 0, 0, 0,
-                                            0, 0, 0, 0, 0);
+  const __m512i endings =
+      _mm512_setr_epi32(0, static_cast<int>(PackedText::Pack(1, '\n')),
+                        static_cast<int>(PackedText::Pack(2, '\r', '\n')), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   texts.registers = 0;
   for (;;) {
     const __mmask16 lanes = static_cast<__mmask16>(_bzhi_u32(0xFFFF, items));
@@ -38,11 +38,10 @@ QUILLAMOR_AVX512 inline bool GatherTexts(__m512i low, __m512i high, __m512i kind
     const __mmask16 tokens = lanes & _mm512_testn_epi32_mask(kind, kind);
     const __m512i ending_texts = _mm512_permutexvar_epi32(kind, endings);
     // A gather takes longer the more lanes it has: eight for a short rest.
-    const __m512i gathered =
-        items <= 8 ? _mm512_zextsi256_si512(_mm256_mmask_i32gather_epi32(
-                         _mm512_castsi512_si256(ending_texts), static_cast<__mmask8>(tokens),
-                         _mm512_castsi512_si256(key), entries, 4))
-                   : _mm512_mask_i32gather_epi32(ending_texts, tokens, key, entries, 4);
+    const __m512i gathered = items <= 8 ? _mm512_zextsi256_si512(_mm256_mmask_i32gather_epi32(
+                                              _mm512_castsi512_si256(ending_texts), static_cast<__mmask8>(tokens),
+                                              _mm512_castsi512_si256(key), entries, 4))
+                                        : _mm512_mask_i32gather_epi32(ending_texts, tokens, key, entries, 4);
     if (_mm512_mask_cmpeq_epi32_mask(tokens, gathered, _mm512_setzero_si512())) return false;
     texts.texts[texts.registers++] = gathered;
     if (items <= 16) return true;
@@ -70,8 +69,8 @@ QUILLAMOR_AVX512 inline char* PutGathered(const Texts& texts, char* o) {
 
 // Gathers the texts of the tokens and line endings of a block (GatherTexts), from its lines and
 // the bytes of its keys. False at a token without a text.
-QUILLAMOR_AVX512 inline bool BlockTexts(const LineBlock& lines, __m512i low, __m512i high,
-                                        const std::uint32_t* entries, Texts& texts) {
+QUILLAMOR_AVX512 inline bool BlockTexts(const LineBlock& lines, __m512i low, __m512i high, const std::uint32_t* entries,
+                                        Texts& texts) {
   const std::uint64_t items = lines.tokens.starts | lines.lfs | lines.crs;
   const __m512i kinds =
       _mm512_mask_mov_epi8(_mm512_maskz_mov_epi8(lines.lfs, _mm512_set1_epi8(1)), lines.crs, _mm512_set1_epi8(2));
@@ -197,8 +196,8 @@ QUILLAMOR_AVX512 LineRun Lines(const char* const p, const char* const end, const
 
 FastRun DecodeLinesTextAvx512(ListSystem system, const char* p, const char* end, const FastTables& tables, char* out) {
   if (!tables.pair_entries) return DecodeLinesTextAvx2(system, p, end, tables, out);
-  return AsFastRun(ForSystem(system, [&](auto kSystem) { return Lines<decltype(kSystem)::value>(p, end, tables, out); }),
-                   out);
+  return AsFastRun(
+      ForSystem(system, [&](auto kSystem) { return Lines<decltype(kSystem)::value>(p, end, tables, out); }), out);
 }
 
 }  // namespace convert::x86
