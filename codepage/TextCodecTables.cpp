@@ -45,17 +45,32 @@ const std::uint32_t* PairEntriesAndTokens() {
       const unsigned l = cp932::kLeadIndex[lead];
       if (l != 0xFF) std::copy_n(cp932::kEntries + l * 256, 256, pair_entries + lead * 256);
     }
-    for (unsigned cp = 0x80; cp < 0x10000; ++cp) {
-      if (cp932::kCodes[cp] == 0) continue;
-      char token[5] = {};
-      convert::PutToken<convert::ListSystem::ShiftJis>(token, cp932::kCodes[cp]);
-      sjis_tokens[cp] = static_cast<unsigned char>(token[0]) | static_cast<unsigned char>(token[1]) << 8 |
-                        static_cast<unsigned char>(token[2]) << 16 |
-                        static_cast<std::uint32_t>(static_cast<unsigned char>(token[3])) << 24;
-    }
+    convert::FillTokenTable(convert::ListSystem::ShiftJis, cp932::kCodes, sjis_tokens);
     return made;
   }();
   return tables.get();
+}
+
+// The JIS or the FANUC token of every code point, as the Shift-JIS ones of PairEntriesAndTokens
+// (0 for a code outside the rows of JIS X 0208), made at the first call for that system: only a
+// conversion that encodes into it needs it. Throws std::bad_alloc where the memory cannot be had.
+const std::uint32_t* MadeTokens(convert::ListSystem system) {
+  struct Free {
+    void operator()(std::uint32_t* p) const { std::free(p); }
+  };
+  using Table = std::unique_ptr<std::uint32_t[], Free>;
+  const auto make = [](convert::ListSystem of) {
+    Table made(static_cast<std::uint32_t*>(std::calloc(0x10000, 4)));
+    if (!made) throw std::bad_alloc();
+    convert::FillTokenTable(of, cp932::kCodes, made.get());
+    return made;
+  };
+  if (system == convert::ListSystem::Jis) {
+    static const Table jis = make(convert::ListSystem::Jis);
+    return jis.get();
+  }
+  static const Table fanuc = make(convert::ListSystem::Fanuc);
+  return fanuc.get();
 }
 
 // The tables of the fast paths.
@@ -68,6 +83,8 @@ const FastTables& Utf8Tables() {
     t.pair_entries = PairEntriesAndTokens();
     t.codes = cp932::kCodes;
     t.sjis_tokens = PairEntriesAndTokens() + 0x10000;
+    t.made_tokens = MadeTokens;
+    // The JIS and FANUC tables give single bytes the tokens the Shift-JIS one gives them.
     t.short_half_width = convert::ShortHalfWidthTokens(t.sjis_tokens);
     return t;
   }();

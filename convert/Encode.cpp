@@ -4,29 +4,6 @@
 
 namespace convert {
 
-std::pair<std::uint8_t, std::uint8_t> SjisToJis(std::uint8_t lead, std::uint8_t trail) {
-  // Each lead byte covers two JIS rows: odd rows take the trail bytes 0x40-0x9E (0x7F skipped),
-  // even rows 0x9F-0xFC. The lead bytes skip the single-byte kana 0xA0-0xDF.
-  const unsigned pair_of_rows = lead >= 0xE0 ? lead - 0xC1u : lead - 0x81u;
-  unsigned first, second;
-  if (trail >= 0x9F) {
-    first = 0x22 + 2 * pair_of_rows;
-    second = trail - 0x7Eu;
-  } else {
-    first = 0x21 + 2 * pair_of_rows;
-    second = trail - (trail >= 0x80 ? 0x20u : 0x1Fu);
-  }
-  return {static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(second)};
-}
-
-bool HasJisX0208Code(std::uint8_t lead, std::uint8_t trail) {
-  if (!vcl::IsCp932LeadByte(static_cast<char>(lead)) || !vcl::IsCp932TrailByte(trail)) return false;
-  const auto [first, second] = SjisToJis(lead, trail);
-  if (first < 0x21 || first > 0x7E || second < 0x21 || second > 0x7E) return false;
-  const unsigned row = first - 0x20u;
-  return (row >= 1 && row <= 8) || (row >= 16 && row <= 84);
-}
-
 namespace {
 
 // The tokens of the characters of `text` from `i` on at `out`, each followed by a blank, up to

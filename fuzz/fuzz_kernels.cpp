@@ -3,6 +3,7 @@
 // conversion, the same fast runs and the same fast lines, reading only the input (held in a
 // buffer of exactly its size) and writing only the room it is given (exactly that big too).
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -49,6 +50,16 @@ std::vector<char> Line(std::string_view text, convert::ListSystem system, const 
 }
 
 }  // namespace
+
+// Says which kernels are compared, once: the AVX-512 one only where the processor has it.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::fprintf(stderr, "fuzz_kernels: kernels");
+  for (const convert::Kernel kernel : convert::KernelsHere()) std::fprintf(stderr, " %s", convert::KernelName(kernel));
+  bool avx512 = false;
+  for (const convert::Kernel kernel : convert::KernelsHere()) avx512 |= kernel == convert::Kernel::Avx512;
+  std::fprintf(stderr, avx512 ? "\n" : "; no AVX-512 here\n");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -38,13 +38,18 @@ std::size_t FirstWithoutCode(std::string_view text, convert::ListSystem system, 
 
 }  // namespace
 
-const convert::FastTables* LineConverter::FastTablesFor(Direction direction, codepage::TextCodec& codec) {
+const convert::FastTables* LineConverter::FastTablesFor(Direction direction, convert::ListSystem system,
+                                                        codepage::TextCodec& codec) {
   const convert::FastTables* tables = codec.FastPathTables();
   if (!tables) return nullptr;
   // A code list is ASCII, the same bytes in code page 932. A byte beyond ASCII is no digit and
   // no blank, and ends the fast path wherever it stands. The fast encoding reads UTF-8.
   if (direction == Direction::Decode) return codec.AsciiCompatible() ? tables : nullptr;
-  return tables->codes ? tables : nullptr;
+  if (!tables->codes) return nullptr;
+  // The system's tokens made here, where one made at first use would be made by whichever thread
+  // converts first: every thread that shares this converter then only reads them.
+  tables->Tokens(system);
+  return tables;
 }
 
 bool LineConverter::ConvertFast(std::string_view line, OutputBuffer& out) {

@@ -40,7 +40,7 @@ class LineConverter {
       : direction_(direction),
         system_(system),
         codec_(codec),
-        tables_(FastTablesFor(direction, codec)),
+        tables_(FastTablesFor(direction, system, codec)),
         keeps_failed_text_(failed_text == FailedText::Kept) {}
 
   // True with `out` replaced by the converted line. False with `error` (all but its line and
@@ -84,7 +84,8 @@ class LineConverter {
   void PlaceToken(std::string_view list, std::size_t at, LineError& error) const;
   std::string BoxText(std::string message);
   // The fast path's tables for converting this way in this codec, or null.
-  static const convert::FastTables* FastTablesFor(Direction direction, codepage::TextCodec& codec);
+  static const convert::FastTables* FastTablesFor(Direction direction, convert::ListSystem system,
+                                                  codepage::TextCodec& codec);
 
   Direction direction_;
   convert::ListSystem system_;

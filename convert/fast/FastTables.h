@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Conversion.h"
+
 namespace convert {
 
 // The output text of one character in one word: its bytes from the first up in bits 0-23, the
@@ -86,20 +88,48 @@ struct FastTables {
   // lowest: four digits for a double-byte code, two and a blank for a single byte (the fourth
   // byte 0); 0 for none, and for ASCII. Null with `codes`.
   const std::uint32_t* sjis_tokens = nullptr;
-  // Whether every half-width katakana (U+FF61-U+FF9F) has a two-digit token in `sjis_tokens`
-  // (ShortHalfWidthTokens): the vector encoding kernels predict each token's length from the
-  // character's bytes alone, which holds only then, and run only for such tables.
+  // The same in JIS and in FANUC codes (FillTokenTable, Encode.h): the JIS X 0208 pair of a
+  // double-byte code, in FANUC with its first byte plus 0x40, and a single byte as in Shift-JIS;
+  // 0 for every code outside the rows of JIS X 0208, which have no token there. Where null,
+  // `made_tokens` (when set) makes the table at its first call for that system: a codec makes
+  // them only for a conversion that encodes into JIS or FANUC. Where neither gives one, the fast
+  // path writes those systems' tokens from `codes`.
+  const std::uint32_t* jis_tokens = nullptr;
+  const std::uint32_t* fanuc_tokens = nullptr;
+  const std::uint32_t* (*made_tokens)(ListSystem system) = nullptr;
+  // Whether every half-width katakana (U+FF61-U+FF9F) has a two-digit token in each table of
+  // tokens that the tables have (ShortHalfWidthTokens): the vector encoding kernels predict each
+  // token's length from the character's bytes alone, which holds only then, and run only for
+  // such tables.
   bool short_half_width = false;
+
+  // The table of tokens of `system`, or null. May make the table (made_tokens), and so throw
+  // std::bad_alloc, at the first call for a system.
+  const std::uint32_t* Tokens(ListSystem system) const {
+    const std::uint32_t* given = sjis_tokens;
+    switch (system) {
+      case ListSystem::Jis: given = jis_tokens; break;
+      case ListSystem::Fanuc: given = fanuc_tokens; break;
+      case ListSystem::ShiftJis: return sjis_tokens;
+    }
+    return given || !made_tokens ? given : made_tokens(system);
+  }
 };
 
-// Whether every half-width katakana has a token of two digits in `sjis_tokens` (see
-// FastTables::short_half_width, which the codecs fill with it).
-inline bool ShortHalfWidthTokens(const std::uint32_t* sjis_tokens) {
-  if (!sjis_tokens) return false;
+// Whether every half-width katakana has a token of two digits in the table `tokens`.
+inline bool ShortHalfWidthTokens(const std::uint32_t* tokens) {
+  if (!tokens) return false;
   for (unsigned cp = 0xFF61; cp <= 0xFF9F; ++cp) {
-    if (sjis_tokens[cp] == 0 || sjis_tokens[cp] >> 24 != 0) return false;
+    if (tokens[cp] == 0 || tokens[cp] >> 24 != 0) return false;
   }
   return true;
+}
+
+// The same of the tables `t`: true when `sjis_tokens` has them and so has each other table of
+// tokens there is (see FastTables::short_half_width, which the codecs fill with it).
+inline bool ShortHalfWidthTokens(const FastTables& t) {
+  return ShortHalfWidthTokens(t.sjis_tokens) && (!t.jis_tokens || ShortHalfWidthTokens(t.jis_tokens)) &&
+         (!t.fanuc_tokens || ShortHalfWidthTokens(t.fanuc_tokens));
 }
 
 }  // namespace convert

@@ -10,11 +10,12 @@ namespace convert {
 
 namespace {
 
-// The kernels this processor runs, found once: the scalar one, SSE2 (part of x86-64 itself), and
-// AVX2 where the processor has it and BMI1's bit instructions (tzcnt, blsr), which its code uses;
-// in WebAssembly, the scalar one and Simd128.
+// The kernels this processor runs, found once: the scalar one, SSE2 (part of x86-64 itself),
+// AVX2 where the processor has it and BMI1's bit instructions (tzcnt, blsr), which its code uses,
+// and AVX-512 where it has that too (F, BW, VL, VBMI, VBMI2) and BMI2 (bzhi); in WebAssembly, the
+// scalar one and Simd128.
 struct Here {
-  Kernel kernels[3] = {Kernel::Scalar};
+  Kernel kernels[4] = {Kernel::Scalar};
   std::size_t count = 1;
 
   Here() {
@@ -24,7 +25,14 @@ struct Here {
 #if QUILLAMOR_X86_KERNELS
     kernels[count++] = Kernel::Sse2;
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")) kernels[count++] = Kernel::Avx2;
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")) {
+      kernels[count++] = Kernel::Avx2;
+      if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+          __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+          __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2")) {
+        kernels[count++] = Kernel::Avx512;
+      }
+    }
 #endif
   }
   bool Has(Kernel kernel) const {
@@ -45,7 +53,7 @@ std::atomic<int> in_use{-1};
 
 #if QUILLAMOR_X86_KERNELS
 constexpr ConversionKernel kSse2{x86::DecodeListBytesSse2};
-constexpr ConversionKernel kAvx2{x86::DecodeListBytesAvx2};
+constexpr ConversionKernel kAvx2{x86::DecodeListBytesAvx2};  // AVX-512's too
 #endif
 // The scalar kernel's, and Simd128's, which decodes the scalar way.
 constexpr ConversionKernel kScalar{};
@@ -65,7 +73,8 @@ const ConversionKernel& ConversionKernelInUse() {
   switch (KernelInUse()) {
 #if QUILLAMOR_X86_KERNELS
     case Kernel::Sse2: return kSse2;
-    case Kernel::Avx2: return kAvx2;
+    case Kernel::Avx2:
+    case Kernel::Avx512: return kAvx2;
 #endif
     default: return kScalar;
   }
@@ -77,6 +86,7 @@ const char* KernelName(Kernel kernel) {
   switch (kernel) {
     case Kernel::Sse2: return "sse2";
     case Kernel::Avx2: return "avx2";
+    case Kernel::Avx512: return "avx512";
     case Kernel::Simd128: return "simd128";
     case Kernel::Scalar: break;
   }

@@ -25,6 +25,10 @@ enum class Kernel {
   Scalar,  // plain C++
   Sse2,    // 16 bytes at a time: every x86-64 processor
   Avx2,    // 32 bytes at a time, with byte shuffles, where the processor has AVX2 and BMI1
+  // 64 bytes a register, where the processor has AVX-512 (F, BW, VL, VBMI, VBMI2) and BMI2: quill's
+  // runs of lines gather their texts 16 at a time and compress them into the output; the rest is
+  // AVX2's.
+  Avx512,
   // WebAssembly's 128-bit SIMD (the page's module): SSE2's encoding, compiled through emscripten's
   // SSE2 headers, which map each SSE2 operation to a WebAssembly one; decoding is scalar there,
   // since SSE2's decoding ran slower than the scalar code in WebAssembly.
@@ -59,15 +63,16 @@ struct FastPathKernel {
   FastRun (*decode_lines_text)(ListSystem system, const char* p, const char* end, const FastTables& tables,
                                char* out) = nullptr;
 
-  // Writes the Shift-JIS tokens of the UTF-8 characters from `p` on, each followed by a blank, at
+  // Writes the tokens of the UTF-8 characters from `p` on, each followed by a blank, at
   // `out`, 64 bytes of input a step while at least kEncodeReach bytes are left, and returns where
   // it stopped, at a character's start, with `out` moved past what it wrote. It takes ASCII but
   // the zero byte (LF and CR with tokens of their own), and the characters of two and three bytes
   // (U+0080-U+FFFF) that have a token; it stops before any other byte, and before a step holding
   // a character without a token, or with a two-digit token where four digits were predicted. It
   // writes at most three bytes for each byte of input before its stop, inside FastRoom of the
-  // input that is left. `tokens` is FastTables::sjis_tokens of tables whose half-width katakana
-  // have two-digit tokens (FastTables::short_half_width).
+  // input that is left. `tokens` is the table of tokens of one code system (FastTables::Tokens:
+  // Shift-JIS, JIS or FANUC, where a character without a token there has 0) of tables whose
+  // half-width katakana have two-digit tokens (FastTables::short_half_width).
   const unsigned char* (*encode_text)(const unsigned char* p, const unsigned char* end, const std::uint32_t* tokens,
                                       char*& out) = nullptr;
 
@@ -95,7 +100,7 @@ const FastPathKernel& FastPathKernelInUse();
 // The kernels this processor runs, the scalar one first.
 std::span<const Kernel> KernelsHere();
 
-// "scalar", "sse2" or "avx2".
+// "scalar", "sse2", "avx2", "avx512" or "simd128".
 const char* KernelName(Kernel kernel);
 
 // Makes `kernel` the kernel in use, for every conversion after the call (tests, benchmarks and

@@ -16,6 +16,9 @@ constexpr FastPathKernel kSse2{x86::DecodeListTextSse2, x86::DecodeLinesTextSse2
                                x86::EncodeLinesSse2};
 constexpr FastPathKernel kAvx2{x86::DecodeListTextAvx2, x86::DecodeLinesTextAvx2, x86::EncodeTextAvx2,
                                x86::EncodeLinesAvx2};
+// AVX2's functions but for the run of lines.
+constexpr FastPathKernel kAvx512{x86::DecodeListTextAvx2, x86::DecodeLinesTextAvx512, x86::EncodeTextAvx2,
+                                 x86::EncodeLinesAvx2};
 #endif
 #if QUILLAMOR_WASM_SIMD_KERNEL
 // SSE2's encoding functions, built for WebAssembly; decoding the scalar way.
@@ -30,6 +33,7 @@ const FastPathKernel& FastPathKernelInUse() {
 #if QUILLAMOR_X86_KERNELS
     case Kernel::Sse2: return kSse2;
     case Kernel::Avx2: return kAvx2;
+    case Kernel::Avx512: return kAvx512;
 #endif
 #if QUILLAMOR_WASM_SIMD_KERNEL
     case Kernel::Simd128: return kSimd128;

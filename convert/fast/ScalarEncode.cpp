@@ -18,7 +18,7 @@ using EncodeTextKernel = decltype(FastPathKernel::encode_text);
 using EncodeLinesKernel = decltype(FastPathKernel::encode_lines);
 
 // A run of characters of three bytes of UTF-8 (U+0800-U+FFFF: the kanji and the kana), the body
-// of a Japanese text, straight from the table of Shift-JIS tokens: three bytes are read at once
+// of a Japanese text, straight from the code system's table of tokens: three bytes are read at once
 // and tested in one. Each token gets its blank (two digits for a single byte leave their blank
 // third). A code point below U+0800, which takes fewer bytes, is an overlong form: no token.
 // Returns false at a character that has no token; `p` and `o` are then where it stands.
@@ -42,9 +42,10 @@ inline bool AtLineEnding(const unsigned char* p, const unsigned char* end) {
   return *p == '\n' || (*p == '\r' && end - p >= 2 && p[1] == '\n');
 }
 
-// Encodes the character at `p` (not the end), its token followed by a blank, or with
-// ShiftJis a run of three-byte characters, and moves `p` and `o` past them. LF and CR are
-// characters like any other here. False when the fast path leaves the character.
+// Encodes the character at `p` (not the end), its token followed by a blank, or through
+// `tokens`, the code system's table where the tables have one, a run of three-byte characters,
+// and moves `p` and `o` past them. LF and CR are characters like any other here. False when the
+// fast path leaves the character.
 template <ListSystem kSystem>
 inline bool EncodeCharacter(const unsigned char*& p, const unsigned char* const end, const std::uint32_t* tokens,
                             const std::uint16_t* codes, char*& o) {
@@ -56,9 +57,7 @@ inline bool EncodeCharacter(const unsigned char*& p, const unsigned char* const 
     ++p;
     return true;
   }
-  if constexpr (kSystem == ListSystem::ShiftJis) {
-    if (end - p >= 4 && (Load4(p) & 0xC0C0F0u) == 0x8080E0u) return ThreeByteRun(p, end, tokens, o);
-  }
+  if (tokens && end - p >= 4 && (Load4(p) & 0xC0C0F0u) == 0x8080E0u) return ThreeByteRun(p, end, tokens, o);
   // Any other character of U+0080-U+FFFF, the whole of code page 932's reach, by its code.
   std::size_t length;
   const long cp = vcl::Utf8CodePointAt(
@@ -78,7 +77,7 @@ template <ListSystem kSystem>
 std::size_t EncodeText(const unsigned char* p, const unsigned char* const end, const FastTables& t, char* const out,
                        EncodeTextKernel blocks) {
   // The tables' addresses in locals of their own, which no store into the output can change.
-  const std::uint32_t* const tokens = t.sjis_tokens;
+  const std::uint32_t* const tokens = t.Tokens(kSystem);
   const std::uint16_t* const codes = t.codes;
   char* o = out;
   while (p != end) {
@@ -99,7 +98,7 @@ std::size_t EncodeText(const unsigned char* p, const unsigned char* const end, c
 template <ListSystem kSystem>
 FastRun EncodeLines(const unsigned char* const start, const unsigned char* const end, const FastTables& t,
                     char* const out, EncodeLinesKernel blocks) {
-  const std::uint32_t* const tokens = t.sjis_tokens;
+  const std::uint32_t* const tokens = t.Tokens(kSystem);
   const std::uint16_t* const codes = t.codes;
   FastRun run;
   const unsigned char* p = start;
@@ -141,10 +140,10 @@ FastRun EncodeLines(const unsigned char* const start, const unsigned char* const
 const unsigned char* Bytes(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
 
 // The vector kernel's encoding functions for a text of `system` through `t`, null for none: the
-// kernels write Shift-JIS tokens only (from the one table of them), and only through tables whose
+// kernels write the tokens of the code system's table, where the tables have one and their
 // half-width katakana have two-digit tokens.
 const FastPathKernel* EncodingKernel(ListSystem system, const FastTables& t) {
-  if (system != ListSystem::ShiftJis || !t.short_half_width) return nullptr;
+  if (!t.Tokens(system) || !t.short_half_width) return nullptr;
   return &FastPathKernelInUse();
 }
 

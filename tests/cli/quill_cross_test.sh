@@ -21,10 +21,11 @@ runs=0
 # The engine's kernels that quill.exe runs here (it refuses one the processor lacks); the Linux
 # build runs its scalar one, the reference.
 kernels=""
-for kernel in scalar sse2 avx2; do
+for kernel in scalar sse2 avx2 avx512; do
   if QUILLAMOR_KERNEL=$kernel wine "$exe" decode </dev/null >/dev/null 2>&1; then kernels="$kernels $kernel"; fi
 done
 echo "quill.exe kernels:$kernels"
+case " $kernels " in *" avx512 "*) ;; *) echo "no AVX-512 here: quill.exe's avx512 kernel is not compared" ;; esac
 exe_kernel=""  # the kernel of the comparisons below; none: quill.exe's own choice
 # compare NAME "NATIVE ARGS" "WINDOWS ARGS" [STDIN_FILE] [MIN_OUTPUT_LINES]
 compare() {

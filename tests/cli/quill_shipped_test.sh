@@ -23,10 +23,11 @@ fi
 # The engine's kernels the shipped quill runs here; the sanitizer build runs the scalar one, the
 # reference.
 kernels=""
-for kernel in scalar sse2 avx2; do
+for kernel in scalar sse2 avx2 avx512; do
   if QUILLAMOR_KERNEL=$kernel "$shipped" decode </dev/null >/dev/null 2>&1; then kernels="$kernels $kernel"; fi
 done
 echo "kernels:$kernels"
+case " $kernels " in *" avx512 "*) ;; *) echo "no AVX-512 here: the avx512 kernel is not compared" ;; esac
 shipped_kernel=""  # none: the shipped quill's own choice
 # same NAME ARGS [STDIN_FILE]
 same() {

@@ -29,8 +29,8 @@ namespace {
 std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
 // The tables of the fast encoding built from the committed mapping: the codes of the characters
-// that the file writes, and the Shift-JIS tokens from the engine's token writer. The Windows
-// build converts text through the Windows API and has no such tables of its own.
+// that the file writes, and the tokens of each code system from the engine's token writer. The
+// Windows build converts text through the Windows API and has no such tables of its own.
 class MappingTables {
  public:
   bool Load() {
@@ -47,22 +47,23 @@ class MappingTables {
       }
     }
     std::fclose(f);
-    for (unsigned cp = 0x80; cp <= 0xFFFF; ++cp) {
-      char token[5] = {};
-      if (codes_[cp] != 0 && convert::PutToken<ListSystem::ShiftJis>(token, codes_[cp])) {
-        std::memcpy(&tokens_[cp], token, 4);
-      }
-    }
+    convert::FillTokenTable(ListSystem::ShiftJis, codes_.data(), sjis_.data());
+    convert::FillTokenTable(ListSystem::Jis, codes_.data(), jis_.data());
+    convert::FillTokenTable(ListSystem::Fanuc, codes_.data(), fanuc_.data());
     tables_.codes = codes_.data();
-    tables_.sjis_tokens = tokens_.data();
-    tables_.short_half_width = convert::ShortHalfWidthTokens(tables_.sjis_tokens);
+    tables_.sjis_tokens = sjis_.data();
+    tables_.jis_tokens = jis_.data();
+    tables_.fanuc_tokens = fanuc_.data();
+    tables_.short_half_width = convert::ShortHalfWidthTokens(tables_);
     return true;
   }
   const FastTables& Tables() const { return tables_; }
 
  private:
   std::vector<std::uint16_t> codes_ = std::vector<std::uint16_t>(0x10000, 0);
-  std::vector<std::uint32_t> tokens_ = std::vector<std::uint32_t>(0x10000, 0);
+  std::vector<std::uint32_t> sjis_ = std::vector<std::uint32_t>(0x10000, 0);
+  std::vector<std::uint32_t> jis_ = std::vector<std::uint32_t>(0x10000, 0);
+  std::vector<std::uint32_t> fanuc_ = std::vector<std::uint32_t>(0x10000, 0);
   FastTables tables_;
 };
 
@@ -162,13 +163,13 @@ Encoded Encode(const char* in, std::size_t size, ListSystem system, Kernel kerne
   return ::testing::AssertionSuccess();
 }
 
-// What the lines are made of: the characters the vector kernels take (ASCII, kanji, kana,
-// half-width katakana, a character written as another's code, characters of two bytes) and
-// everything they leave to the scalar code, which takes it or refuses it.
+// What the lines are made of: the characters the vector kernels take in every code system
+// (ASCII, kanji, kana, half-width katakana, a character written as another's code, characters
+// of two bytes) and everything they leave to the scalar code, which takes it or refuses it.
 const std::vector<std::string>& Plain() {
   static const std::vector<std::string> plain = {"A", "~", " ", "\t", U8(u8"あ"), U8(u8"亜"), U8(u8"ア"),
-                                                 U8(u8"ｱ"), U8(u8"ﾟ"), U8(u8"〜"), U8(u8"ⅰ"), U8(u8"￤"),
-                                                 U8(u8"§"), U8(u8"Д")};
+                                                 U8(u8"ｱ"), U8(u8"ﾟ"), U8(u8"〜"), U8(u8"熙"), U8(u8"§"),
+                                                 U8(u8"Д"), U8(u8"─")};
   return plain;
 }
 const std::vector<std::string>& Odd() {
@@ -184,6 +185,11 @@ const std::vector<std::string>& Odd() {
       "\xE0\x81\x81",  // an overlong form
       "\xED\xA0\x80",  // a surrogate
       "\xC0\xAF", "\xF8", "\xFF",
+      // Shift-JIS codes outside the rows of JIS X 0208: no JIS or FANUC token.
+      U8(u8"ⅰ"),  // an IBM extension
+      U8(u8"￤"),  // the same, written as another character's code
+      U8(u8"①"),  // the NEC row 13
+      U8(u8"\uE000"),  // the user-defined area
   };
   return odd;
 }
@@ -275,16 +281,19 @@ TEST(FastEncodeKernels, GiveTheScalarResultWithTokensOfOtherLengths) {
     const char* token;  // as it lies in memory, four bytes
   };
   const Change changes[] = {{U'亜', "41 \0"}, {U'ｱ', "8341"}};
-  std::vector<std::vector<std::uint32_t>> tables;
   for (const Change& change : changes) {
-    tables.emplace_back(own.sjis_tokens, own.sjis_tokens + 0x10000);
-    std::memcpy(&tables.back()[change.code_point], change.token, 4);
-  }
-  for (std::size_t k = 0; k < tables.size(); ++k) {
-    const Change& change = changes[k];
+    // The change in the table of every code system.
+    std::vector<std::uint32_t> tables[3];
+    for (const ListSystem system : kSystems) {
+      std::vector<std::uint32_t>& table = tables[static_cast<int>(system)];
+      table.assign(own.Tokens(system), own.Tokens(system) + 0x10000);
+      std::memcpy(&table[change.code_point], change.token, 4);
+    }
     FastTables changed = own;
-    changed.sjis_tokens = tables[k].data();
-    changed.short_half_width = convert::ShortHalfWidthTokens(changed.sjis_tokens);
+    changed.sjis_tokens = tables[static_cast<int>(ListSystem::ShiftJis)].data();
+    changed.jis_tokens = tables[static_cast<int>(ListSystem::Jis)].data();
+    changed.fanuc_tokens = tables[static_cast<int>(ListSystem::Fanuc)].data();
+    changed.short_half_width = convert::ShortHalfWidthTokens(changed);
     std::mt19937 rng(static_cast<unsigned>(change.code_point));
     for (int n = 0; n < 300; ++n) ASSERT_TRUE(AsScalar(RandomText(rng), changed));
     ASSERT_TRUE(AsScalar(PlainRun(0, 60) + "\n" + PlainRun(1, 60), changed));
@@ -319,27 +328,50 @@ TEST(FastEncodeKernels, NeitherReadPastTheTextNorWritePastTheRoom) {
 }
 
 // The comparisons above mean something only if the vector code takes the characters it is
-// meant to take: a text of plain characters goes through it block after block, up to the last
-// block that fits, and it stops at the first byte it leaves, where the scalar code goes on.
+// meant to take, in every code system: a text of plain characters goes through it block after
+// block, up to the last block that fits, and it stops at the first byte it leaves, where the
+// scalar code goes on; in JIS and FANUC a character without a token there stops the step that
+// holds it, with nothing of that step written.
 TEST(FastEncodeKernels, TakeWholeBlocksOfPlainTextAndStopAtWhatTheyLeave) {
   const std::string plain = PlainRun(0, 80);
-  const std::string text = plain + U8(u8"😀") + plain;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  std::vector<char> expected(convert::FastRoom(Direction::Encode, plain.size()));
-  const std::size_t expected_size =
-      convert::WithKernel(Kernel::Scalar, [&] { return convert::FastEncode(plain, ListSystem::ShiftJis, EncodeTables(), expected.data()); });
-  ASSERT_NE(expected_size, convert::kNoFastPath);
+  ASSERT_GT(plain.size(), 2 * 64u);
   ASSERT_TRUE(EncodeTables().short_half_width);
-  for (const Kernel kernel : VectorKernels()) {
-    SCOPED_TRACE(convert::KernelName(kernel));
-    std::vector<char> out(convert::FastRoom(Direction::Encode, text.size()));
-    char* o = out.data();
-    const unsigned char* const stop = convert::WithKernel(kernel, [&] {
-      return convert::FastPathKernelInUse().encode_text(bytes, bytes + text.size(), EncodeTables().sjis_tokens, o);
-    });
-    EXPECT_EQ(stop - bytes, static_cast<std::ptrdiff_t>(plain.size()));  // at the four-byte character
-    // Each token with its blank: the scalar text and one blank more.
-    EXPECT_EQ(std::string(out.data(), o), std::string(expected.data(), expected_size) + " ");
+  // The scalar encoding of the start of `text` up to `size`, with the blank after its last token.
+  const auto scalar = [](std::string_view text, std::size_t size, ListSystem system) {
+    std::vector<char> out(convert::FastRoom(Direction::Encode, size));
+    const std::size_t n = convert::WithKernel(
+        Kernel::Scalar, [&] { return convert::FastEncode(text.substr(0, size), system, EncodeTables(), out.data()); });
+    EXPECT_NE(n, convert::kNoFastPath);
+    return std::string(out.data(), n == convert::kNoFastPath ? 0 : n) + " ";
+  };
+  for (const ListSystem system : kSystems) {
+    for (const std::string& stopper : {U8(u8"😀"), U8(u8"①")}) {
+      const std::string text = plain + stopper + plain;
+      const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+      for (const Kernel kernel : VectorKernels()) {
+        SCOPED_TRACE(std::string(convert::KernelName(kernel)) + ", system " +
+                     std::to_string(static_cast<int>(system)) + ", " + stopper);
+        std::vector<char> out(convert::FastRoom(Direction::Encode, text.size()));
+        char* o = out.data();
+        const unsigned char* const at = convert::WithKernel(kernel, [&] {
+          return convert::FastPathKernelInUse().encode_text(bytes, bytes + text.size(), EncodeTables().Tokens(system),
+                                                            o);
+        });
+        const auto stop = static_cast<std::size_t>(at - bytes);
+        if (stopper == U8(u8"😀")) {
+          EXPECT_EQ(stop, plain.size());  // at the four-byte character
+        } else if (system == ListSystem::ShiftJis) {
+          EXPECT_GT(stop, plain.size() + stopper.size());  // a Shift-JIS code: taken
+          continue;
+        } else {
+          // No token in JIS or FANUC: the step that holds it is left whole, from its first
+          // character on.
+          EXPECT_LT(stop, plain.size());
+          EXPECT_GT(stop + 64, plain.size());
+        }
+        EXPECT_EQ(std::string(out.data(), o), scalar(text, stop, system));
+      }
+    }
   }
 }
 

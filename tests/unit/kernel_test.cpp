@@ -4,6 +4,7 @@
 // one, which they must hand on unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -219,27 +220,51 @@ TEST(VectorKernel, TakesManyRegularLinesInOneRun) {
   const auto codecs = FastCodecs();
   for (const auto& codec : codecs) {
     const convert::FastTables& t = *codec->FastPathTables();
-    // 300 regular lines whose characters the tables all have (as the scalar kernel finds).
-    std::string text;
-    for (int lines = 0; lines < 300;) {
-      const std::string line = maker.List(1 + maker.Below(30), true) + (lines % 3 ? "\n" : "\r\n");
-      if (DecodeLines(line, ListSystem::ShiftJis, t, Kernel::Scalar).run.lines != 1) continue;
-      text += line;
-      ++lines;
-    }
-    const std::string_view rest = "8140 82";  // a line not ended yet, which the run leaves
-    text += rest;
-    for (const Kernel kernel : VectorKernels()) {
-      std::string out(convert::FastRoom(convert::Direction::Decode, text.size()), '\0');
-      const convert::FastRun run = convert::WithKernel(kernel, [&] {
-        return convert::FastPathKernelInUse().decode_lines_text(ListSystem::ShiftJis, text.data(), text.data() + text.size(),
-                                                         t, out.data());
-      });
-      EXPECT_EQ(run.lines, 300u);
-      EXPECT_EQ(run.read, text.size() - rest.size());
-      EXPECT_EQ(std::string(out.data(), run.written), DecodeLines(text, ListSystem::ShiftJis, t, Kernel::Scalar).out);
+    for (const ListSystem system : kSystems) {
+      // 300 regular lines whose characters the tables all have (as the scalar kernel finds).
+      std::string text;
+      for (int lines = 0; lines < 300;) {
+        const std::string line = maker.List(1 + maker.Below(30), true, system) + (lines % 3 ? "\n" : "\r\n");
+        if (DecodeLines(line, system, t, Kernel::Scalar).run.lines != 1) continue;
+        text += line;
+        ++lines;
+      }
+      const std::string_view rest = "8140 82";  // a line not ended yet, which the run leaves
+      text += rest;
+      for (const Kernel kernel : VectorKernels()) {
+        SCOPED_TRACE(std::string(convert::KernelName(kernel)) + " system " + std::to_string(static_cast<int>(system)));
+        std::string out(convert::FastRoom(convert::Direction::Decode, text.size()), '\0');
+        const convert::FastRun run = convert::WithKernel(kernel, [&] {
+          return convert::FastPathKernelInUse().decode_lines_text(system, text.data(), text.data() + text.size(), t,
+                                                                  out.data());
+        });
+        EXPECT_EQ(run.lines, 300u);
+        EXPECT_EQ(run.read, text.size() - rest.size());
+        EXPECT_EQ(std::string(out.data(), run.written), DecodeLines(text, system, t, Kernel::Scalar).out);
+      }
     }
   }
+}
+
+// The AVX-512 kernel is there exactly where the processor has its instructions, so that the
+// comparisons above run it wherever it can run; elsewhere the test says it is skipped.
+TEST(VectorKernel, Avx512IsHereWhereTheProcessorHasIt) {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  const bool avx512 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                      __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("avx512f") &&
+                      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+                      __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2");
+#else
+  const bool avx512 = false;
+#endif
+  const std::span<const Kernel> here = convert::KernelsHere();
+  const bool listed = std::find(here.begin(), here.end(), Kernel::Avx512) != here.end();
+  EXPECT_EQ(listed, avx512);
+  if (!avx512) GTEST_SKIP() << "no AVX-512 here";
+  EXPECT_EQ(here.back(), Kernel::Avx512);  // the best, in use unless another is chosen
+  EXPECT_TRUE(convert::UseKernelNamed("avx512"));
+  ASSERT_TRUE(convert::UseKernel(here.back()));
 }
 
 TEST(VectorKernel, ConvertsEveryListAsTheScalarKernel) {
@@ -386,7 +411,7 @@ TEST(Kernels, AreChosenByNameAndNotByAnyOtherName) {
     EXPECT_EQ(convert::KernelInUse(), kernel);
   }
   const Kernel last = convert::KernelInUse();
-  for (const char* name : {"", "AVX2", "avx512", "neon", "scalar "}) {
+  for (const char* name : {"", "AVX2", "AVX512", "avx-512", "neon", "scalar "}) {
     EXPECT_FALSE(convert::UseKernelNamed(name)) << name;
     EXPECT_EQ(convert::KernelInUse(), last);
   }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fast/FastPath.h"
 #include "fast/FastTables.h"
 #include "fast/x86/DecodeBlocks.h"
 #include "fast/x86/DecodeSse2.h"
@@ -20,6 +21,16 @@ struct LineRun {
   std::size_t lines = 0;      // whole lines written
   std::size_t line_read = 0;  // where the line after them starts
 };
+
+// A run of lines as FastRun, `out` where its output starts. (Worked out by the entry points, not
+// inside the kernels' loops, which would keep `out` in a register all along.)
+inline FastRun AsFastRun(const LineRun& run, const char* out) {
+  FastRun result;
+  result.lines = run.lines;
+  result.read = run.line_read;
+  result.written = static_cast<std::size_t>(run.line_out - out);
+  return result;
+}
 
 // The tokens of a block that end their line, by the ending they have.
 struct LineEnds {

@@ -18,16 +18,6 @@ __attribute__((always_inline)) inline LineRun LinesOf(const char* p, const char*
                         : LineBlocks<Isa, kSystem, false>(p, end, t, out);
 }
 
-// A run of lines as FastRun, `out` where its output starts. (Worked out by the entry points, not
-// inside the kernels' loops, which would keep `out` in a register all along.)
-FastRun AsFastRun(const LineRun& run, const char* out) {
-  FastRun result;
-  result.lines = run.lines;
-  result.read = run.line_read;
-  result.written = static_cast<std::size_t>(run.line_out - out);
-  return result;
-}
-
 // Each kernel's functions for one code system, compiled for its instructions; the entry points
 // below pick one by the code system.
 template <ListSystem kSystem>

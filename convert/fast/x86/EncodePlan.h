@@ -36,7 +36,7 @@ inline constexpr unsigned char kHalfWidthKey = 0x81;
 // and a blank; and from a line ending to what follows it.
 inline constexpr unsigned kFourStep = 5, kTwoStep = 3, kLfStep = 1, kCrLfStep = 2;
 
-// What a character adds to the token that sjis_tokens gives for its code point (0 for ASCII and
+// What a character adds to the token that the table of tokens gives for its code point (0 for ASCII and
 // the line endings), eight bytes as they are stored, by its key: its byte, or kHalfWidthKey.
 // Bytes 0-3 hold the token of ASCII (two upper-case digits and a blank) or a line ending ("\n",
 // "\r\n"); byte 4 the blank after a token of four digits. Byte 3 is 0x7F for every character

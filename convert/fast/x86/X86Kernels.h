@@ -1,7 +1,8 @@
 // The entry points of the x86-64 kernels, one for each function of ConversionKernel and FastPathKernel (Kernels.h,
 // where their contracts stand) and each instruction set. Only Kernels.cpp calls them.
 //
-// Decoding (DecodeBytes.cpp, DecodeText.cpp) reads a list in blocks of 64 bytes: the blanks,
+// Decoding (DecodeBytes.cpp, DecodeText.cpp, and quill's runs of lines in AVX-512,
+// DecodeLinesAvx512.cpp) reads a list in blocks of 64 bytes: the blanks,
 // digits and line endings of a block become bit masks, from which the token starts and the
 // four-digit tokens follow without a loop over bytes; the byte of every digit pair is made in
 // vector registers, and the tokens' bytes or texts are written from there. Encoding
@@ -27,6 +28,7 @@ char* DecodeListTextAvx2(ListSystem system, const char* p, const char* end, cons
 
 FastRun DecodeLinesTextSse2(ListSystem system, const char* p, const char* end, const FastTables& tables, char* out);
 FastRun DecodeLinesTextAvx2(ListSystem system, const char* p, const char* end, const FastTables& tables, char* out);
+FastRun DecodeLinesTextAvx512(ListSystem system, const char* p, const char* end, const FastTables& tables, char* out);
 
 const unsigned char* EncodeTextSse2(const unsigned char* p, const unsigned char* end, const std::uint32_t* tokens,
                                     char*& out);
