@@ -101,6 +101,17 @@ void LineConverter::Place(std::string_view text, std::size_t at, std::size_t len
   error.length = end - error.byte;
 }
 
+void LineConverter::UnreadableError(std::string_view line, const TextFailure& failure, std::size_t length,
+                                    std::string_view where, const std::string& out, LineError& error) {
+  error.byte = failure.offset;
+  error.length = length;
+  error.column = codec_.CountChars(line.substr(0, failure.offset)) + 1;
+  error.message =
+      BoxText(failure.code_point < 0 ? NotTextMessage(line.substr(failure.offset, failure.length), codec_.Name())
+                                     : NoCodeMessage({}, failure.code_point, where));
+  error.kept = out.size();
+}
+
 void LineConverter::PlaceToken(std::string_view list, std::size_t at, LineError& error) const {
   const std::size_t blank = list.find(' ', at);
   Place(list, at, (blank == std::string_view::npos ? list.size() : blank) - at, error);
@@ -119,13 +130,8 @@ bool LineConverter::Decode(std::string_view line, std::string& out, LineError& e
   if (blank != std::string::npos && !DecodeList(std::string_view(cp932_).substr(0, blank), out, error)) return false;
   // The failing token from the character on, up to the next blank.
   const std::size_t end = line.find(' ', failure.offset);
-  error.byte = failure.offset;
-  error.length = (end == std::string_view::npos ? line.size() : end) - failure.offset;
-  error.column = codec_.CountChars(line.substr(0, failure.offset)) + 1;
-  error.message =
-      BoxText(failure.code_point < 0 ? NotTextMessage(line.substr(failure.offset, failure.length), codec_.Name())
-                                     : NoCodeMessage({}, failure.code_point, codepage::kCp932Name));
-  error.kept = out.size();
+  UnreadableError(line, failure, (end == std::string_view::npos ? line.size() : end) - failure.offset,
+                  codepage::kCp932Name, out, error);
   return false;
 }
 
@@ -191,13 +197,7 @@ bool LineConverter::Encode(std::string_view line, std::string& out, LineError& e
   // (cp932_ holds them) are encoded.
   if (!EncodeText(cp932_, out, error, keeps_failed_text_)) return false;
   if (!keeps_failed_text_) out.clear();  // a step's scratch
-  error.byte = failure.offset;
-  error.length = failure.length;
-  error.column = codec_.CountChars(line.substr(0, failure.offset)) + 1;
-  error.message =
-      BoxText(failure.code_point < 0 ? NotTextMessage(line.substr(failure.offset, failure.length), codec_.Name())
-                                     : NoCodeMessage({}, failure.code_point, SystemName(system_)));
-  error.kept = out.size();
+  UnreadableError(line, failure, failure.length, SystemName(system_), out, error);
   return false;
 }
 

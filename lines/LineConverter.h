@@ -80,6 +80,11 @@ class LineConverter {
   // (the line, or its conversion into code page 932): its column, and its byte offset and
   // `length` (bytes of `text` from `at`) in the line itself.
   void Place(std::string_view text, std::size_t at, std::size_t length, LineError& error) const;
+  // The error of a line that the codec could not convert into code page 932 at `failure`: `length`
+  // bytes of the line from there marked, the character named as having no place in `where`, and
+  // `out` the text kept.
+  void UnreadableError(std::string_view line, const codepage::TextFailure& failure, std::size_t length,
+                       std::string_view where, const std::string& out, LineError& error);
   // Sets the place of the error at the token of the code list `list` that starts at byte `at`.
   void PlaceToken(std::string_view list, std::size_t at, LineError& error) const;
   std::string BoxText(std::string message);
