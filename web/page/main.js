@@ -2,6 +2,7 @@
 // html[data-ready] and the mark 'quillamor-ready'. MODULE_GZIP and loadQuillamor: web/page.html.
 
 import { $ } from './dom.js';
+import { text } from './i18n.js';
 import { createApp } from './app.js';
 import { settingsPanel } from './settings.js';
 import { converterPanel } from './converter.js';
@@ -29,6 +30,6 @@ async function moduleBytes() {
   document.documentElement.dataset.ready = 'true';
   performance.mark('quillamor-ready');
 })().catch((error) => {
-  $('error').textContent = `このブラウザーでは動きません: ${error.message}`;
+  $('error').textContent = text('start.failed', { message: error.message });
   $('error').classList.add('shown');
 });
