@@ -53,9 +53,9 @@ constexpr std::size_t kTypedErrorsKept = 1000;
 // The result of the last qw_convert. The converted text stays UTF-8: the page makes strings only
 // of the rows it shows, and of the whole text only when it is copied or carried over.
 struct Typed {
-  std::string_view text;            // the converted lines, UTF-8, each ended by LF but the last
-  std::vector<TypedError> errors;   // the first kTypedErrorsKept failing lines, in input order
-  std::size_t error_count = 0;      // every failing line
+  std::string_view text;           // the converted lines, UTF-8, each ended by LF but the last
+  std::vector<TypedError> errors;  // the first kTypedErrorsKept failing lines, in input order
+  std::size_t error_count = 0;     // every failing line
 };
 Typed typed;
 
