@@ -86,7 +86,7 @@ export function converterPanel(app) {
       const place = document.createElement('button');
       place.type = 'button';
       place.className = 'link';
-      place.textContent = text('error.place', { line: grouped(record.line), column: grouped(record.column) });
+      place.textContent = text('error.place', { line: record.line, column: record.column });
       place.title = text('error.select');
       place.addEventListener('click', () => {
         input.focus();
