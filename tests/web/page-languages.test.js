@@ -1,6 +1,7 @@
 // The page in Chromium in each of its languages (the browser's as navigator.languages gives it,
 // and the language choice, kept across a reload): every visible text and accessible name in
-// that language, before and after a conversion with failing lines and a character shown; every
+// that language, before and after a conversion with failing lines and a character shown; an
+// engine's message with its translation beside it where its record carries one; every
 // failing line converted, marked and listed, and the choice to stop at the first; the clipboard
 // fallback keeping the focus and the caret; an accessibility check (axe-core) in each language.
 //
@@ -180,6 +181,26 @@ test('a change of language keeps the input and the result, makes every text anew
     await page.selectOption('#language', 'zh');
     assert.equal(await page.getAttribute('html', 'lang'), 'zh-Hans');
     assert.equal(await page.textContent('#swap'), '⇄ 互换');
+
+    // A record that carries translations shows the one of the language beside the Japanese
+    // message, in that language; in Japanese, the message alone.
+    await page.evaluate(() => {
+      const engine = window.quillamor.engine, convert = engine.convert.bind(engine);
+      engine.convert = (...args) => {
+        const result = convert(...args);
+        for (const e of result.errors) e.translations = { en: `not an integer (${e.line})`, zh: `不是整数 (${e.line})` };
+        return result;
+      };
+    });
+    await page.fill('#input', '41 G1\n42 ZZ');
+    const entries = () => page.$$eval('#error li', (items) => items.map((li) =>
+      [li.textContent, [...li.querySelectorAll('[lang]')].map((e) => e.lang)]));
+    assert.deepEqual(await entries(), [
+      ["第 1 行第 4 列: '0xG1' は整数ではありません. (不是整数 (1))", ['ja', 'zh-Hans']],
+      ["第 2 行第 4 列: '0xZZ' は整数ではありません. (不是整数 (2))", ['ja', 'zh-Hans']],
+    ]);
+    await page.selectOption('#language', 'ja');
+    assert.deepEqual((await entries())[0], ["1行 4列: '0xG1' は整数ではありません.", ['ja']]);
   } finally {
     await page.context().close();
   }
