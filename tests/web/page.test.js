@@ -121,10 +121,14 @@ test('the keyboard reaches every control, with a visible focus', async () => {
     seen.add(focus.id);
     assert.ok(focus.outline, `focus on ${focus.id} is visible`);
   }
-  for (const id of ['system', 'input', 'output', 'swap', 'copy', 'clear', 'clip', 'row-previous', 'row', 'row-next',
+  for (const id of ['system', 'input', 'output', 'swap', 'copy', 'clear', 'clip', 'stop-first', 'row-previous', 'row', 'row-next',
                     'table-search', 'table-find', 'cells', 'textcode', 'failing', 'open']) {
     assert.ok(seen.has(id), `${id} is reached by Tab`);
   }
+  // The language choice stands before the direction.
+  await page.focus('input[name=direction]:checked');
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'language');
 });
 
 // quill show --tsv's lines for the texts or codes `args`, the header line left out.
