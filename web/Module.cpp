@@ -36,28 +36,38 @@ std::string input;  // the page's input, UTF-8 or code page 932 bytes
 
 // Typed text ----------------------------------------------------------------------------------
 
+// One failing line of the last qw_convert, as the page shows and marks it.
+struct TypedError {
+  std::u16string message;  // the line's message, as the window's error box words it
+  std::size_t line = 0;    // 1-based line
+  std::size_t column = 0;  // 1-based column (characters) of the failing token or character
+  // The failing token or character in the whole input: `byte_start` to `byte_end` in its UTF-8
+  // bytes, `mark_start` to `mark_end` in its UTF-16 units (an empty token: both its place).
+  std::size_t byte_start = 0, byte_end = 0;
+  std::size_t mark_start = 0, mark_end = 0;
+};
+
+// The failing lines' records that a conversion keeps; the others are only counted.
+constexpr std::size_t kTypedErrorsKept = 1000;
+
 // The result of the last qw_convert. The converted text stays UTF-8: the page makes strings only
 // of the rows it shows, and of the whole text only when it is copied or carried over.
 struct Typed {
-  std::string_view text;   // the converted lines, UTF-8, each ended by LF but the last
-  std::u16string message;  // the failing line's message, as the window's error box words it
-  std::size_t line = 0;    // 1-based line of the failure; 0: every line converted
-  std::size_t column = 0;  // 1-based column (characters) of the failure
-  // The part of the input to mark: from `mark_start` to `mark_end`, UTF-16 units of the whole
-  // input.
-  std::size_t mark_start = 0, mark_end = 0;
+  std::string_view text;           // the converted lines, UTF-8, each ended by LF but the last
+  std::vector<TypedError> errors;  // the first kTypedErrorsKept failing lines, in input order
+  std::size_t error_count = 0;     // every failing line
 };
 Typed typed;
 
-// Keeps the first error of a run.
-class FirstError final : public lines::ErrorSink {
+// Keeps the records of the first kTypedErrorsKept failing lines of a run and counts them all.
+class TypedErrors final : public lines::ErrorSink {
  public:
   void Failed(const lines::LineError& error) override {
-    if (!failed) record = error;
-    failed = true;
+    if (records.size() < kTypedErrorsKept) records.push_back(error);
+    ++count;
   }
-  bool failed = false;
-  lines::LineError record;
+  std::vector<lines::LineError> records;
+  std::size_t count = 0;
 };
 
 }  // namespace
@@ -69,40 +79,60 @@ QW_EXPORT char* qw_input(std::size_t size) {
 }
 
 // Converts the `size` bytes of UTF-8 text at qw_input, a line at a time as quill converts its
-// lines (direction 0 decode, 1 encode; system 0 Shift-JIS, 1 JIS, 2 FANUC), up to the first line
-// that fails: every line before it converted, then what of the failing line converted before its
-// failing token (decode) or character (encode). A last line without a line ending gets none, and
-// a byte order mark is a character of the text. Returns 0 when every line converted, 1 when a
-// line failed (qw_error_* tell where and why).
-QW_EXPORT int qw_convert(int direction, int system, std::size_t size) {
+// lines (direction 0 decode, 1 encode; system 0 Shift-JIS, 1 JIS, 2 FANUC). With `keep_going` 0
+// it stops at the first line that fails: every line before it converted, then what of the failing
+// line converted before its failing token (decode) or character (encode). With `keep_going` 1 it
+// goes on as quill's -k does: every line is converted, a failing one as far as its failing token
+// or character, and every failing line is counted (qw_error_count) and the first
+// kTypedErrorsKept recorded (qw_error_at_*). A last line without a line ending gets none, and a
+// byte order mark is a character of the text. Returns 0 when every line converted, 1 when a line
+// failed (qw_error_* tell where and why of the first).
+QW_EXPORT int qw_convert_lines(int direction, int system, std::size_t size, int keep_going) {
   lines::LineOptions options;
   options.direction = DirectionOf(direction);
   options.system = SystemOf(system);
+  options.keep_going = keep_going != 0;
   options.failed_text = lines::FailedText::Kept;
   options.skips_byte_order_mark = false;
   options.ends_last_line = false;
   // The converted lines, UTF-8; kept from call to call, so that its memory is taken once.
   static lines::BufferOutput out;
   out.bytes.Clear();
-  FirstError error;
-  lines::LineStream stream(options, Utf8(), out, error);
+  TypedErrors errors;
+  lines::LineStream stream(options, Utf8(), out, errors);
   const std::string_view text(input.data(), size);
   stream.Begin();
   if (stream.Feed(text)) stream.End();
   stream.Flush();
   typed = Typed{};
   typed.text = out.bytes.View();
-  if (!error.failed) return 0;
-  const lines::LineError& e = error.record;
-  typed.line = e.line;
-  typed.column = e.column;
-  typed.message = web::Utf8ToUtf16(e.message);
-  // The mark: the failing token or character; an empty token has nothing to mark but its place.
-  const std::string_view line = text.substr(static_cast<std::size_t>(e.line_start));
-  const std::size_t units_before = web::Utf16Length(text.substr(0, static_cast<std::size_t>(e.line_start)));
-  typed.mark_start = units_before + web::Utf16Length(line.substr(0, e.byte));
-  typed.mark_end = typed.mark_start + web::Utf16Length(line.substr(e.byte, e.length));
+  typed.error_count = errors.count;
+  if (errors.count == 0) return 0;
+  // The marks: the records come in input order, so the UTF-16 units before each line are counted
+  // on from the line before. An empty token has nothing to mark but its place.
+  std::size_t counted_bytes = 0, counted_units = 0;
+  typed.errors.reserve(errors.records.size());
+  for (const lines::LineError& e : errors.records) {
+    const auto line_start = static_cast<std::size_t>(e.line_start);
+    counted_units += web::Utf16Length(text.substr(counted_bytes, line_start - counted_bytes));
+    counted_bytes = line_start;
+    const std::string_view line = text.substr(line_start);
+    TypedError shown;
+    shown.message = web::Utf8ToUtf16(e.message);
+    shown.line = e.line;
+    shown.column = e.column;
+    shown.byte_start = line_start + e.byte;
+    shown.byte_end = shown.byte_start + e.length;
+    shown.mark_start = counted_units + web::Utf16Length(line.substr(0, e.byte));
+    shown.mark_end = shown.mark_start + web::Utf16Length(line.substr(e.byte, e.length));
+    typed.errors.push_back(std::move(shown));
+  }
   return 1;
+}
+
+// qw_convert_lines stopping at the first line that fails.
+QW_EXPORT int qw_convert(int direction, int system, std::size_t size) {
+  return qw_convert_lines(direction, system, size, 0);
 }
 
 // The converted text: qw_text_size bytes of UTF-8 at qw_text.
@@ -168,12 +198,38 @@ QW_EXPORT std::size_t qw_text_rows(std::size_t row_chars) {
   return row_starts.size();
 }
 QW_EXPORT const std::uint32_t* qw_text_row_starts() { return row_starts.data(); }
-QW_EXPORT const char16_t* qw_error_message() { return typed.message.data(); }
-QW_EXPORT std::size_t qw_error_units() { return typed.message.size(); }
-QW_EXPORT std::size_t qw_error_line() { return typed.line; }
-QW_EXPORT std::size_t qw_error_column() { return typed.column; }
-QW_EXPORT std::size_t qw_mark_start() { return typed.mark_start; }
-QW_EXPORT std::size_t qw_mark_end() { return typed.mark_end; }
+
+namespace {
+
+// The first failing line's record, or an empty one when every line converted.
+const TypedError& FirstTyped() {
+  static const TypedError none;
+  return typed.errors.empty() ? none : typed.errors.front();
+}
+
+}  // namespace
+
+// The first failing line of the last qw_convert: its message (qw_error_units UTF-16 units at
+// qw_error_message), line, column and the UTF-16 offsets of its mark; 0 and empty when none.
+QW_EXPORT const char16_t* qw_error_message() { return FirstTyped().message.data(); }
+QW_EXPORT std::size_t qw_error_units() { return FirstTyped().message.size(); }
+QW_EXPORT std::size_t qw_error_line() { return FirstTyped().line; }
+QW_EXPORT std::size_t qw_error_column() { return FirstTyped().column; }
+QW_EXPORT std::size_t qw_mark_start() { return FirstTyped().mark_start; }
+QW_EXPORT std::size_t qw_mark_end() { return FirstTyped().mark_end; }
+
+// Every failing line of the last qw_convert_lines (qw_error_count), and the records kept of them
+// (qw_error_records, at most kTypedErrorsKept): record `i`'s fields as TypedError holds them.
+QW_EXPORT std::size_t qw_error_count() { return typed.error_count; }
+QW_EXPORT std::size_t qw_error_records() { return typed.errors.size(); }
+QW_EXPORT const char16_t* qw_error_at_message(std::size_t i) { return typed.errors[i].message.data(); }
+QW_EXPORT std::size_t qw_error_at_units(std::size_t i) { return typed.errors[i].message.size(); }
+QW_EXPORT std::size_t qw_error_at_line(std::size_t i) { return typed.errors[i].line; }
+QW_EXPORT std::size_t qw_error_at_column(std::size_t i) { return typed.errors[i].column; }
+QW_EXPORT std::size_t qw_error_at_byte_start(std::size_t i) { return typed.errors[i].byte_start; }
+QW_EXPORT std::size_t qw_error_at_byte_end(std::size_t i) { return typed.errors[i].byte_end; }
+QW_EXPORT std::size_t qw_error_at_mark_start(std::size_t i) { return typed.errors[i].mark_start; }
+QW_EXPORT std::size_t qw_error_at_mark_end(std::size_t i) { return typed.errors[i].mark_end; }
 
 // Files ---------------------------------------------------------------------------------------
 

@@ -61,13 +61,18 @@ async function loadQuillamor(bytes) {
 
   return {
     // Converts the lines of `text` (direction 'decode' or 'encode', system 'sjis', 'jis' or
-    // 'fanuc') up to the first that fails. Returns the text that converted (`converted`, a
-    // ConvertedText; `text`, the same as a string, made on first use) and, for a failure, its
-    // line, column (characters), message and the part of `text` to mark (UTF-16 offsets). With
-    // `rowChars`, the text's `rows` too: each line cut into rows of at most that many characters.
-    convert(direction, system, text, rowChars = 0) {
+    // 'fanuc') up to the first that fails, or, with `keepGoing`, every line as quill's -k does (a
+    // failing line as far as its failure). Returns the text that converted (`converted`, a
+    // ConvertedText; `text`, the same as a string, made on first use), `errorCount` (the lines
+    // that failed) and `errors`, the records of the first of them (at most 1000, in input order),
+    // each its line, column (characters), message, the failing token's bytes in the input's UTF-8
+    // (`byteStart` to `byteEnd`) and the part of `text` to mark (`markStart` to `markEnd`, UTF-16
+    // offsets). For a failure, `line`, `column`, `message`, `markStart` and `markEnd` are the first
+    // record's too. With `rowChars`, the text's `rows` too: each line cut into rows of at most that
+    // many characters.
+    convert(direction, system, text, rowChars = 0, keepGoing = false) {
       const size = put(text);
-      const failed = qw.qw_convert(DIRECTIONS[direction], SYSTEMS[system], size) !== 0;
+      const failed = qw.qw_convert_lines(DIRECTIONS[direction], SYSTEMS[system], size, keepGoing ? 1 : 0) !== 0;
       ++conversions;
       let rows = null;
       if (rowChars) {
@@ -75,8 +80,17 @@ async function loadQuillamor(bytes) {
         rows = new Uint32Array(memory.buffer, qw.qw_text_row_starts(), count).slice();
       }
       const converted = new ConvertedText(qw.qw_text(), qw.qw_text_size(), rows);
-      const result = { converted, failed, get text() { return converted.toString(); } };
+      const result = { converted, failed, errorCount: 0, errors: [], get text() { return converted.toString(); } };
       if (failed) {
+        result.errorCount = qw.qw_error_count();
+        for (let i = 0, n = qw.qw_error_records(); i < n; i++) {
+          result.errors.push({
+            line: qw.qw_error_at_line(i), column: qw.qw_error_at_column(i),
+            message: text16(qw.qw_error_at_message(i), qw.qw_error_at_units(i)),
+            byteStart: qw.qw_error_at_byte_start(i), byteEnd: qw.qw_error_at_byte_end(i),
+            markStart: qw.qw_error_at_mark_start(i), markEnd: qw.qw_error_at_mark_end(i),
+          });
+        }
         result.line = qw.qw_error_line();
         result.column = qw.qw_error_column();
         result.message = text16(qw.qw_error_message(), qw.qw_error_units());

@@ -159,6 +159,15 @@ for (const system of SYSTEMS) {
       const first = Math.min(...failures.keys());
       assert.equal(whole.line, first);
       assert.equal(whole.text.split('\n').slice(0, first - 1).join('\n'), outputs.slice(0, first - 1).join('\n'));
+      // Going on past failing lines, as quill -k: every other line as quill writes it, every
+      // failing line counted, the first thousand recorded in order as quill reports them.
+      const kept = engine.convert(direction, system, lines.join('\n'), 0, true);
+      const keptLines = kept.text.split('\n');
+      assert.equal(keptLines.length, lines.length);
+      keptLines.forEach((got, i) => { if (!failures.has(i + 1)) assert.equal(got, outputs[i], `line ${i + 1}`); });
+      assert.equal(kept.errorCount, failures.size);
+      const want = [...failures].slice(0, 1000).map(([line, f]) => ({ line, ...f }));
+      assert.deepEqual(kept.errors.map((e) => ({ line: e.line, column: e.column, message: e.message })), want);
     });
   }
 }
@@ -179,6 +188,31 @@ test('typed: what converted before the failing token or character stays, and the
     const got = engine.convert(direction, system, input);
     assert.deepEqual({ text: got.text, line: got.line, column: got.column }, { text, line, column }, input);
     assert.equal(input.slice(got.markStart, got.markEnd) || ' ', mark, `mark in ${JSON.stringify(input)}`);
+  }
+});
+
+test('typed, going on: every failing line recorded with its token\'s place in bytes and UTF-16 units', () => {
+  const cases = [
+    // [direction, system, input, text, [line, column, token] of each failing line]
+    ['decode', 'sjis', 'G1 41\n82A0\n41 ZZ 42\n\n43 G2', '\nあ\nA\n\nC', [[1, 1, 'G1'], [3, 4, 'ZZ'], [5, 4, 'G2']]],
+    ['decode', 'jis', '2422  2424\r\n2422\r\nX\r\nZZ', '\r\nあ\r\n\r\n', [[1, 6, ''], [4, 1, 'ZZ']]],
+    ['encode', 'jis', '😀あ\nⅰ\nい😀', '\n\n2424', [[1, 1, '😀'], [2, 1, 'ⅰ'], [3, 2, '😀']]],
+    ['decode', 'fanuc', '6422 6424', 'あい', []],
+  ];
+  const bytes = (s) => Buffer.byteLength(s);
+  for (const [direction, system, input, text, failing] of cases) {
+    const got = engine.convert(direction, system, input, 0, true);
+    assert.deepEqual({ text: got.text, failed: got.failed, count: got.errorCount }, { text, failed: failing.length > 0, count: failing.length }, input);
+    assert.deepEqual(got.errors.map((e) => [e.line, e.column, input.slice(e.markStart, e.markEnd)]), failing, input);
+    const utf8 = Buffer.from(input);
+    for (const e of got.errors) {
+      assert.equal(utf8.subarray(e.byteStart, e.byteEnd).toString(), input.slice(e.markStart, e.markEnd), input);
+      assert.equal(e.byteStart, bytes(input.slice(0, e.markStart)), input);
+    }
+    // Stopping at the first: the same first record, and nothing after its line.
+    const stopped = engine.convert(direction, system, input);
+    assert.equal(stopped.errorCount, failing.length ? 1 : 0, input);
+    if (failing.length) assert.deepEqual([stopped.line, stopped.column, stopped.markStart], [got.errors[0].line, got.errors[0].column, got.errors[0].markStart]);
   }
 });
 

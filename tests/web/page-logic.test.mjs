@@ -1,6 +1,7 @@
 // The page's logic that needs no browser, from its modules (web/page/) under node: what the
 // character view looks up at a place, what a cell of the code table puts into the input, the
-// table's keys, the rows of the result box, and the status of a converted file.
+// table's keys, the rows of the result box, the marks of the failing lines, the status of a
+// converted file, and the languages: their tables, the language a browser gets, the texts' places.
 //
 //   node --test tests/web/page-logic.test.mjs
 import test from 'node:test';
@@ -8,7 +9,17 @@ import assert from 'node:assert/strict';
 import { FACTS_SHOWN, pieceAt } from '../../web/page/characters.js';
 import { putInto, tableMove } from '../../web/page/code-table.js';
 import { rowText, rowsInView } from '../../web/page/result-view.js';
-import { doneStatus, errorText, savedName } from '../../web/page/files.js';
+import { doneStatus, errorText, failedStatus, lineCount, savedName } from '../../web/page/files.js';
+import { markPieces } from '../../web/page/converter.js';
+import { language, pickLanguage, text } from '../../web/page/i18n.js';
+import { LANGUAGES, LANGUAGE_NAMES, LANGUAGE_TAGS, TEXTS } from '../../web/page/texts.js';
+
+// Runs `f` with `name` the language in force.
+function inLanguage(name, f) {
+  const before = language.current;
+  language.current = name;
+  try { return f(); } finally { language.current = before; }
+}
 
 test('the character view looks up the character or the code at the place', () => {
   const L = true, T = false;  // a code list, a text
@@ -163,4 +174,79 @@ test('a converted file is saved under its name with its last extension replaced'
     ['README', 'encode', 'README.codes.txt'],
   ];
   for (const [name, direction, want] of cases) assert.equal(savedName(name, direction), want, name);
+});
+
+test('the languages\' tables: the same keys, the same placeholders in each text, no text empty', () => {
+  const placeholders = (t) => [...t.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
+  assert.deepEqual(Object.keys(TEXTS), LANGUAGES);
+  for (const name of LANGUAGES) {
+    assert.ok(LANGUAGE_TAGS[name] && LANGUAGE_NAMES[name], name);
+    assert.deepEqual(Object.keys(TEXTS[name]).sort(), Object.keys(TEXTS.ja).sort(), name);
+    for (const [key, value] of Object.entries(TEXTS[name])) {
+      assert.ok(value !== '', `${name} ${key}`);
+      assert.deepEqual(placeholders(value), placeholders(TEXTS.ja[key]), `${name} ${key}`);
+    }
+  }
+});
+
+test('the language a browser gets from navigator.languages, Japanese where none is the page\'s', () => {
+  const cases = [
+    [['ja-JP'], 'ja'], [['en-GB', 'ja'], 'en'], [['fr-FR', 'zh-CN', 'en'], 'zh'], [['zh-Hans-SG'], 'zh'],
+    [['zh-TW', 'en-US'], 'en'], [['zh-Hant'], 'ja'], [['zh-HK'], 'ja'], [['de', 'fr'], 'ja'], [[], 'ja'], [undefined, 'ja'],
+    [['EN'], 'en'],
+  ];
+  for (const [preferred, want] of cases) assert.equal(pickLanguage(preferred), want, String(preferred));
+});
+
+test('a text in the language in force, its placeholders filled; a missing key shows itself', () => {
+  assert.equal(inLanguage('en', () => text('box.list', { system: text('system.fanuc') })), 'Code list (FANUC)');
+  assert.equal(inLanguage('zh', () => text('box.list', { system: text('system.sjis') })), '编码列表（Shift-JIS 编码）');
+  assert.equal(text('box.list', { system: text('system.jis') }), 'コードリスト (JISｺｰﾄﾞ)');
+  let calls = 0;
+  assert.equal(inLanguage('en', () => text('table.notInTable', { char: 'ｱ', kind: () => { calls += 1; return 'k'; } })),
+    'ｱ is not in the table (k)');
+  assert.equal(calls, 1);
+  assert.equal(text('no.such.key'), 'no.such.key');
+  assert.equal(inLanguage('en', () => text('files.memory')), 'line {line}: Cannot allocate memory');
+});
+
+test('a converted file\'s status and failing lines in English and Chinese; where memory ran out, its line', () => {
+  const done = { lines: 40000, blob: { size: 1234567 }, errors: [{ line: 23456, column: 5, message: 'm' }], errorCount: 1, stopped: true };
+  assert.equal(inLanguage('en', () => doneStatus('f.txt', done)),
+    'f.txt: 40,000 lines (1,234,567 bytes). Line 23,456 could not be converted, so the conversion stopped at the line before it.');
+  assert.equal(inLanguage('zh', () => doneStatus('f.txt', { ...done, stopped: false, errorCount: 2 })),
+    'f.txt：40,000 行（1,234,567 字节）。2 行无法转换，已留空。');
+  assert.equal(inLanguage('en', () => errorText({ line: 2, column: 4, message: "'0x' は整数ではありません." })),
+    "Line 2, column 4: '0x' は整数ではありません.");
+  assert.equal(failedStatus('long.txt', { line: 2, message: '2行目: Cannot allocate memory' }), 'long.txt: 変換できませんでした (2行目: Cannot allocate memory)');
+  assert.equal(inLanguage('en', () => failedStatus('long.txt', { line: 12345, message: 'x' })),
+    'long.txt: could not be converted (line 12,345: Cannot allocate memory)');
+  assert.equal(inLanguage('en', () => failedStatus('f.txt', { line: 0, message: 'the engine stopped' })),
+    'f.txt: could not be converted (the engine stopped)');
+});
+
+test('the lines of a converted file\'s first lines', () => {
+  const cases = [['', 0], ['a', 1], ['a\n', 1], ['a\r\nb', 2], ['\n\n', 2], ['a\nb\n', 2]];
+  for (const [head, want] of cases) assert.equal(lineCount(head), want, JSON.stringify(head));
+});
+
+test('the marks of the failing lines: each token marked in place, an empty token by the blank after it', () => {
+  const record = (markStart, markEnd) => ({ markStart, markEnd });
+  const cases = [
+    // [input, records, the backdrop's pieces, marks as [text]]
+    ['41 G1', [record(3, 5)], ['41 ', ['G1'], '\n']],
+    ['G1 41\n42\n41 ZZ', [record(0, 2), record(12, 14)], ['', ['G1'], ' 41\n42\n41 ', ['ZZ'], '\n']],
+    ['2422  2424', [record(5, 5)], ['2422 ', [' '], '2424\n']],
+    ['41 \n42', [record(3, 3)], ['41 ', [' '], '\n42\n']],
+    ['41 ', [record(3, 3)], ['41 ', [' '], '\n']],
+    ['😀あ\nい😀', [record(0, 2), record(5, 7)], ['', ['😀'], 'あ\nい', ['😀'], '\n']],
+  ];
+  for (const [input, records, want] of cases) {
+    const got = markPieces(input, records).map((p) => (typeof p === 'string' ? p : [p.mark]));
+    assert.deepEqual(got, want, JSON.stringify(input));
+    // The backdrop's text is the input's, character for character, but where a blank stands for
+    // an empty token at a line's end.
+    const flat = got.map((p) => (typeof p === 'string' ? p : p[0])).join('');
+    if (!records.some((r) => r.markStart === r.markEnd && /^(\n|$)/.test(input.slice(r.markStart)))) assert.equal(flat, input + '\n');
+  }
 });

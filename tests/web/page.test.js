@@ -121,10 +121,14 @@ test('the keyboard reaches every control, with a visible focus', async () => {
     seen.add(focus.id);
     assert.ok(focus.outline, `focus on ${focus.id} is visible`);
   }
-  for (const id of ['system', 'input', 'output', 'swap', 'copy', 'clear', 'clip', 'row-previous', 'row', 'row-next',
+  for (const id of ['system', 'input', 'output', 'swap', 'copy', 'clear', 'clip', 'stop-first', 'row-previous', 'row', 'row-next',
                     'table-search', 'table-find', 'cells', 'textcode', 'failing', 'open']) {
     assert.ok(seen.has(id), `${id} is reached by Tab`);
   }
+  // The language choice stands before the direction.
+  await page.focus('input[name=direction]:checked');
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'language');
 });
 
 // quill show --tsv's lines for the texts or codes `args`, the header line left out.
@@ -383,6 +387,31 @@ test('a file dropped on the page is converted too', async () => {
   const saved = path.join(scratch, 'dropped');
   await download.saveAs(saved);
   assert.equal(fs.readFileSync(saved, 'utf8'), 'あA\r\nい\n');
+});
+
+test('the file\'s first lines are shown with its count of lines; the open button is in the first view', async () => {
+  await page.evaluate(() => window.scrollTo(0, 0));
+  const open = await page.locator('#open').boundingBox();
+  assert.ok(open.y >= 0 && open.y + open.height <= 800, `the open button at ${open.y}`);
+  await choose('direction', 'decode');
+  await choose('system', 'jis');
+  await choose('failing', 'keep');
+  await choose('textcode', 'utf8');
+  const lines = Array.from({ length: 30 }, (_, i) => (i === 3 ? '2422 G1' : `2422 ${(0x2421 + i).toString(16)}`));
+  const list = path.join(scratch, 'thirty.txt');
+  fs.writeFileSync(list, lines.join('\n') + '\n');
+  const want = quill(['decode', '-f', 'jis', '-k'], list).output.toString('utf8').split('\n');
+  await page.setInputFiles('#file', list);
+  await page.waitForSelector('#file-preview:not([hidden])');
+  assert.equal(await page.textContent('#file-head'), want.slice(0, 20).join('\n') + '\n');
+  assert.equal(await page.textContent('#file-head-caption'), '最初の20行 (全30行)');
+  // A file of fewer lines shows them all.
+  await page.setInputFiles('#file', { name: 'two.txt', mimeType: 'text/plain', buffer: Buffer.from('2422\n2424') });
+  await page.waitForFunction(() => document.getElementById('file-status').textContent.startsWith('two.txt: '));
+  // quill ends the last line with a line feed.
+  assert.equal(await page.textContent('#file-head'), 'あ\nい\n');
+  assert.equal(await page.textContent('#file-head-caption'), '全2行');
+  await choose('failing', 'stop');
 });
 
 test('a file is converted in the worker and can be cancelled', async () => {

@@ -2,10 +2,11 @@
 // the result or the code table. `app.showFacts(records)` shows records of the module's facts.
 
 import { $ } from './dom.js';
+import { messageNodes, onLanguage, say, text } from './i18n.js';
 
-// The kinds of code (codepage/CharacterFacts.h's CodeKind, in its order) as the page names them.
-export const KIND_NAMES = ['ASCII', '半角カタカナ', 'JIS X 0208 非漢字', 'JIS X 0208 第1水準漢字', 'JIS X 0208 第2水準漢字',
-  'NEC特殊文字', 'NEC選定IBM拡張文字', 'ユーザー定義領域 (外字)', 'IBM拡張文字'];
+// The name of a kind of code (codepage/CharacterFacts.h's CodeKind, by its number) in the
+// language in force.
+export const kindName = (kind) => text(`kind.${kind}`);
 // Characters or codes shown at once in the character view.
 export const FACTS_SHOWN = 100;
 
@@ -41,16 +42,20 @@ export function characterPanel(app) {
   function notes(r) {
     const parts = [];
     if (r.windowsForm !== r.codePoint) {
-      parts.push(`${unicodeText(r.windowsForm)} (${String.fromCodePoint(r.windowsForm)}) のJIS形`);
+      parts.push(text('facts.jisForm', { code: unicodeText(r.windowsForm), char: String.fromCodePoint(r.windowsForm) }));
     }
     if (r.twins.length) {
-      const twins = r.twins.map((t) => `${t.code} (${t.rowCell !== '-' ? t.rowCell + ' ' : ''}${KIND_NAMES[t.kind]})`);
-      parts.push(`同じ文字のコード: ${twins.join('、')}。Windows が書くのは ${r.code.code}`);
+      const twins = r.twins.map((t) => `${t.code} (${t.rowCell !== '-' ? t.rowCell + ' ' : ''}${kindName(t.kind)})`);
+      parts.push(text('facts.twins', { twins: twins.join(text('facts.list')), code: r.code.code }));
     }
-    return parts.join('。');
+    return parts.join(text('facts.join'));
   }
 
+  // The records shown, for the next language.
+  let shown = { records: [], more: false };
+
   app.showFacts = (records, more) => {
+    shown = { records, more };
     rows.replaceChildren();
     for (const r of records.slice(0, FACTS_SHOWN)) {
       const tr = document.createElement('tr');
@@ -62,19 +67,24 @@ export function characterPanel(app) {
         return td;
       };
       if (!r.found) {
-        cell(r.reason, 'reason').colSpan = 8;
+        // The engine's reason, as the window words it, and its translation when it has one.
+        const reason = cell('', 'reason');
+        reason.colSpan = 8;
+        reason.append(...messageNodes({ message: r.reason, translations: r.translations }));
       } else {
         // The character, Unicode, the three codes and row-cell as quill show lists them.
         cell(r.char, 'char');
         for (const field of [r.unicode, r.sjis, r.jis, r.fanuc, r.rowCell]) cell(field);
-        cell(KIND_NAMES[r.code.kind]);
+        cell(kindName(r.code.kind));
         cell(notes(r), 'notes');
       }
       rows.append(tr);
     }
     const cut = records.length > FACTS_SHOWN || more;
-    status.textContent = cut ? `最初の${FACTS_SHOWN}個を表示しています` : '';
+    if (cut) say(status, 'facts.cut', { count: FACTS_SHOWN });
+    else say(status, null);
   };
+  onLanguage(() => app.showFacts(shown.records, shown.more));
 
   function show(text, at, end, isList) {
     const asked = pieceAt(text, at, end, isList);

@@ -2,7 +2,8 @@
 // system; a cell puts its character or code into the input; the search jumps to a cell.
 
 import { $ } from './dom.js';
-import { KIND_NAMES } from './characters.js';
+import { kindName } from './characters.js';
+import { messageNodes, onLanguage, say, text } from './i18n.js';
 
 // The rows of the grid, and the cells of each row.
 const ROWS = 94, CELLS = 94;
@@ -39,7 +40,7 @@ export function tablePanel(app) {
   for (let n = 1; n <= ROWS; n++) {
     const option = document.createElement('option');
     option.value = String(n);
-    option.textContent = `${n}区`;
+    say(option, 'table.rowN', { row: n });
     rowChoice.append(option);
   }
 
@@ -63,7 +64,7 @@ export function tablePanel(app) {
         button.setAttribute('aria-label', `${glyph.textContent} ${r.asked} (${rowCell})`);
       } else {
         button.setAttribute('aria-disabled', 'true');
-        button.setAttribute('aria-label', `${r.asked} (${rowCell}) 文字なし`);
+        button.setAttribute('aria-label', text('table.empty', { code: r.asked, rowCell }));
       }
       button.tabIndex = k + 1 === current ? 0 : -1;
       button.append(glyph, code);
@@ -94,7 +95,7 @@ export function tablePanel(app) {
     input.value = text;
     input.setSelectionRange(place, place);
     app.convertNow();
-    status.textContent = `${piece} を入力に加えました`;
+    say(status, 'table.put', { piece });
   }
 
   cells.addEventListener('click', (event) => {
@@ -124,19 +125,20 @@ export function tablePanel(app) {
   function find() {
     const record = app.engine.find(app.state.system, search.value);
     if (record === null) {
-      status.textContent = '1文字か、コードを1つ入れてください';
+      say(status, 'table.askOne');
       return;
     }
     app.showFacts([record]);
     if (!record.found) {
-      status.textContent = record.reason;
+      say(status, null);
+      status.append(...messageNodes({ message: record.reason, translations: record.translations }));
     } else if (record.row === 0) {
-      status.textContent = `${record.char} は表にない文字です (${KIND_NAMES[record.code.kind]})`;
+      say(status, 'table.notInTable', { char: record.char, kind: () => kindName(record.code.kind) });
     } else {
       chooseRow(record.row, record.cell);
       const button = cellButtons()[record.cell - 1];
       button.classList.add('found');
-      status.textContent = `${record.row}区 ${record.cell}点`;
+      say(status, 'table.found', { row: record.row, cell: record.cell });
       focusCell(record.cell);
     }
   }
@@ -149,5 +151,6 @@ export function tablePanel(app) {
   });
 
   app.on('settings', draw);
+  onLanguage(draw);
   draw();
 }

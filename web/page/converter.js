@@ -1,64 +1,116 @@
-// The two boxes: the input converted as it is typed, the result, the error and its mark. Adds
-// `app.convertNow()` and `app.resultText()`.
+// The two boxes: the input converted as it is typed, the result, the failing lines listed and
+// marked. Adds `app.convertNow()` and `app.resultText()`.
 
 import { $ } from './dom.js';
 import { store } from './store.js';
 import { copyText } from './clipboard.js';
 import { ROW_CHARS, resultView } from './result-view.js';
+import { grouped, messageNodes, onLanguage, say, text } from './i18n.js';
 
-// The code systems' names as the window shows them.
-const SYSTEM_NAMES = { sjis: 'ｼﾌﾄJISｺｰﾄﾞ', jis: 'JISｺｰﾄﾞ', fanuc: 'ﾌｧﾅｯｸｺｰﾄﾞ' };
 // Inputs longer than this are converted once typing pauses, not on every key.
 const IMMEDIATE_LIMIT = 20000;
 const PAUSE_MS = 250;
 const STORE_CLIP = 'quillamor.copyAfterConversion';
+const STORE_STOP_FIRST = 'quillamor.stopAtFirstFailure';
+// Failing lines listed under the boxes; the others are counted and marked.
+export const ERRORS_LISTED = 100;
+
+// The pieces of the backdrop that marks `records` (in input order, UTF-16 `markStart` to
+// `markEnd`) in `value`: strings between marks, and `{ mark }` for each marked text. An empty
+// token is marked by the blank after it, or by a blank of its own at a line's end.
+export function markPieces(value, records) {
+  const pieces = [];
+  let at = 0;
+  for (const { markStart, markEnd } of records) {
+    if (markStart < at) continue;
+    let end = markEnd, mark = value.slice(markStart, markEnd);
+    if (mark === '' && markStart < value.length && !/[\r\n]/.test(value[markStart])) {
+      end = markStart + 1;
+      mark = value[markStart];
+    }
+    pieces.push(value.slice(at, markStart), { mark: mark || ' ' });
+    at = end;
+  }
+  pieces.push(value.slice(at) + '\n');
+  return pieces;
+}
 
 export function converterPanel(app) {
   const input = $('input'), error = $('error'), backdrop = $('backdrop');
   const output = resultView($('output'), $('output-rows'));
-  const clip = $('clip'), copied = $('copied');
+  const clip = $('clip'), copied = $('copied'), stopFirst = $('stop-first');
   let pending = 0;
+  // The last conversion's failing lines: `errors` (records) and `errorCount`.
+  let failures = { errors: [], errorCount: 0 };
 
   clip.checked = store.get(STORE_CLIP) === '1';
   clip.addEventListener('change', () => store.set(STORE_CLIP, clip.checked ? '1' : '0'));
+  stopFirst.checked = store.get(STORE_STOP_FIRST) === '1';
+  stopFirst.addEventListener('change', () => {
+    store.set(STORE_STOP_FIRST, stopFirst.checked ? '1' : '0');
+    convert();
+  });
 
-  function showMark(result) {
+  function showMarks() {
     backdrop.replaceChildren();
-    if (!result || !result.failed) return;
-    const { markStart, markEnd } = result;
-    const text = input.value;
-    const mark = document.createElement('mark');
-    // An empty token has no characters of its own: the blank after it is marked.
-    mark.textContent = text.slice(markStart, markEnd) || ' ';
-    backdrop.append(text.slice(0, markStart), mark, text.slice(markEnd) + '\n');
+    if (failures.errorCount === 0) return;
+    backdrop.append(...markPieces(input.value, failures.errors).map((piece) => {
+      if (typeof piece === 'string') return piece;
+      const mark = document.createElement('mark');
+      mark.textContent = piece.mark;
+      return mark;
+    }));
     backdrop.scrollTop = input.scrollTop;
+  }
+
+  // The failing lines under the boxes, in the language in force: how many when more than one,
+  // then the first ERRORS_LISTED, each its place (a link that selects its token) and message.
+  function showErrors() {
+    error.replaceChildren();
+    const { errors, errorCount } = failures;
+    error.classList.toggle('shown', errorCount > 0);
+    if (errorCount === 0) return;
+    if (errorCount > 1) {
+      const count = document.createElement('p');
+      count.className = 'error-count';
+      const shown = Math.min(errors.length, ERRORS_LISTED);
+      count.textContent = errorCount > shown ? text('errors.cut', { count: grouped(errorCount), shown: grouped(shown) })
+                                             : text('errors.count', { count: grouped(errorCount) });
+      error.append(count);
+    }
+    const list = document.createElement('ol');
+    list.className = 'error-list';
+    list.setAttribute('aria-label', text('errors.label'));
+    for (const record of errors.slice(0, ERRORS_LISTED)) {
+      const item = document.createElement('li');
+      const place = document.createElement('button');
+      place.type = 'button';
+      place.className = 'link';
+      place.textContent = text('error.place', { line: record.line, column: record.column });
+      place.title = text('error.select');
+      place.addEventListener('click', () => {
+        input.focus();
+        input.setSelectionRange(record.markStart, Math.max(record.markEnd, record.markStart + 1));
+      });
+      item.append(place, ': ', ...messageNodes(record));
+      list.append(item);
+    }
+    error.append(list);
   }
 
   function convert() {
     pending = 0;
     const { direction, system } = app.state;
-    const result = app.engine.convert(direction, system, input.value, ROW_CHARS);
+    const result = app.engine.convert(direction, system, input.value, ROW_CHARS, !stopFirst.checked);
     output.show(result.converted);
-    if (result.failed) {
-      error.textContent = '';
-      const place = document.createElement('button');
-      place.type = 'button';
-      place.className = 'link';
-      place.textContent = `${result.line}行 ${result.column}列`;
-      place.title = '入力のその位置を選択します';
-      place.addEventListener('click', () => {
-        input.focus();
-        input.setSelectionRange(result.markStart, Math.max(result.markEnd, result.markStart + 1));
-      });
-      error.append(place, ': ' + result.message);
-      error.classList.add('shown');
-    } else {
-      error.textContent = '';
-      error.classList.remove('shown');
-      if (clip.checked && input.value !== '') copyText(result.text);
-    }
+    const errors = result.errors || [];
+    // A record without translations of its own takes the result's, which are the first record's.
+    if (errors.length && !errors[0].translations && result.translations) errors[0] = { ...errors[0], translations: result.translations };
+    failures = { errors, errorCount: result.errorCount || 0 };
+    showErrors();
+    if (!result.failed && clip.checked && input.value !== '') copyText(result.text);
     input.setAttribute('aria-invalid', result.failed ? 'true' : 'false');
-    showMark(result);
+    showMarks();
     app.emit('converted', result);
   }
 
@@ -70,11 +122,10 @@ export function converterPanel(app) {
 
   function labels() {
     const decode = app.state.direction === 'decode';
-    const list = `コードリスト (${SYSTEM_NAMES[app.state.system]})`;
-    $('input-label').textContent = decode ? list : 'テキスト';
-    $('output-label').textContent = decode ? 'テキスト' : list;
-    input.placeholder = decode ? { sjis: '例: 82A0 82A2 41', jis: '例: 2422 2424 41', fanuc: '例: 6422 6424' }[app.state.system]
-                               : '例: あいA';
+    const list = text('box.list', { system: text(`system.${app.state.system}`) });
+    $('input-label').textContent = decode ? list : text('box.text');
+    $('output-label').textContent = decode ? text('box.text') : list;
+    input.placeholder = text(decode ? `example.${app.state.system}` : 'example.text');
   }
 
   input.addEventListener('input', schedule);
@@ -89,14 +140,16 @@ export function converterPanel(app) {
   });
   $('copy').addEventListener('click', async () => {
     const ok = await copyText(output.text());
-    copied.textContent = ok ? 'コピーしました' : 'コピーできませんでした';
-    setTimeout(() => { copied.textContent = ''; }, 2000);
+    say(copied, ok ? 'copy.done' : 'copy.failed');
+    setTimeout(() => say(copied, null), 2000);
   });
   $('clear').addEventListener('click', () => {
     input.value = '';
     convert();
     input.focus();
   });
+
+  onLanguage(() => { labels(); showErrors(); });
 
   app.convertNow = convert;
   app.resultText = () => output.text();

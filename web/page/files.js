@@ -1,9 +1,8 @@
 // Files: opened through the chooser or dropped, converted in the worker (web/worker.js) a slice at
-// a time, saved.
+// a time, their first lines shown, saved.
 
 import { $ } from './dom.js';
-
-const grouped = (n) => n.toLocaleString('ja-JP');
+import { grouped, messageNodes, onLanguage, say, text } from './i18n.js';
 
 // The name a file's result is saved as: its last extension replaced.
 export function savedName(fileName, direction) {
@@ -11,29 +10,59 @@ export function savedName(fileName, direction) {
   return `${stem}.${direction === 'decode' ? 'text' : 'codes'}.txt`;
 }
 
-// The status from the worker's 'done' message: lines, bytes, and how failing lines went.
+// The status from the worker's 'done' message, in the language in force: lines, bytes, and how
+// failing lines went.
 export function doneStatus(name, done) {
-  const outcome = done.errorCount === 0 ? 'すべての行を変換しました。'
-    : done.stopped ? `${grouped(done.errors[0].line)}行目が変換できないので、その前の行までで止めました。`
-    : `${grouped(done.errorCount)}行が変換できず、空行にしました。`;
-  return `${name}: ${grouped(done.lines)}行 (${grouped(done.blob.size)}バイト)。${outcome}`;
+  const outcome = done.errorCount === 0 ? text('files.allConverted')
+    : done.stopped ? text('files.stopped', { line: grouped(done.errors[0].line) })
+    : text('files.emptied', { count: grouped(done.errorCount) });
+  return text('files.done', { name, lines: grouped(done.lines), bytes: grouped(done.blob.size), outcome });
 }
 
-// An item of the list of lines that failed (the 'done' message's `errors`).
+// The place of an item of the list of lines that failed (the 'done' message's `errors`).
+export function errorPlace(error) {
+  return text('error.place', { line: error.line, column: error.column });
+}
+
+// An item of the list of lines that failed as one text: its place and the engine's message.
 export function errorText(error) {
-  return `${error.line}行 ${error.column}列: ${error.message}`;
+  return `${errorPlace(error)}: ${error.message}`;
 }
 
-// The status when the worker could not convert the file.
-export function failedStatus(name, message) {
-  return `${name}: 変換できませんでした (${message})`;
+// The status when the worker could not convert the file: where memory ran out, its line (the
+// 'failed' message's `line`), else the worker's message.
+export function failedStatus(name, failed) {
+  const message = failed.line ? text('files.memory', { line: grouped(failed.line) }) : failed.message;
+  return text('files.failed', { name, message });
+}
+
+// The number of lines of `head` (a text whose lines end with LF, the last one perhaps without).
+export function lineCount(head) {
+  const feeds = head.split('\n').length - 1;
+  return head === '' || head.endsWith('\n') ? feeds : feeds + 1;
 }
 
 export function filePanel(app) {
   const chooser = $('file'), open = $('open'), cancel = $('cancel'), save = $('save');
   const row = $('progress-row'), progress = $('progress'), status = $('file-status'), list = $('file-errors');
+  const preview = $('file-preview'), head = $('file-head'), caption = $('file-head-caption');
   const workerUrl = URL.createObjectURL(new Blob([$('worker-source').textContent], { type: 'text/javascript' }));
   let worker = null, saved = null;
+  // What the status shows, made anew in the next language: a function of no arguments.
+  let shownStatus = null;
+  const showStatus = (f) => {
+    shownStatus = f;
+    status.textContent = f ? f() : '';
+  };
+  // The failing lines listed, for the next language.
+  let listed = [];
+  function showList() {
+    list.replaceChildren(...listed.map((e) => {
+      const item = document.createElement('li');
+      item.append(errorPlace(e), ': ', ...messageNodes(e));
+      return item;
+    }));
+  }
 
   const checked = (name) => document.querySelector(`input[name=${name}]:checked`).value;
 
@@ -49,10 +78,12 @@ export function filePanel(app) {
     if (saved) URL.revokeObjectURL(saved.url);
     saved = null;
     save.hidden = true;
-    list.replaceChildren();
+    listed = [];
+    showList();
+    preview.hidden = true;
     const { direction, system } = app.state;
     const options = { direction, system, keepGoing: checked('failing') === 'keep', cp932: checked('textcode') === 'cp932' };
-    status.textContent = `${file.name} を変換しています…`;
+    showStatus(() => text('files.converting', { name: file.name }));
     progress.value = 0;
     row.hidden = false;
     cancel.hidden = false;
@@ -64,21 +95,22 @@ export function filePanel(app) {
       }
       finish();
       if (data.type === 'failed') {
-        status.textContent = failedStatus(file.name, data.message);
+        showStatus(() => failedStatus(file.name, data));
         return;
       }
-      for (const e of data.errors) {
-        const item = document.createElement('li');
-        item.textContent = errorText(e);
-        list.append(item);
-      }
+      listed = data.errors;
+      showList();
       saved = { url: URL.createObjectURL(data.blob), name: savedName(file.name, direction) };
-      status.textContent = doneStatus(file.name, data);
+      showStatus(() => doneStatus(file.name, data));
+      head.textContent = data.head;
+      const shown = lineCount(data.head);
+      say(caption, shown < data.lines ? 'files.head' : 'files.headAll', { shown: () => grouped(shown), lines: () => grouped(data.lines) });
+      preview.hidden = data.lines === 0;
       save.hidden = false;
     };
     worker.onerror = (event) => {
       finish();
-      status.textContent = failedStatus(file.name, event.message);
+      showStatus(() => failedStatus(file.name, { message: event.message, line: 0 }));
     };
     worker.postMessage({ module: app.moduleBytes, file, ...options });
   }
@@ -90,7 +122,7 @@ export function filePanel(app) {
   open.addEventListener('click', () => chooser.click());
   cancel.addEventListener('click', () => {
     finish();
-    status.textContent = '中止しました';
+    showStatus(() => text('files.cancelled'));
     open.focus();
   });
   save.addEventListener('click', () => {
@@ -100,6 +132,11 @@ export function filePanel(app) {
     document.body.appendChild(a);
     a.click();
     a.remove();
+  });
+
+  onLanguage(() => {
+    showStatus(shownStatus);
+    showList();
   });
 
   // Dropping a file anywhere on the page opens it.

@@ -1,8 +1,9 @@
-// The page's start: loads the engine, wires the panels to one app, `window.quillamor`, then sets
-// html[data-ready] and the mark 'quillamor-ready'. MODULE_GZIP and loadQuillamor: web/page.html.
+// The page's start: sets the language first, loads the engine, wires the panels to one app,
+// `window.quillamor`, then sets html[data-ready] and the mark 'quillamor-ready'. MODULE_GZIP and loadQuillamor: web/page.html.
 
 import { $ } from './dom.js';
-import { text } from './i18n.js';
+import { say } from './i18n.js';
+import { languageChoice } from './language-choice.js';
 import { createApp } from './app.js';
 import { settingsPanel } from './settings.js';
 import { converterPanel } from './converter.js';
@@ -21,6 +22,8 @@ async function moduleBytes() {
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
+languageChoice();
+
 (async () => {
   const bytes = await moduleBytes();
   const engine = await loadQuillamor(bytes);
@@ -30,6 +33,6 @@ async function moduleBytes() {
   document.documentElement.dataset.ready = 'true';
   performance.mark('quillamor-ready');
 })().catch((error) => {
-  $('error').textContent = text('start.failed', { message: error.message });
+  say($('error'), 'start.failed', { message: error.message });
   $('error').classList.add('shown');
 });
