@@ -41,6 +41,8 @@ std::string input;  // the page's input, UTF-8 or code page 932 bytes
 struct Typed {
   std::string_view text;   // the converted lines, UTF-8, each ended by LF but the last
   std::u16string message;  // the failing line's message, as the window's error box words it
+  // The same message in English and in Simplified Chinese (lines::Render).
+  std::u16string english, chinese;
   std::size_t line = 0;    // 1-based line of the failure; 0: every line converted
   std::size_t column = 0;  // 1-based column (characters) of the failure
   // The part of the input to mark: from `mark_start` to `mark_end`, UTF-16 units of the whole
@@ -97,6 +99,8 @@ QW_EXPORT int qw_convert(int direction, int system, std::size_t size) {
   typed.line = e.line;
   typed.column = e.column;
   typed.message = web::Utf8ToUtf16(e.message);
+  typed.english = web::Utf8ToUtf16(lines::Render(e.what, lines::Language::English, Utf8()));
+  typed.chinese = web::Utf8ToUtf16(lines::Render(e.what, lines::Language::Chinese, Utf8()));
   // The mark: the failing token or character; an empty token has nothing to mark but its place.
   const std::string_view line = text.substr(static_cast<std::size_t>(e.line_start));
   const std::size_t units_before = web::Utf16Length(text.substr(0, static_cast<std::size_t>(e.line_start)));
@@ -170,6 +174,13 @@ QW_EXPORT std::size_t qw_text_rows(std::size_t row_chars) {
 QW_EXPORT const std::uint32_t* qw_text_row_starts() { return row_starts.data(); }
 QW_EXPORT const char16_t* qw_error_message() { return typed.message.data(); }
 QW_EXPORT std::size_t qw_error_units() { return typed.message.size(); }
+// The message's translation: `language` 0 English, 1 Simplified Chinese.
+QW_EXPORT const char16_t* qw_error_translation(int language) {
+  return (language == 1 ? typed.chinese : typed.english).data();
+}
+QW_EXPORT std::size_t qw_error_translation_units(int language) {
+  return (language == 1 ? typed.chinese : typed.english).size();
+}
 QW_EXPORT std::size_t qw_error_line() { return typed.line; }
 QW_EXPORT std::size_t qw_error_column() { return typed.column; }
 QW_EXPORT std::size_t qw_mark_start() { return typed.mark_start; }
@@ -179,17 +190,19 @@ QW_EXPORT std::size_t qw_mark_end() { return typed.mark_end; }
 
 namespace {
 
-// The error records of a file, as the page takes them: UTF-8 messages, control bytes escaped as
-// quill's error lines escape them.
+// The error records of a file, as the page takes them: UTF-8 messages (Japanese, and its English
+// and Chinese translations), control bytes escaped as quill's error lines escape them.
 struct FileErrors final : lines::ErrorSink {
   void Failed(const lines::LineError& error) override {
     line_numbers.push_back(error.line);
     columns.push_back(error.column);
     messages.push_back(lines::Printable(cp932 ? lines::BoxText(Utf8(), error.message) : error.message));
+    english.push_back(lines::Printable(lines::Render(error.what, lines::Language::English, Utf8())));
+    chinese.push_back(lines::Printable(lines::Render(error.what, lines::Language::Chinese, Utf8())));
   }
   bool cp932 = false;
   std::vector<std::size_t> line_numbers, columns;
-  std::vector<std::string> messages;
+  std::vector<std::string> messages, english, chinese;
 };
 
 struct Stream {
@@ -265,6 +278,13 @@ QW_EXPORT std::size_t qw_stream_error_line(std::size_t i) { return stream.errors
 QW_EXPORT std::size_t qw_stream_error_column(std::size_t i) { return stream.errors.columns[i]; }
 QW_EXPORT const char* qw_stream_error_message(std::size_t i) { return stream.errors.messages[i].data(); }
 QW_EXPORT std::size_t qw_stream_error_message_size(std::size_t i) { return stream.errors.messages[i].size(); }
+// Record i's translation (UTF-8): `language` 0 English, 1 Simplified Chinese.
+QW_EXPORT const char* qw_stream_error_translation(std::size_t i, int language) {
+  return (language == 1 ? stream.errors.chinese : stream.errors.english)[i].data();
+}
+QW_EXPORT std::size_t qw_stream_error_translation_size(std::size_t i, int language) {
+  return (language == 1 ? stream.errors.chinese : stream.errors.english)[i].size();
+}
 QW_EXPORT void qw_stream_take() {
   stream.out.text.clear();
   const bool cp932 = stream.errors.cp932;

@@ -3,7 +3,8 @@
 // Message in: { module (the module's bytes), file, direction, system, keepGoing, cp932 }.
 // Messages out: { type: 'progress', done, total }, then { type: 'done', blob, lines, errors,
 // errorCount, stopped, status } or { type: 'failed', message }: where memory ran out, the line
-// and quill's words for it.
+// and quill's words for it. Each error is the engine's record: { line, column, message (the
+// window's Japanese), translations: { en, zh } }.
 
 const SLICE = 4 << 20;  // bytes of the file read at a time
 const ERRORS_SHOWN = 1000;  // error lines kept for the page; the rest are only counted
