@@ -267,22 +267,36 @@ Message NotACode(std::string_view token, ListSystem system) {
 }
 
 std::string Render(const Message& message, Language language, codepage::TextCodec& codec) {
-  // The language's text with every value but the quoted bytes, then in code page 932 where it
-  // has that form: the bytes are code page 932 too, and the whole goes out as the window's text
-  // does. Else as UTF-8 where the output is UTF-8, and in English where it is not.
-  const auto text_of = [&](Language l) {
-    return Fill(TextOf(l, message.id), {{"code", message.code}, {"where", WhereText(message.where, l)}});
-  };
-  std::string text = text_of(language);
-  static const std::unique_ptr<codepage::TextCodec> cp932_codec = codepage::MakeCp932Codec();
-  std::string cp932;
-  if (cp932_codec->FromUtf8(text, cp932)) {
-    cp932 = Fill(cp932, {{"text", message.text}});
-    if (language == Language::Japanese) return BoxText(codec, std::move(cp932));
-    return InOutput(codec, cp932);
+  // In code page 932 where the language's text and the name of `where` have that form: the
+  // quoted bytes are code page 932 too, and the whole goes out as the window's text does. Else
+  // as UTF-8 where the output is UTF-8, and in English where it is not.
+  const Cp932Texts& cp932 = Cp932Texts::Get();
+  const auto l = static_cast<std::size_t>(language);
+  const auto id = static_cast<std::size_t>(message.id);
+  std::string where;
+  bool fits = cp932.fits[l][id];
+  if (std::string_view(kEnglish[id].text).find("{where}") == std::string_view::npos) {
+    // no place named
+  } else if (message.where.kind == Where::Kind::System) {
+    const auto name = static_cast<std::size_t>(SystemText(message.where.system));
+    fits = fits && cp932.fits[l][name];
+    if (fits) where = cp932.texts[l][name];
+  } else if (message.where.code_page == 65001) {
+    where = "UTF-8";
+  } else {
+    const auto name = static_cast<std::size_t>(LineText::CodePage);
+    fits = fits && cp932.fits[l][name];
+    if (fits) where = Fill(cp932.texts[l][name], {{"number", std::to_string(message.where.code_page)}});
+  }
+  if (fits) {
+    std::string text = Fill(cp932.texts[l][id], {{"text", message.text}, {"code", message.code}, {"where", where}});
+    if (language == Language::Japanese) return BoxText(codec, std::move(text));
+    return InOutput(codec, text);
   }
   if (!codec.WritesUtf8()) return Render(message, Language::English, codec);
-  return Fill(text, {{"text", InOutput(codec, message.text)}});
+  return Fill(
+      TextOf(language, message.id),
+      {{"text", InOutput(codec, message.text)}, {"code", message.code}, {"where", WhereText(message.where, language)}});
 }
 
 std::string BoxText(codepage::TextCodec& codec, std::string message) {
