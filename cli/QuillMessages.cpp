@@ -156,7 +156,6 @@ Language LanguageOfLangId(unsigned lang_id) {
 }
 
 void SetVoice(const Voice& v) { voice = v; }
-const Voice& CurrentVoice() { return voice; }
 
 std::string_view TextOf(Language language, RunText id) { return TableOf(language)[static_cast<std::size_t>(id)].text; }
 

@@ -31,7 +31,6 @@ struct Voice {
   codepage::TextCodec* codec = nullptr;
 };
 void SetVoice(const Voice& voice);
-const Voice& CurrentVoice();
 
 // The texts of quill's own messages, one table a language. The values: {message} the usage
 // error that Usage wraps, {option} an option as given, {name} a name quill was given.

@@ -91,7 +91,7 @@ class LineConverter {
                        const std::string& out, LineError& error);
   // Sets the place of the error at the token of the code list `list` that starts at byte `at`.
   void PlaceToken(std::string_view list, std::size_t at, LineError& error) const;
-  // Sets the error's message, `what` and its text in the converter's language.
+  // Sets the error's `what` and its message: `what` in the converter's language.
   void Say(Message what, LineError& error);
   // The fast path's tables for converting this way in this codec, or null.
   static const convert::FastTables* FastTablesFor(Direction direction, convert::ListSystem system,
