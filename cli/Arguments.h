@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Conversion.h"
+#include "Messages.h"
 #include "fast/FastPath.h"
 
 namespace quill {
@@ -29,6 +30,8 @@ struct Options {
   std::vector<std::string> operands;
   bool codes = false;
   bool tsv = false;
+  // The language of the messages of the lines that fail (the locale's: cli/main.cpp).
+  lines::Language language = lines::Language::English;
 };
 
 enum class Command { Run, Show, Help, Version, UsageError };

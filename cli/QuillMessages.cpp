@@ -40,17 +40,124 @@ const char kUsage[] =
 
 const char kVersion[] = "quill (Quillamor) " QUILLAMOR_VERSION_TEXT "\n";
 
+constexpr lines::Entry<RunText> kEnglish[] = {
+    {RunText::Usage, "{message} (quill --help shows the usage)"},
+    {RunText::NoCommand, "no command"},
+    {RunText::TakesNoArguments, "{option} takes no arguments"},
+    {RunText::UnknownCommand, "unknown command '{name}'"},
+    {RunText::NeedsSystem, "{option} needs sjis, jis or fanuc"},
+    {RunText::UnknownSystem, "unknown code system '{name}' (sjis, jis or fanuc)"},
+    {RunText::TextChoicesExclude, "--cp932 and --utf8 exclude each other"},
+    {RunText::UnknownOption, "unknown option '{name}'"},
+    {RunText::NoSuchKernel, "QUILLAMOR_KERNEL={name}: no such kernel on this processor"},
+    {RunText::OutputError, "cannot write the output"},
+    {RunText::InputIsOutput, "{name}: input file is output file"},
+};
+
+constexpr lines::Entry<RunText> kJapanese[] = {
+    {RunText::Usage, "{message} (quill --help で使い方を表示します)"},
+    {RunText::NoCommand, "コマンドがありません"},
+    {RunText::TakesNoArguments, "{option} は引数を取りません"},
+    {RunText::UnknownCommand, "'{name}' というコマンドはありません"},
+    {RunText::NeedsSystem, "{option} には sjis、jis、fanuc のどれかが要ります"},
+    {RunText::UnknownSystem, "'{name}' というコード体系はありません (sjis、jis、fanuc)"},
+    {RunText::TextChoicesExclude, "--cp932 と --utf8 は同時に指定できません"},
+    {RunText::UnknownOption, "'{name}' というオプションはありません"},
+    {RunText::NoSuchKernel, "QUILLAMOR_KERNEL={name}: このプロセッサにはそのカーネルがありません"},
+    {RunText::OutputError, "出力を書き込めません"},
+    {RunText::InputIsOutput, "{name}: 入力ファイルが出力ファイルそのものです"},
+};
+
+constexpr lines::Entry<RunText> kChinese[] = {
+    {RunText::Usage, "{message} (quill --help 显示用法)"},
+    {RunText::NoCommand, "没有命令"},
+    {RunText::TakesNoArguments, "{option} 不接受参数"},
+    {RunText::UnknownCommand, "未知命令 '{name}'"},
+    {RunText::NeedsSystem, "{option} 需要 sjis、jis 或 fanuc"},
+    {RunText::UnknownSystem, "未知编码系统 '{name}' (sjis、jis 或 fanuc)"},
+    {RunText::TextChoicesExclude, "--cp932 和 --utf8 不能同时使用"},
+    {RunText::UnknownOption, "未知选项 '{name}'"},
+    {RunText::NoSuchKernel, "QUILLAMOR_KERNEL={name}: 此处理器上没有该内核"},
+    {RunText::OutputError, "无法写入输出"},
+    {RunText::InputIsOutput, "{name}: 输入文件就是输出文件"},
+};
+
+static_assert(lines::CoversEveryId(kEnglish) && lines::CoversEveryId(kJapanese) && lines::CoversEveryId(kChinese),
+              "every language's table holds every message, in the order of RunText");
+
 namespace {
-std::string UsageError(std::string message) {
-  return "quill: " + std::move(message) + " (quill --help shows the usage)";
+
+Voice voice;
+
+const lines::Entry<RunText>* TableOf(Language language) {
+  switch (language) {
+    case Language::Japanese: return kJapanese;
+    case Language::Chinese: return kChinese;
+    case Language::English: break;
+  }
+  return kEnglish;
 }
-std::string Quoted(std::string_view text) {
-  std::string quoted(1, '\'');
-  quoted += PrintableName(text);
-  quoted += '\'';
-  return quoted;
+
+// The template `utf8` of `id` in the voice's encoding, or the English one where that encoding
+// lacks a character of it. `utf8` is given so that Usage can wrap another text first.
+std::string Spoken(std::string_view utf8, std::string_view english) {
+  std::string out;
+  if (lines::InEncoding(utf8, voice.codec, out)) return out;
+  return std::string(english);
 }
+
+// The message `id` in the voice, its values filled in after the template was converted, so that
+// a name keeps its bytes.
+std::string Say(RunText id, std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+  return lines::Fill(Spoken(TextOf(voice.language, id), TextOf(Language::English, id)), values);
+}
+
+// A usage error: "quill: ", the message `id` and the pointer to the usage, in one language.
+std::string UsageError(RunText id, std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+  const auto wrapped = [id](Language language) {
+    return lines::Fill(TextOf(language, RunText::Usage), {{"message", TextOf(language, id)}});
+  };
+  return "quill: " + lines::Fill(Spoken(wrapped(voice.language), wrapped(Language::English)), values);
+}
+
 }  // namespace
+
+Language LanguageOfLocale(const char* lc_all, const char* lc_messages, const char* lang) {
+  const char* locale = nullptr;
+  for (const char* value : {lc_all, lc_messages, lang}) {
+    if (value && *value) {
+      locale = value;
+      break;
+    }
+  }
+  if (!locale) return Language::English;
+  // language[_territory][.codeset][@modifier]; a script stands where the territory does
+  // (zh_Hans, zh-Hans).
+  std::string_view name(locale);
+  name = name.substr(0, name.find_first_of(".@"));
+  const std::size_t cut = name.find_first_of("_-");
+  const std::string_view language = name.substr(0, cut);
+  const std::string_view rest = cut == std::string_view::npos ? std::string_view() : name.substr(cut + 1);
+  if (language == "ja") return Language::Japanese;
+  if (language == "zh") {
+    const std::string_view first = rest.substr(0, rest.find_first_of("_-"));
+    if (first == "CN" || first == "SG" || first == "Hans") return Language::Chinese;
+  }
+  return Language::English;
+}
+
+Language LanguageOfLangId(unsigned lang_id) {
+  const unsigned primary = lang_id & 0x3FF, sub = lang_id >> 10;
+  constexpr unsigned kJapanese = 0x11, kChinese = 0x04;
+  // SUBLANG_CHINESE_SIMPLIFIED (the PRC), SUBLANG_CHINESE_SINGAPORE, and zh-Hans (0x0004).
+  if (primary == kJapanese) return Language::Japanese;
+  if (primary == kChinese && (sub == 0x02 || sub == 0x04 || sub == 0x00)) return Language::Chinese;
+  return Language::English;
+}
+
+void SetVoice(const Voice& v) { voice = v; }
+
+std::string_view TextOf(Language language, RunText id) { return TableOf(language)[static_cast<std::size_t>(id)].text; }
 
 std::string PrintableName(std::string_view name) {
 #ifdef _WIN32
@@ -60,29 +167,33 @@ std::string PrintableName(std::string_view name) {
 #endif
 }
 
-std::string NoCommandError() { return UsageError("no command"); }
+std::string NoCommandError() { return UsageError(RunText::NoCommand, {}); }
 std::string TakesNoArgumentsError(std::string_view option) {
-  return UsageError(PrintableName(option) + " takes no arguments");
+  return UsageError(RunText::TakesNoArguments, {{"option", PrintableName(option)}});
 }
-std::string UnknownCommandError(std::string_view command) { return UsageError("unknown command " + Quoted(command)); }
+std::string UnknownCommandError(std::string_view command) {
+  return UsageError(RunText::UnknownCommand, {{"name", PrintableName(command)}});
+}
 std::string NeedsSystemError(std::string_view option) {
-  return UsageError(PrintableName(option) + " needs sjis, jis or fanuc");
+  return UsageError(RunText::NeedsSystem, {{"option", PrintableName(option)}});
 }
 std::string UnknownSystemError(std::string_view name) {
-  return UsageError("unknown code system " + Quoted(name) + " (sjis, jis or fanuc)");
+  return UsageError(RunText::UnknownSystem, {{"name", PrintableName(name)}});
 }
-std::string TextChoicesExcludeError() { return UsageError("--cp932 and --utf8 exclude each other"); }
-std::string UnknownOptionError(std::string_view option) { return UsageError("unknown option " + Quoted(option)); }
+std::string TextChoicesExcludeError() { return UsageError(RunText::TextChoicesExclude, {}); }
+std::string UnknownOptionError(std::string_view option) {
+  return UsageError(RunText::UnknownOption, {{"name", PrintableName(option)}});
+}
 std::string NoSuchKernelError(std::string_view name) {
-  return "quill: QUILLAMOR_KERNEL=" + PrintableName(name) + ": no such kernel on this processor";
+  return "quill: " + Say(RunText::NoSuchKernel, {{"name", PrintableName(name)}});
 }
 
 std::string FileError(std::string_view name, int error_number) {
   return "quill: " + PrintableName(name) + ": " + std::strerror(error_number) + "\n";
 }
-std::string OutputError() { return "quill: cannot write the output\n"; }
+std::string OutputError() { return "quill: " + Say(RunText::OutputError, {}) + "\n"; }
 std::string InputIsOutputError(std::string_view name) {
-  return "quill: " + PrintableName(name) + ": input file is output file\n";
+  return "quill: " + Say(RunText::InputIsOutput, {{"name", PrintableName(name)}}) + "\n";
 }
 std::string OutOfMemoryError(std::string_view name, std::size_t line) {
   return "quill: " + PrintableName(name) + ":" + std::to_string(line) + ": " + std::strerror(ENOMEM) + "\n";

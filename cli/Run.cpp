@@ -28,6 +28,7 @@ lines::LineOptions LineOptionsOf(const Options& options) {
   line_options.system = options.system;
   line_options.keep_going = options.keep_going;
   line_options.failed_text = lines::FailedText::Dropped;
+  line_options.language = options.language;
   return line_options;
 }
 

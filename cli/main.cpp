@@ -17,6 +17,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #endif
 
 #include "Quill.h"
@@ -49,6 +50,15 @@ unsigned Processors() {
 }
 #endif
 
+// The language of the messages: the user interface's on Windows, the locale's elsewhere.
+quill::Language UserLanguage() {
+#ifdef _WIN32
+  return quill::LanguageOfLangId(GetUserDefaultUILanguage());
+#else
+  return quill::LanguageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+#endif
+}
+
 }  // namespace
 
 // No exception leaves main: one that Run does not handle itself ends quill with a message and
@@ -60,6 +70,10 @@ int main(int argc, char** argv) try {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
+  // The usage errors are written as the default text is, the rest as the run's text.
+  const quill::Language language = UserLanguage();
+  const std::unique_ptr<codepage::TextCodec> default_codec = codepage::MakeDefaultCodec();
+  quill::SetVoice({language, default_codec.get()});
   const quill::Parsed parsed = quill::ParseArguments(argc, argv);
   switch (parsed.command) {
     case quill::Command::Help:
@@ -74,6 +88,7 @@ int main(int argc, char** argv) try {
   }
 
   quill::Options options = parsed.options;
+  options.language = language;
   // QUILLAMOR_KERNEL set to nothing is as good as unset.
   if (const char* name = std::getenv("QUILLAMOR_KERNEL"); name && *name && !convert::UseKernelNamed(name)) {
     std::fprintf(stderr, "%s\n", quill::NoSuchKernelError(name).c_str());
@@ -86,6 +101,7 @@ int main(int argc, char** argv) try {
     std::fprintf(stderr, "quill: %s\n", e.what());
     return quill::kExitUsage;
   }
+  quill::SetVoice({language, codec.get()});
   if (parsed.command == quill::Command::Show) return quill::ShowMain(options, *codec, argc, argv);
   // quill writes whole lines in large pieces of its own: through the C stream's buffer, each
   // would take two system calls instead of one.

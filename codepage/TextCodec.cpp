@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Cp932Bytes.h"
+#include "Utf8.h"
 
 namespace codepage {
 
@@ -94,6 +95,7 @@ class Cp932Codec final : public TextCodec {
   bool ReadsUtf8() const override { return false; }
   bool WritesUtf8() const override { return false; }
   std::string Name() const override { return kCp932Name; }
+  unsigned CodePage() const override { return 932; }
   bool ToCp932(std::string_view in, std::string& out, TextFailure&) override {
     out.assign(in);
     return true;
@@ -115,6 +117,18 @@ class Cp932Codec final : public TextCodec {
 };
 
 }  // namespace
+
+bool TextCodec::FromUtf8(std::string_view in, std::string& out) {
+  if (WritesUtf8() || (AsciiCompatible() && vcl::IsAscii(in))) {
+    out.assign(in);
+    return true;
+  }
+  // Made once and used by the thread that writes the messages.
+  static const std::unique_ptr<TextCodec> utf8 = MakeUtf8Codec();
+  std::string cp932;
+  TextFailure failure;
+  return utf8->ToCp932(in, cp932, failure) && FromCp932(cp932, out, failure);
+}
 
 std::unique_ptr<TextCodec> MakeCp932Codec() { return std::make_unique<Cp932Codec>(); }
 

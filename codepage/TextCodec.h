@@ -41,6 +41,15 @@ class TextCodec {
   // The name of the text encoding in messages, as code page 932 text.
   virtual std::string Name() const = 0;
 
+  // The Windows code page number of the text written: 932, 65001 for UTF-8, or the console's.
+  virtual unsigned CodePage() const = 0;
+
+  // Converts UTF-8 text (a message of quill's own) into the encoding written. Replaces `out`.
+  // False, with `out` unspecified, where the text is no UTF-8 or has a character this encoding
+  // lacks. This one goes through code page 932; an encoding that holds characters code page 932
+  // lacks converts directly.
+  virtual bool FromUtf8(std::string_view in, std::string& out);
+
   // Converts a text in this encoding into code page 932, the JIS forms of seven characters as
   // their Windows twins (JisForms.h). Replaces `out`; where it fails, `out` holds the code page
   // 932 text of the characters before `failure.offset`.

@@ -170,6 +170,7 @@ class Utf8Codec final : public TextCodec {
   bool ReadsUtf8() const override { return true; }
   bool WritesUtf8() const override { return true; }
   std::string Name() const override { return "UTF-8"; }
+  unsigned CodePage() const override { return 65001; }
 
   bool ToCp932(std::string_view in, std::string& out, TextFailure& failure) override {
     // Never more bytes than the UTF-8: one for one byte, two for two, three or four. That room

@@ -119,6 +119,14 @@ class WinCodec final : public TextCodec {
     return true;
   }
   std::string Name() const override { return CodePageName(out_cp_); }
+  unsigned CodePage() const override { return out_cp_; }
+  bool FromUtf8(std::string_view in, std::string& out) override {
+    if (out_cp_ == CP_UTF8 || vcl::IsAscii(in)) {
+      out.assign(in);
+      return true;
+    }
+    return Convert(CP_UTF8, out_cp_, in, out);
+  }
   bool ReadsUtf8() const override { return in_cp_ == CP_UTF8; }
   bool WritesUtf8() const override { return out_cp_ == CP_UTF8; }
 

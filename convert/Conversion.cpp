@@ -65,6 +65,7 @@ bool Rewrite(std::string_view input, ListSystem system, std::size_t leading, Ans
   } catch (const vcl::EConvertError& e) {
     out.outcome = ConvertOutcome::RewriteFailed;
     out.error.message = e.Message();
+    out.error.text = e.Text();
     out.error.position = leading + failing + 1;
   }
   return false;
@@ -153,6 +154,7 @@ void Decode(std::string_view input, ListSystem system, std::string_view list, st
     pieces.Finish();
     out.outcome = ConvertOutcome::DecodeFailed;
     out.error.message = e.Message();
+    out.error.text = e.Text();
     out.error.position = FailingPosition(input, system, leading, out, pieces.Tokens());
   }
 }
@@ -188,6 +190,7 @@ bool ConvertInStretches(std::string_view input, ListSystem system, std::size_t l
       out.text.clear();
       out.outcome = ConvertOutcome::RewriteFailed;
       out.error.message = e.Message();
+      out.error.text = e.Text();
       out.error.position = leading + start + failing + 1;
       return true;
     }
@@ -198,6 +201,7 @@ bool ConvertInStretches(std::string_view input, ListSystem system, std::size_t l
       } catch (const vcl::EConvertError& e) {
         decoding = false;
         out.error.message = e.Message();
+        out.error.text = e.Text();
       }
     }
     start = end + 1;

@@ -28,6 +28,7 @@ enum class ConvertOutcome {
 
 struct ConvertError {
   AnsiString message;      // the message of the conversion error
+  AnsiString text;         // the text it names that is no number ("0x" and the failing piece)
   std::size_t position{};  // 1-based byte position in the input where the failing token starts
 };
 

@@ -85,7 +85,10 @@ bool LineConverter::Convert(std::string_view line, std::string& out, LineError& 
   return false;
 }
 
-std::string LineConverter::BoxText(std::string message) { return lines::BoxText(codec_, std::move(message)); }
+void LineConverter::Say(Message what, LineError& error) {
+  error.message = Render(what, language_, codec_);
+  error.what = std::move(what);
+}
 
 void LineConverter::Place(std::string_view text, std::size_t at, std::size_t length, LineError& error) const {
   const std::size_t chars = vcl::CountCp932Chars(text.substr(0, at));
@@ -101,14 +104,15 @@ void LineConverter::Place(std::string_view text, std::size_t at, std::size_t len
   error.length = end - error.byte;
 }
 
-void LineConverter::UnreadableError(std::string_view line, const TextFailure& failure, std::size_t length,
-                                    std::string_view where, const std::string& out, LineError& error) {
+void LineConverter::UnreadableError(std::string_view line, const TextFailure& failure, std::size_t length, Where where,
+                                    const std::string& out, LineError& error) {
   error.byte = failure.offset;
   error.length = length;
   error.column = codec_.CountChars(line.substr(0, failure.offset)) + 1;
-  error.message =
-      BoxText(failure.code_point < 0 ? NotTextMessage(line.substr(failure.offset, failure.length), codec_.Name())
-                                     : NoCodeMessage({}, failure.code_point, where));
+  Say(failure.code_point < 0
+          ? NotText(line.substr(failure.offset, failure.length), Where::InCodePage(codec_.CodePage()))
+          : NoCode({}, failure.code_point, where),
+      error);
   error.kept = out.size();
 }
 
@@ -131,7 +135,7 @@ bool LineConverter::Decode(std::string_view line, std::string& out, LineError& e
   // The failing token from the character on, up to the next blank.
   const std::size_t end = line.find(' ', failure.offset);
   UnreadableError(line, failure, (end == std::string_view::npos ? line.size() : end) - failure.offset,
-                  codepage::kCp932Name, out, error);
+                  Where::InCodePage(932), out, error);
   return false;
 }
 
@@ -161,7 +165,7 @@ bool LineConverter::DecodeList(std::string_view list, std::string& out, LineErro
   }
   if (!conversion_.Failed()) return true;
   PlaceToken(list, conversion_.error.position - 1, error);
-  error.message = BoxText(conversion_.error.message);
+  Say(NotAnInteger(conversion_.error.text), error);
   error.kept = out.size();
   return false;
 }
@@ -180,12 +184,13 @@ void LineConverter::TextError(std::string_view list, std::string_view text, cons
   if (keeps_failed_text_ && !codec_.FromCp932(text.substr(0, piece_start), out, ignored)) out.clear();
   error.kept = out.size();
   if (breaks) {
-    error.message = BoxText(LineBreakMessage(text[at]));
+    Say(LineBreak(text[at]), error);
     return;
   }
   const std::string_view bytes = text.substr(failure->offset, failure->length);
-  error.message = BoxText(failure->code_point < 0 ? NotTextMessage(bytes, codepage::kCp932Name)
-                                                  : NoCodeMessage(bytes, failure->code_point, codec_.Name()));
+  Say(failure->code_point < 0 ? NotText(bytes, Where::InCodePage(932))
+                              : NoCode(bytes, failure->code_point, Where::InCodePage(codec_.CodePage())),
+      error);
 }
 
 bool LineConverter::Encode(std::string_view line, std::string& out, LineError& error) {
@@ -197,7 +202,7 @@ bool LineConverter::Encode(std::string_view line, std::string& out, LineError& e
   // (cp932_ holds them) are encoded.
   if (!EncodeText(cp932_, out, error, keeps_failed_text_)) return false;
   if (!keeps_failed_text_) out.clear();  // a step's scratch
-  UnreadableError(line, failure, failure.length, SystemName(system_), out, error);
+  UnreadableError(line, failure, failure.length, Where::In(system_), out, error);
   return false;
 }
 
@@ -211,7 +216,7 @@ bool LineConverter::EncodeText(std::string_view text, std::string& out, LineErro
     if (!EncodeText(text.substr(0, failure.offset), out, error, before)) return false;
     if (!before) out.clear();
     Place(text, failure.offset, failure.length, error);
-    error.message = BoxText(NotTextMessage(text.substr(failure.offset, failure.length), codepage::kCp932Name));
+    Say(NotText(text.substr(failure.offset, failure.length), Where::InCodePage(932)), error);
     error.kept = out.size();
     return false;
   }
@@ -222,14 +227,14 @@ bool LineConverter::EncodeText(std::string_view text, std::string& out, LineErro
   const std::size_t length = vcl::Cp932CharLength(text.substr(bad));
   Place(text, bad, length == 0 ? 1 : length, error);
   if (length == 0 && text[bad] != '\0') {
-    error.message = BoxText(NotTextMessage(text.substr(bad, 1), codepage::kCp932Name));
+    Say(NotText(text.substr(bad, 1), Where::InCodePage(932)), error);
     return false;
   }
   // The zero byte decodes to nothing, and a double-byte character outside the code system's rows
   // has no code there.
   const std::string_view character = text.substr(bad, length == 0 ? 1 : length);
   const long code_point = length == 0 ? 0 : codepage::Cp932CodePoint(character);
-  error.message = BoxText(NoCodeMessage(length == 0 ? std::string_view() : character, code_point, SystemName(system_)));
+  Say(NoCode(length == 0 ? std::string_view() : character, code_point, Where::In(system_)), error);
   return false;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "Conversion.h"
+#include "Messages.h"
 #include "OutputBuffer.h"
 #include "TextCodec.h"
 #include "fast/FastPath.h"
@@ -29,19 +30,22 @@ struct LineError {
   std::size_t length = 0;        // its length in bytes: up to the next blank for a token (0 for an
                                  // empty one), the character's bytes for a character
   std::size_t column = 0;        // 1-based, in characters of the line
-  std::string message;           // in the output encoding, as the window's error box words it
+  std::string message;           // in the output encoding, in the converter's language (Japanese:
+                                 // as the window's error box words it)
+  Message what;                  // the same message in no language yet, for rendering in another
   std::size_t kept = 0;          // bytes of converted text the line kept before the failure
 };
 
 class LineConverter {
  public:
   LineConverter(Direction direction, convert::ListSystem system, codepage::TextCodec& codec,
-                FailedText failed_text = FailedText::Kept)
+                FailedText failed_text = FailedText::Kept, Language language = Language::Japanese)
       : direction_(direction),
         system_(system),
         codec_(codec),
         tables_(FastTablesFor(direction, system, codec)),
-        keeps_failed_text_(failed_text == FailedText::Kept) {}
+        keeps_failed_text_(failed_text == FailedText::Kept),
+        language_(language) {}
 
   // True with `out` replaced by the converted line. False with `error` (all but its line and
   // line_start), and `out` as FailedText says: with Kept, the text converted before the failing
@@ -83,11 +87,12 @@ class LineConverter {
   // The error of a line that the codec could not convert into code page 932 at `failure`: `length`
   // bytes of the line from there marked, the character named as having no place in `where`, and
   // `out` the text kept.
-  void UnreadableError(std::string_view line, const codepage::TextFailure& failure, std::size_t length,
-                       std::string_view where, const std::string& out, LineError& error);
+  void UnreadableError(std::string_view line, const codepage::TextFailure& failure, std::size_t length, Where where,
+                       const std::string& out, LineError& error);
   // Sets the place of the error at the token of the code list `list` that starts at byte `at`.
   void PlaceToken(std::string_view list, std::size_t at, LineError& error) const;
-  std::string BoxText(std::string message);
+  // Sets the error's `what` and its message: `what` in the converter's language.
+  void Say(Message what, LineError& error);
   // The fast path's tables for converting this way in this codec, or null.
   static const convert::FastTables* FastTablesFor(Direction direction, convert::ListSystem system,
                                                   codepage::TextCodec& codec);
@@ -97,6 +102,7 @@ class LineConverter {
   codepage::TextCodec& codec_;
   const convert::FastTables* tables_;
   bool keeps_failed_text_;
+  Language language_;
   std::string_view line_;  // the line being converted, in the codec's encoding
   std::string cp932_;
   convert::Conversion conversion_;

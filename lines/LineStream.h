@@ -32,6 +32,9 @@ struct LineOptions {
   bool skips_byte_order_mark = true;
   // Whether a last line without a line ending is written with LF, or with no line ending.
   bool ends_last_line = true;
+  // The language of the errors' messages (LineError::message); every record also carries the
+  // message in no language (LineError::what).
+  Language language = Language::Japanese;
 };
 
 // Where the errors of the lines that fail go, one record each, in the order of the lines.
@@ -51,7 +54,7 @@ class LineStream {
         keeps_failed_text_(options.failed_text == FailedText::Kept),
         reads_byte_order_mark_(options.skips_byte_order_mark && codec.ReadsUtf8()),
         ends_last_line_(options.ends_last_line),
-        converter_(options.direction, options.system, codec, options.failed_text),
+        converter_(options.direction, options.system, codec, options.failed_text, options.language),
         out_(out),
         errors_(errors),
         in_place_(out.Memory() != nullptr),

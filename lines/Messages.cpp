@@ -1,6 +1,9 @@
 #include "Messages.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <memory>
 
 #include "AnsiString.h"
 #include "Cp932Bytes.h"
@@ -59,58 +62,131 @@ std::string Printable(std::string_view text, TextForm form) {
   return out;
 }
 
-// The texts below are code page 932, spelled out as bytes so that they do not depend on the
-// compiler's execution character set.
+// The tables: one a language, each text in the order of LineText. The Japanese texts are the
+// window's and quill's own of old, byte for byte in code page 932; the English ones are ASCII, so
+// that every console writes them.
 
-const char* SystemName(ListSystem system) {
-  switch (system) {
-    case ListSystem::Jis:  // "JISコード"
-      return "\x4A\x49\x53\x83\x52\x81\x5B\x83\x68";
-    case ListSystem::Fanuc:  // "ファナックコード"
-      return "\x83\x74\x83\x40\x83\x69\x83\x62\x83\x4E\x83\x52\x81\x5B\x83\x68";
-    case ListSystem::ShiftJis: break;
+constexpr Entry<LineText> kEnglish[] = {
+    {LineText::NotAnInteger, "'{text}' is not an integer."},
+    {LineText::NoCodeShown, "'{text}' ({code}) is not in {where}."},
+    {LineText::NoCode, "{code} is not in {where}."},
+    {LineText::NotText, "{text} is not a character of {where}."},
+    {LineText::LineBreak, "{text} is a line break, which a line cannot hold."},
+    {LineText::NotACode, "'{text}' is not {where}."},
+    {LineText::ShiftJisCode, "Shift-JIS code"},
+    {LineText::JisCode, "JIS code"},
+    {LineText::FanucCode, "FANUC code"},
+    {LineText::CodePage, "code page {number}"},
+};
+
+constexpr Entry<LineText> kJapanese[] = {
+    {LineText::NotAnInteger, "'{text}' は整数ではありません"},
+    {LineText::NoCodeShown, "'{text}' ({code}) は{where}にない文字です"},
+    {LineText::NoCode, "{code} は{where}にない文字です"},
+    {LineText::NotText, "{text} は{where}の文字ではありません"},
+    {LineText::LineBreak, "{text} は1行に書けない文字です"},
+    {LineText::NotACode, "'{text}' は{where}ではありません"},
+    {LineText::ShiftJisCode, "シフトJISコード"},
+    {LineText::JisCode, "JISコード"},
+    {LineText::FanucCode, "ファナックコード"},
+    {LineText::CodePage, "コードページ{number}"},
+};
+
+constexpr Entry<LineText> kChinese[] = {
+    {LineText::NotAnInteger, "'{text}' 不是整数。"},
+    {LineText::NoCodeShown, "'{text}' ({code}) 是 {where} 中没有的字符。"},
+    {LineText::NoCode, "{code} 是 {where} 中没有的字符。"},
+    {LineText::NotText, "{text} 不是 {where} 的字符。"},
+    {LineText::LineBreak, "{text} 是换行符，不能写在一行之中。"},
+    {LineText::NotACode, "'{text}' 不是 {where}。"},
+    {LineText::ShiftJisCode, "Shift-JIS 编码"},
+    {LineText::JisCode, "JIS 编码"},
+    {LineText::FanucCode, "FANUC 编码"},
+    {LineText::CodePage, "代码页 {number}"},
+};
+
+static_assert(CoversEveryId(kEnglish) && CoversEveryId(kJapanese) && CoversEveryId(kChinese),
+              "every language's table holds every message, in the order of LineText");
+
+namespace {
+
+const Entry<LineText>* TableOf(Language language) {
+  switch (language) {
+    case Language::Japanese: return kJapanese;
+    case Language::Chinese: return kChinese;
+    case Language::English: break;
   }
-  // "シフトJISコード"
-  return "\x83\x56\x83\x74\x83\x67\x4A\x49\x53\x83\x52\x81\x5B\x83\x68";
+  return kEnglish;
 }
 
-std::string NoCodeMessage(std::string_view shown, long code_point, std::string_view where) {
+constexpr std::size_t kTexts = static_cast<std::size_t>(LineText::kCount);
+
+// Every template in code page 932, made once: empty where a text has no code page 932 form
+// (most Chinese ones).
+struct Cp932Texts {
+  std::array<std::array<std::string, kTexts>, std::size(kLanguages)> texts;
+  std::array<std::array<bool, kTexts>, std::size(kLanguages)> fits{};
+
+  Cp932Texts() {
+    const std::unique_ptr<codepage::TextCodec> cp932 = codepage::MakeCp932Codec();
+    for (const Language language : kLanguages) {
+      const auto l = static_cast<std::size_t>(language);
+      for (std::size_t i = 0; i < kTexts; ++i) {
+        fits[l][i] = cp932->FromUtf8(TableOf(language)[i].text, texts[l][i]);
+      }
+    }
+  }
+  static const Cp932Texts& Get() {
+    static const Cp932Texts made;
+    return made;
+  }
+};
+
+// The Japanese template of `id` in code page 932.
+const std::string& JapaneseCp932(LineText id) {
+  return Cp932Texts::Get().texts[static_cast<std::size_t>(Language::Japanese)][static_cast<std::size_t>(id)];
+}
+
+std::string HexOf(std::string_view bytes) {
+  std::string hex = "0x";
+  for (const char c : bytes) vcl::AppendHex2(hex, static_cast<unsigned char>(c));
+  return hex;
+}
+
+std::string CodePointText(long code_point) {
   char number[24];
   std::snprintf(number, sizeof number, "U+%04lX", code_point < 0 ? 0L : code_point);
-  std::string message = shown.empty() ? std::string(number) : Quoted(shown) + " (" + number + ")";
-  message += " \x82\xCD";  // " は"
-  message.append(where);
-  message += "\x82\xC9\x82\xC8\x82\xA2\x95\xB6\x8E\x9A\x82\xC5\x82\xB7";  // "にない文字です"
-  return message;
+  return number;
 }
 
-std::string NotTextMessage(std::string_view bytes, std::string_view encoding) {
-  std::string message = "0x";
-  for (char c : bytes) vcl::AppendHex2(message, static_cast<unsigned char>(c));
-  message += " \x82\xCD";  // " は"
-  message.append(encoding);
-  message +=
-      "\x82\xCC\x95\xB6\x8E\x9A\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";  // "の文字ではありません"
-  return message;
+LineText SystemText(ListSystem system) {
+  switch (system) {
+    case ListSystem::Jis: return LineText::JisCode;
+    case ListSystem::Fanuc: return LineText::FanucCode;
+    case ListSystem::ShiftJis: break;
+  }
+  return LineText::ShiftJisCode;
 }
 
-std::string LineBreakMessage(char line_break) {
-  // " は1行に書けない文字です"
-  return std::string("0x") + (line_break == '\n' ? "0A" : "0D") +
-         " \x82\xCD\x31\x8D\x73\x82\xC9\x8F\x91\x82\xAF\x82\xC8\x82\xA2\x95\xB6\x8E\x9A\x82\xC5\x82\xB7";
+// The name of `where` in `language`, UTF-8.
+std::string WhereText(const Where& where, Language language) {
+  if (where.kind == Where::Kind::System) return TextOf(language, SystemText(where.system)).data();
+  if (where.code_page == 65001) return "UTF-8";
+  return Fill(TextOf(language, LineText::CodePage), {{"number", std::to_string(where.code_page)}});
 }
 
-std::string BoxText(codepage::TextCodec& codec, std::string message) {
-  message = vcl::ErrorBoxText(message);  // the full stop the error box adds
+// Code page 932 `text` in the encoding of `codec`, a character at a time where the whole does
+// not convert: bytes that are no text of that encoding as \xHH.
+std::string InOutput(codepage::TextCodec& codec, std::string_view text) {
   std::string out;
   codepage::TextFailure failure;
-  if (codec.FromCp932(message, out, failure)) return out;
+  if (codec.FromCp932(text, out, failure)) return out;
   out.clear();
   std::string piece;
-  for (std::size_t i = 0; i < message.size();) {
-    std::size_t length = vcl::Cp932CharLength(std::string_view(message).substr(i));
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = vcl::Cp932CharLength(text.substr(i));
     if (length == 0) length = 1;
-    const std::string_view character = std::string_view(message).substr(i, length);
+    const std::string_view character = text.substr(i, length);
     if (codec.FromCp932(character, piece, failure)) {
       out += piece;
     } else {
@@ -125,12 +201,121 @@ std::string BoxText(codepage::TextCodec& codec, std::string message) {
   return out;
 }
 
+}  // namespace
+
+std::string_view TextOf(Language language, LineText id) { return TableOf(language)[static_cast<std::size_t>(id)].text; }
+
+std::string Fill(std::string_view text, std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+  std::string out;
+  out.reserve(text.size() + 32);
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t open = text.find('{', i);
+    if (open == std::string_view::npos) {
+      out.append(text.substr(i));
+      break;
+    }
+    out.append(text.substr(i, open - i));
+    const std::size_t close = text.find('}', open);
+    const auto value =
+        close == std::string_view::npos ? values.end() : std::find_if(values.begin(), values.end(), [&](const auto& v) {
+          return v.first == text.substr(open + 1, close - open - 1);
+        });
+    if (value == values.end()) {
+      out += '{';
+      i = open + 1;
+      continue;
+    }
+    out.append(value->second);
+    i = close + 1;
+  }
+  return out;
+}
+
+std::vector<std::string> Placeholders(std::string_view text) {
+  std::vector<std::string> names;
+  for (std::size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
+    const std::size_t close = text.find('}', open);
+    if (close == std::string_view::npos) break;
+    names.emplace_back(text.substr(open + 1, close - open - 1));
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+bool InEncoding(std::string_view utf8, codepage::TextCodec* codec, std::string& out) {
+  if (!codec) {
+    out.assign(utf8);
+    return true;
+  }
+  return codec->FromUtf8(utf8, out);
+}
+
+Message NotAnInteger(std::string_view text) { return {LineText::NotAnInteger, std::string(text), {}, {}}; }
+
+Message NoCode(std::string_view shown, long code_point, Where where) {
+  return {shown.empty() ? LineText::NoCode : LineText::NoCodeShown, std::string(shown), CodePointText(code_point),
+          where};
+}
+
+Message NotText(std::string_view bytes, Where where) { return {LineText::NotText, HexOf(bytes), {}, where}; }
+
+Message LineBreak(char line_break) { return {LineText::LineBreak, line_break == '\n' ? "0x0A" : "0x0D", {}, {}}; }
+
+Message NotACode(std::string_view token, ListSystem system) {
+  return {LineText::NotACode, std::string(token), {}, Where::In(system)};
+}
+
+std::string Render(const Message& message, Language language, codepage::TextCodec& codec) {
+  // In code page 932 where the language's text and the name of `where` have that form: the
+  // quoted bytes are code page 932 too, and the whole goes out as the window's text does. Else
+  // as UTF-8 where the output is UTF-8, and in English where it is not.
+  const Cp932Texts& cp932 = Cp932Texts::Get();
+  const auto l = static_cast<std::size_t>(language);
+  const auto id = static_cast<std::size_t>(message.id);
+  std::string where;
+  bool fits = cp932.fits[l][id];
+  if (std::string_view(kEnglish[id].text).find("{where}") == std::string_view::npos) {
+    // no place named
+  } else if (message.where.kind == Where::Kind::System) {
+    const auto name = static_cast<std::size_t>(SystemText(message.where.system));
+    fits = fits && cp932.fits[l][name];
+    if (fits) where = cp932.texts[l][name];
+  } else if (message.where.code_page == 65001) {
+    where = "UTF-8";
+  } else {
+    const auto name = static_cast<std::size_t>(LineText::CodePage);
+    fits = fits && cp932.fits[l][name];
+    if (fits) where = Fill(cp932.texts[l][name], {{"number", std::to_string(message.where.code_page)}});
+  }
+  if (fits) {
+    std::string text = Fill(cp932.texts[l][id], {{"text", message.text}, {"code", message.code}, {"where", where}});
+    if (language == Language::Japanese) return BoxText(codec, std::move(text));
+    return InOutput(codec, text);
+  }
+  if (!codec.WritesUtf8()) return Render(message, Language::English, codec);
+  return Fill(
+      TextOf(language, message.id),
+      {{"text", InOutput(codec, message.text)}, {"code", message.code}, {"where", WhereText(message.where, language)}});
+}
+
+std::string BoxText(codepage::TextCodec& codec, std::string message) {
+  return InOutput(codec, vcl::ErrorBoxText(message));  // the full stop the error box adds
+}
+
+const char* SystemName(ListSystem system) { return JapaneseCp932(SystemText(system)).c_str(); }
+
+std::string NoCodeMessage(std::string_view shown, long code_point, std::string_view where) {
+  const Message m = NoCode(shown, code_point, {});
+  return Fill(JapaneseCp932(m.id), {{"text", m.text}, {"code", m.code}, {"where", where}});
+}
+
+std::string NotTextMessage(std::string_view bytes, std::string_view encoding) {
+  return Fill(JapaneseCp932(LineText::NotText), {{"text", HexOf(bytes)}, {"where", encoding}});
+}
+
 std::string NotACodeMessage(std::string_view token, ListSystem system) {
-  std::string message = Quoted(token);
-  message += " \x82\xCD";  // " は"
-  message += SystemName(system);
-  message += "\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";  // "ではありません"
-  return message;
+  return Fill(JapaneseCp932(LineText::NotACode), {{"text", token}, {"where", SystemName(system)}});
 }
 
 }  // namespace lines

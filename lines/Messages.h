@@ -1,10 +1,14 @@
-// The texts of a line that fails, worded as the window's error box words them, and the escape
-// that keeps a message from acting on a terminal.
+// The messages of a line that fails, one table of texts a language (the Japanese ones worded as
+// the window's error box words them), and the escape that keeps a message from acting on a
+// terminal.
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Conversion.h"
 #include "TextCodec.h"
@@ -26,27 +30,107 @@ std::string Printable(std::string_view text, TextForm form = TextForm::Bytes);
 // `text` between single quotes, as the messages quote a token or a name.
 std::string Quoted(std::string_view text);
 
-// The messages of a failing line, as code page 932 text -------------------------------------
+// The languages of the messages.
+enum class Language { English, Japanese, Chinese };
+inline constexpr Language kLanguages[] = {Language::English, Language::Japanese, Language::Chinese};
 
-// The code system as the messages name it.
-const char* SystemName(convert::ListSystem system);
+// Tables of texts ----------------------------------------------------------------------------
 
-// "'c' (U+XXXX) は<where>にない文字です": a character that has no code there. `shown` is the
-// character in code page 932, or empty when it has none.
-std::string NoCodeMessage(std::string_view shown, long code_point, std::string_view where);
+// One text of a language's table: the message `id` as a UTF-8 template, in which "{name}" stands
+// for a value filled in (Fill).
+template <class Id>
+struct Entry {
+  Id id;
+  const char* text;
+};
 
-// "0xHHHH は<encoding>の文字ではありません": bytes that are no character of that encoding.
-std::string NotTextMessage(std::string_view bytes, std::string_view encoding);
+// Whether `table` holds every id from 0 up to Id::kCount, each once, in that order: what each
+// language's table is checked for when it is compiled.
+template <class Id, std::size_t N>
+constexpr bool CoversEveryId(const Entry<Id> (&table)[N]) {
+  if (N != static_cast<std::size_t>(Id::kCount)) return false;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (static_cast<std::size_t>(table[i].id) != i) return false;
+  }
+  return true;
+}
 
-// "0x0A は1行に書けない文字です": a decoded line break (0x0A or 0x0D), which would split the line.
-std::string LineBreakMessage(char line_break);
+// `text` with each "{name}" of `values` replaced by its value, in one pass: a value is never read
+// for placeholders. A "{name}" that `values` lacks stays as it is.
+std::string Fill(std::string_view text, std::initializer_list<std::pair<std::string_view, std::string_view>> values);
+
+// The names of the placeholders of a template, sorted, each once.
+std::vector<std::string> Placeholders(std::string_view text);
+
+// `utf8` (a template of a table) in the encoding `codec` writes, into `out`; false where that
+// encoding lacks one of its characters. A null codec writes UTF-8.
+bool InEncoding(std::string_view utf8, codepage::TextCodec* codec, std::string& out);
+
+// The messages of a failing line --------------------------------------------------------------
+
+// The texts of the line layer's tables. The values: {text} the bytes a message quotes (a token,
+// a character, "0x" and hexadecimal digits), {code} a code point as "U+XXXX", {where} the code
+// system or encoding that lacks it (itself the text of ShiftJisCode, JisCode, FanucCode,
+// CodePage with {number}, or "UTF-8").
+enum class LineText {
+  NotAnInteger,  // a piece of a token that is no hexadecimal number: the window's only message
+  NoCodeShown,   // a character without a code in {where}
+  NoCode,        // the same for a character that has no code page 932 form to show
+  NotText,       // bytes that are no character of {where}
+  LineBreak,     // a decoded 0x0A or 0x0D, which would split the line
+  NotACode,      // a token that is no code of {where}
+  ShiftJisCode,
+  JisCode,
+  FanucCode,
+  CodePage,
+  kCount
+};
+
+// The template of `id` in `language` (UTF-8).
+std::string_view TextOf(Language language, LineText id);
+
+// Where a character or bytes have no place: a code system, or the encoding of a code page.
+struct Where {
+  enum class Kind { System, CodePage } kind = Kind::CodePage;
+  convert::ListSystem system = convert::ListSystem::ShiftJis;
+  unsigned code_page = 932;  // 65001 is UTF-8
+
+  static Where In(convert::ListSystem system) { return {Kind::System, system, 0}; }
+  static Where InCodePage(unsigned code_page) { return {Kind::CodePage, convert::ListSystem::ShiftJis, code_page}; }
+};
+
+// A message of a failing line in no language yet: which text, and its values.
+struct Message {
+  LineText id = LineText::NotAnInteger;
+  std::string text;  // {text}, code page 932 bytes as the input gave them
+  std::string code;  // {code}
+  Where where;       // {where}
+};
+
+// The messages of the failures. `shown` is the character in code page 932, or empty when it has
+// none; `bytes` are shown as "0x" and their hexadecimal digits.
+Message NotAnInteger(std::string_view text);
+Message NoCode(std::string_view shown, long code_point, Where where);
+Message NotText(std::string_view bytes, Where where);
+Message LineBreak(char line_break);
+Message NotACode(std::string_view token, convert::ListSystem system);
+
+// `message` in `language`, as `codec` writes it. Japanese is the window's text with its error
+// box's full stop; the English and Chinese texts end with their own. The values it quotes that
+// are no text of that encoding are written as \xHH. Where the encoding lacks a character of the
+// language's text (Chinese in code page 932), the message is written in English.
+std::string Render(const Message& message, Language language, codepage::TextCodec& codec);
 
 // A code page 932 message as the error box shows it (its full stop), in the output encoding of
 // `codec`. Bytes of the input that the message names and that are no text of that encoding are
 // written as \xHH.
 std::string BoxText(codepage::TextCodec& codec, std::string message);
 
-// "'%s' は<system>ではありません": a token that is no code of the system.
+// The Japanese messages as code page 932 text without the box's full stop, as `quill show` and
+// the page's character view give a reason.
+const char* SystemName(convert::ListSystem system);  // "JISコード"...
+std::string NoCodeMessage(std::string_view shown, long code_point, std::string_view where);
+std::string NotTextMessage(std::string_view bytes, std::string_view encoding);
 std::string NotACodeMessage(std::string_view token, convert::ListSystem system);
 
 }  // namespace lines

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Lays out what a user downloads, into one folder, from files already built:
 
-  Quillamor-VERSION-windows-x64.zip   Quillamor-VERSION/ with both exes, the page and the Japanese README.txt
+  Quillamor-VERSION-windows-x64.zip   Quillamor-VERSION/ with both exes, the page, the Japanese README.txt
+                                      and README.en.txt, README.zh.txt
   Quillamor-VERSION.html              the page, one self-contained file for any browser
   quill-VERSION-linux-x86_64.tar.gz   quill-VERSION/ with quill, quill.1, README and CHANGELOG.md
   quill_VERSION_amd64.deb             copied as CPack made it
@@ -25,14 +26,25 @@ def epoch():
     return int(os.environ.get("SOURCE_DATE_EPOCH", "0"))
 
 
-def guide_cp932_crlf(path):
-    """The Japanese user's guide as Notepad on Japanese Windows reads it: code page 932, CR LF."""
+def crlf(path):
+    """The text of a guide (UTF-8 in the tree) with CR LF line ends."""
     with open(path, encoding="utf-8") as f:
         text = f.read()
     lines = text.split("\n")
     if lines and lines[-1] == "":
         lines.pop()
-    return "".join(line + "\r\n" for line in lines).encode("cp932")
+    return "".join(line + "\r\n" for line in lines)
+
+
+def guide_cp932_crlf(path):
+    """The Japanese user's guide as Notepad on Japanese Windows reads it: code page 932, CR LF."""
+    return crlf(path).encode("cp932")
+
+
+def guide_utf8_bom_crlf(path):
+    """A guide in another language as Notepad reads it on every Windows: UTF-8 with a byte order
+    mark, CR LF."""
+    return b"\xef\xbb\xbf" + crlf(path).encode("utf-8")
 
 
 def write_zip(target, folder, members):
@@ -105,6 +117,8 @@ def main():
         ("quill.exe", read(os.path.join(args.windows_bin, "quill.exe")), 0o755),
         (page_name, read(args.page), 0o644),
         ("README.txt", guide_cp932_crlf(src("package", "README-windows.txt")), 0o644),
+        ("README.en.txt", guide_utf8_bom_crlf(src("package", "README-windows.en.txt")), 0o644),
+        ("README.zh.txt", guide_utf8_bom_crlf(src("package", "README-windows.zh.txt")), 0o644),
     ])
 
     tar_name = f"quill-{version}-linux-x86_64.tar.gz"

@@ -34,7 +34,7 @@ AnsiString NotAnIntegerMessage(std::string_view text) {
 [[noreturn]] static void ThrowNotAHexInteger(std::string_view piece) {
   AnsiString text = "0x";
   text.append(piece);
-  throw EConvertError(NotAnIntegerMessage(text));
+  throw EConvertError(NotAnIntegerMessage(text), text);
 }
 
 int HexToInt(std::string_view piece) {

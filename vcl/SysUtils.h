@@ -23,7 +23,13 @@ class Exception : public std::exception {
 // A text that is not a number.
 class EConvertError : public Exception {
  public:
-  using Exception::Exception;
+  explicit EConvertError(AnsiString message, AnsiString text = {})
+      : Exception(std::move(message)), text_(std::move(text)) {}
+  // The text that is no number, as the message quotes it; empty where the message names none.
+  const AnsiString& Text() const noexcept { return text_; }
+
+ private:
+  AnsiString text_;
 };
 
 // A settings file that cannot be written.

@@ -39,6 +39,7 @@ std::string input;  // the page's input, UTF-8 or code page 932 bytes
 // One failing line of the last qw_convert, as the page shows and marks it.
 struct TypedError {
   std::u16string message;  // the line's message, as the window's error box words it
+  std::u16string english, chinese;  // the same message in English and Simplified Chinese
   std::size_t line = 0;    // 1-based line
   std::size_t column = 0;  // 1-based column (characters) of the failing token or character
   // The failing token or character in the whole input: `byte_start` to `byte_end` in its UTF-8
@@ -119,6 +120,8 @@ QW_EXPORT int qw_convert_lines(int direction, int system, std::size_t size, int 
     const std::string_view line = text.substr(line_start);
     TypedError shown;
     shown.message = web::Utf8ToUtf16(e.message);
+    shown.english = web::Utf8ToUtf16(lines::Render(e.what, lines::Language::English, Utf8()));
+    shown.chinese = web::Utf8ToUtf16(lines::Render(e.what, lines::Language::Chinese, Utf8()));
     shown.line = e.line;
     shown.column = e.column;
     shown.byte_start = line_start + e.byte;
@@ -213,6 +216,13 @@ const TypedError& FirstTyped() {
 // qw_error_message), line, column and the UTF-16 offsets of its mark; 0 and empty when none.
 QW_EXPORT const char16_t* qw_error_message() { return FirstTyped().message.data(); }
 QW_EXPORT std::size_t qw_error_units() { return FirstTyped().message.size(); }
+// The message's translation: `language` 0 English, 1 Simplified Chinese.
+QW_EXPORT const char16_t* qw_error_translation(int language) {
+  return (language == 1 ? FirstTyped().chinese : FirstTyped().english).data();
+}
+QW_EXPORT std::size_t qw_error_translation_units(int language) {
+  return (language == 1 ? FirstTyped().chinese : FirstTyped().english).size();
+}
 QW_EXPORT std::size_t qw_error_line() { return FirstTyped().line; }
 QW_EXPORT std::size_t qw_error_column() { return FirstTyped().column; }
 QW_EXPORT std::size_t qw_mark_start() { return FirstTyped().mark_start; }
@@ -224,6 +234,13 @@ QW_EXPORT std::size_t qw_error_count() { return typed.error_count; }
 QW_EXPORT std::size_t qw_error_records() { return typed.errors.size(); }
 QW_EXPORT const char16_t* qw_error_at_message(std::size_t i) { return typed.errors[i].message.data(); }
 QW_EXPORT std::size_t qw_error_at_units(std::size_t i) { return typed.errors[i].message.size(); }
+// Record `i`'s translation: `language` 0 English, 1 Simplified Chinese.
+QW_EXPORT const char16_t* qw_error_at_translation(std::size_t i, int language) {
+  return (language == 1 ? typed.errors[i].chinese : typed.errors[i].english).data();
+}
+QW_EXPORT std::size_t qw_error_at_translation_units(std::size_t i, int language) {
+  return (language == 1 ? typed.errors[i].chinese : typed.errors[i].english).size();
+}
 QW_EXPORT std::size_t qw_error_at_line(std::size_t i) { return typed.errors[i].line; }
 QW_EXPORT std::size_t qw_error_at_column(std::size_t i) { return typed.errors[i].column; }
 QW_EXPORT std::size_t qw_error_at_byte_start(std::size_t i) { return typed.errors[i].byte_start; }
@@ -235,17 +252,19 @@ QW_EXPORT std::size_t qw_error_at_mark_end(std::size_t i) { return typed.errors[
 
 namespace {
 
-// The error records of a file, as the page takes them: UTF-8 messages, control bytes escaped as
-// quill's error lines escape them.
+// The error records of a file, as the page takes them: UTF-8 messages (Japanese, and its English
+// and Chinese translations), control bytes escaped as quill's error lines escape them.
 struct FileErrors final : lines::ErrorSink {
   void Failed(const lines::LineError& error) override {
     line_numbers.push_back(error.line);
     columns.push_back(error.column);
     messages.push_back(lines::Printable(cp932 ? lines::BoxText(Utf8(), error.message) : error.message));
+    english.push_back(lines::Printable(lines::Render(error.what, lines::Language::English, Utf8())));
+    chinese.push_back(lines::Printable(lines::Render(error.what, lines::Language::Chinese, Utf8())));
   }
   bool cp932 = false;
   std::vector<std::size_t> line_numbers, columns;
-  std::vector<std::string> messages;
+  std::vector<std::string> messages, english, chinese;
 };
 
 struct Stream {
@@ -321,6 +340,13 @@ QW_EXPORT std::size_t qw_stream_error_line(std::size_t i) { return stream.errors
 QW_EXPORT std::size_t qw_stream_error_column(std::size_t i) { return stream.errors.columns[i]; }
 QW_EXPORT const char* qw_stream_error_message(std::size_t i) { return stream.errors.messages[i].data(); }
 QW_EXPORT std::size_t qw_stream_error_message_size(std::size_t i) { return stream.errors.messages[i].size(); }
+// Record i's translation (UTF-8): `language` 0 English, 1 Simplified Chinese.
+QW_EXPORT const char* qw_stream_error_translation(std::size_t i, int language) {
+  return (language == 1 ? stream.errors.chinese : stream.errors.english)[i].data();
+}
+QW_EXPORT std::size_t qw_stream_error_translation_size(std::size_t i, int language) {
+  return (language == 1 ? stream.errors.chinese : stream.errors.english)[i].size();
+}
 QW_EXPORT void qw_stream_take() {
   stream.out.text.clear();
   const bool cp932 = stream.errors.cp932;

@@ -65,9 +65,10 @@ async function loadQuillamor(bytes) {
     // failing line as far as its failure). Returns the text that converted (`converted`, a
     // ConvertedText; `text`, the same as a string, made on first use), `errorCount` (the lines
     // that failed) and `errors`, the records of the first of them (at most 1000, in input order),
-    // each its line, column (characters), message, the failing token's bytes in the input's UTF-8
+    // each its line, column (characters), message (the window's Japanese), `translations` ({ en, zh }:
+    // English and Simplified Chinese), the failing token's bytes in the input's UTF-8
     // (`byteStart` to `byteEnd`) and the part of `text` to mark (`markStart` to `markEnd`, UTF-16
-    // offsets). For a failure, `line`, `column`, `message`, `markStart` and `markEnd` are the first
+    // offsets). For a failure, `line`, `column`, `message`, `translations`, `markStart` and `markEnd` are the first
     // record's too. With `rowChars`, the text's `rows` too: each line cut into rows of at most that
     // many characters.
     convert(direction, system, text, rowChars = 0, keepGoing = false) {
@@ -87,6 +88,10 @@ async function loadQuillamor(bytes) {
           result.errors.push({
             line: qw.qw_error_at_line(i), column: qw.qw_error_at_column(i),
             message: text16(qw.qw_error_at_message(i), qw.qw_error_at_units(i)),
+            translations: {
+              en: text16(qw.qw_error_at_translation(i, 0), qw.qw_error_at_translation_units(i, 0)),
+              zh: text16(qw.qw_error_at_translation(i, 1), qw.qw_error_at_translation_units(i, 1)),
+            },
             byteStart: qw.qw_error_at_byte_start(i), byteEnd: qw.qw_error_at_byte_end(i),
             markStart: qw.qw_error_at_mark_start(i), markEnd: qw.qw_error_at_mark_end(i),
           });
@@ -94,6 +99,10 @@ async function loadQuillamor(bytes) {
         result.line = qw.qw_error_line();
         result.column = qw.qw_error_column();
         result.message = text16(qw.qw_error_message(), qw.qw_error_units());
+        result.translations = {
+          en: text16(qw.qw_error_translation(0), qw.qw_error_translation_units(0)),
+          zh: text16(qw.qw_error_translation(1), qw.qw_error_translation_units(1)),
+        };
         result.markStart = qw.qw_mark_start();
         result.markEnd = qw.qw_mark_end();
       }
@@ -120,7 +129,7 @@ async function loadQuillamor(bytes) {
     },
     // A file converted as quill converts one: begin, then feed its bytes in pieces, then end.
     // `take` returns the bytes converted and the errors of the lines that failed, each
-    // { line, column, message }, since the last take.
+    // { line, column, message, translations: { en, zh } }, since the last take.
     begin(direction, system, keepGoing, cp932) {
       qw.qw_stream_begin(DIRECTIONS[direction], SYSTEMS[system], keepGoing ? 1 : 0, cp932 ? 1 : 0);
     },
@@ -131,9 +140,16 @@ async function loadQuillamor(bytes) {
     take() {
       const output = new Uint8Array(memory.buffer, qw.qw_stream_output(), qw.qw_stream_output_size()).slice();
       const errors = [];
+      const translation = (i, language) => utf8.decode(new Uint8Array(
+        memory.buffer, qw.qw_stream_error_translation(i, language), qw.qw_stream_error_translation_size(i, language)));
       for (let i = 0, n = qw.qw_stream_error_count(); i < n; i++) {
         const message = new Uint8Array(memory.buffer, qw.qw_stream_error_message(i), qw.qw_stream_error_message_size(i));
-        errors.push({ line: qw.qw_stream_error_line(i), column: qw.qw_stream_error_column(i), message: utf8.decode(message) });
+        errors.push({
+          line: qw.qw_stream_error_line(i),
+          column: qw.qw_stream_error_column(i),
+          message: utf8.decode(message),
+          translations: { en: translation(i, 0), zh: translation(i, 1) },
+        });
       }
       qw.qw_stream_take();
       return { output, errors };

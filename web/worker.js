@@ -5,6 +5,8 @@
 // errorCount, stopped, status } (`head`: the converted text's first HEAD_LINES lines as a string,
 // at most HEAD_BYTES of them) or { type: 'failed', message, line }: where memory ran out, the line
 // (else 0) and quill's words for it.
+// Each error is the engine's record: { line, column, message (the window's Japanese),
+// translations: { en, zh } }.
 
 const SLICE = 4 << 20;  // bytes of the file read at a time
 const ERRORS_SHOWN = 1000;  // error lines kept for the page; the rest are only counted

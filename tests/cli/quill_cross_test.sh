@@ -34,6 +34,11 @@ compare() {
   # shellcheck disable=SC2086
   QUILLAMOR_KERNEL=scalar "$native" $native_args <"$input" >"$name.linux.out" 2>"$name.linux.err"
   local native_status=$?
+  # A usage error comes before --cp932 is read: Linux writes it in UTF-8, quill.exe in the
+  # console's code page, both in the locale's language (Japanese here).
+  if [ -n "${usage_error:-}" ]; then
+    iconv -f UTF-8 -t CP932 "$name.linux.err" >"$name.linux.err.cp932" && mv "$name.linux.err.cp932" "$name.linux.err"
+  fi
   local exe_status attempt
   for attempt in 1 2; do
     # shellcheck disable=SC2086
@@ -111,7 +116,7 @@ compare "decode-bom-utf8" "decode -k --utf8 bom-list.txt bom-only.txt" "decode -
 compare "decode-bom-stdin-utf8" "decode -k --utf8 - bom-list.txt" "decode -k --utf8 - bom-list.txt" bom-list.txt 4
 compare "encode-bom-cp932" "encode -k --cp932 bom-list.txt" "encode -k bom-list.txt" /dev/null 2
 compare "decode-bom-cp932" "decode -k --cp932 bom-list.txt" "decode -k bom-list.txt" /dev/null 2
-compare "usage-error" "decode -f euc" "decode -f euc"
+usage_error=1 compare "usage-error" "decode -f euc" "decode -f euc"
 # quill show: every code page 932 character and every character of the Basic Multilingual Plane
 # as standard input, every code of the three systems, the table of cases as arguments (quill.exe
 # reads them from the command line in UTF-16), tab-separated too, and its usage errors.
@@ -125,7 +130,7 @@ compare "show-code-args" "show -f sjis --cp932 $(cat show-codes.txt)" "show -f s
 compare "show-args-utf8" "show --utf8 $(cat show-args-utf8.txt)" "show --utf8 $(cat show-args-utf8.txt)" /dev/null 12
 compare "show-args-cp932" "show --cp932 $(cat show-args-cp932.txt)" "show $(iconv -f CP932 -t UTF-8 show-args-cp932.txt)" \
   /dev/null 11
-compare "show-usage-error" "show -k" "show -k"
+usage_error=1 compare "show-usage-error" "show -k" "show -k"
 compare "help" "--help" "--help" /dev/null 5
 compare "version" "--version" "--version" /dev/null 1
 

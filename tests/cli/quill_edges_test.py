@@ -16,6 +16,9 @@ import select
 import subprocess
 import sys
 
+# The messages checked are quill's English ones, whatever the locale of the run.
+os.environ["LC_ALL"] = "C"
+
 quill, work = sys.argv[1], sys.argv[2]
 unsanitized = "--unsanitized" in sys.argv[3:]
 os.makedirs(work, exist_ok=True)

@@ -16,6 +16,9 @@ import subprocess
 import sys
 import tempfile
 
+# The messages checked are quill's English ones, whatever the locale of the run.
+os.environ["LC_ALL"] = "C"
+
 OPTION = re.compile(r"(?<![\w-])(--?[a-z][a-z0-9-]*)")
 # A usage line of quill --help, "usage: quill decode ..." or "       quill show ...", and its
 # command; "quill --help | --version" has none.

@@ -102,7 +102,8 @@ cmp -s "$scratch/quill-$version/quill.1" "$source_root/docs/quill.1" && ok "tarb
 
 # --- The Windows zip -------------------------------------------------------------------------
 check "zip members" "$(printf '%s\n' "Quillamor-$version/" "Quillamor-$version/Quillamor.exe" \
-  "Quillamor-$version/quill.exe" "Quillamor-$version/$page" "Quillamor-$version/README.txt")" "$(unzip -Z1 "$dist/$zip")"
+  "Quillamor-$version/quill.exe" "Quillamor-$version/$page" "Quillamor-$version/README.txt" \
+  "Quillamor-$version/README.en.txt" "Quillamor-$version/README.zh.txt")" "$(unzip -Z1 "$dist/$zip")"
 unzip -q "$dist/$zip" -d "$scratch/zip"
 cmp -s "$scratch/zip/Quillamor-$version/$page" "$dist/$page" && ok "zip: the page, as dist/ has it" || fail "zip: the page differs from dist/$page"
 guide="$scratch/zip/Quillamor-$version/README.txt"
@@ -114,6 +115,27 @@ else
 fi
 for topic in "Quillamor.INI" "quill.exe" "quill show" "ｼﾌﾄJISｺｰﾄﾞ" "JISｺｰﾄﾞ" "ﾌｧﾅｯｸｺｰﾄﾞ" "クリップボード" "ショートカット"; do
   grep -qF "$topic" "$scratch/guide.txt" && ok "README.txt speaks of $topic" || fail "README.txt: nothing on $topic"
+done
+
+# The English and Chinese guides: UTF-8 with a byte order mark (which Notepad reads), CR LF,
+# the same topics, and the languages quill and the page speak.
+for lang in en zh; do
+  other="$scratch/zip/Quillamor-$version/README.$lang.txt"
+  if [ "$(head -c 3 "$other" | od -An -tx1 | tr -d ' ')" = "efbbbf" ] && iconv -f UTF-8 -t UTF-8 "$other" >/dev/null 2>&1; then
+    ok "README.$lang.txt is UTF-8 with a byte order mark"
+  else
+    fail "README.$lang.txt is not UTF-8 with a byte order mark"
+  fi
+  if LC_ALL=C grep -qE $'(^|[^\r])$' "$other"; then fail "README.$lang.txt: a line without CR LF"; else ok "README.$lang.txt: CR LF line ends"; fi
+  tail -c +4 "$other" | tr -d '\r' >"$scratch/guide.$lang.txt"
+  cmp -s "$scratch/guide.$lang.txt" "$source_root/package/README-windows.$lang.txt" &&
+    ok "README.$lang.txt: package/README-windows.$lang.txt" || fail "README.$lang.txt differs from its source"
+done
+for topic in "Quillamor.INI" "quill.exe" "quill show" "ｼﾌﾄJISｺｰﾄﾞ" "JISｺｰﾄﾞ" "ﾌｧﾅｯｸｺｰﾄﾞ" "Simplified Chinese"; do
+  grep -qF "$topic" "$scratch/guide.en.txt" && ok "README.en.txt speaks of $topic" || fail "README.en.txt: nothing on $topic"
+done
+for topic in "Quillamor.INI" "quill.exe" "quill show" "ｼﾌﾄJISｺｰﾄﾞ" "剪贴板" "快捷方式" "简体中文"; do
+  grep -qF "$topic" "$scratch/guide.zh.txt" && ok "README.zh.txt speaks of $topic" || fail "README.zh.txt: nothing on $topic"
 done
 
 users="$WINEPREFIX/drive_c/users/$(id -un)"

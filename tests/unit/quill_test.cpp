@@ -54,6 +54,7 @@ struct Result {
 // Feeds `input` in pieces of `chunk` bytes, as a file of that name.
 Result RunLines(const QuillCase& c, std::size_t chunk) {
   quill::Options options;
+  options.language = lines::Language::Japanese;  // the window's messages
   options.direction = c.direction;
   options.system = c.system;
   options.keep_going = c.keep_going;
@@ -254,6 +255,7 @@ class QuillRun : public ::testing::Test {
   int Run(std::vector<std::string> files, bool keep_going) {
     options_.files = std::move(files);
     options_.keep_going = keep_going;
+    options_.language = lines::Language::Japanese;
     return quill::Run(options_, *codec_, stdin, out_, err_);
   }
 
@@ -338,6 +340,7 @@ TEST(QuillRunUtf8, SkipsTheByteOrderMarkOfEachFileAndOfStandardInput) {
   quill::Options options;
   options.keep_going = true;
   options.files = {a, "-"};
+  options.language = lines::Language::Japanese;
   const auto codec = codepage::MakeUtf8Codec();
   MemoryOutput out, err;
   EXPECT_EQ(quill::Run(options, *codec, in, out, err), quill::kExitConversionFailed);

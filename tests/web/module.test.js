@@ -44,39 +44,47 @@ for (let a = 0x80; a < 0x100; a++) {
 const joinText = (lines) => Buffer.from(lines.join('\n') + '\n', 'utf8');
 const joinBytes = (lines) => Buffer.concat(lines.flatMap((l) => [l, Buffer.from('\n')]));
 
-function quill(direction, system, keepGoing, cp932, input) {
+// quill's messages are the window's Japanese ones under a Japanese locale, the module's
+// translations its English (LC_ALL=C) and Chinese (zh_CN.UTF-8) ones.
+const LOCALES = { ja: 'ja_JP.UTF-8', en: 'C', zh: 'zh_CN.UTF-8' };
+
+function quill(direction, system, keepGoing, cp932, input, language = 'ja') {
   const args = [direction, direction === 'decode' ? '-f' : '-t', system, cp932 ? '--cp932' : '--utf8'];
   if (keepGoing) args.push('-k');
   // Standard input from a file: quill stops reading at a failing line without -k.
   const file = path.join(scratch, 'input');
   fs.writeFileSync(file, input);
   const fd = fs.openSync(file, 'r');
-  const run = spawnSync(quillPath, args, { stdio: [fd, 'pipe', 'pipe'], maxBuffer: 1 << 30 });
+  const env = { ...process.env, LC_ALL: LOCALES[language] };
+  const run = spawnSync(quillPath, args, { stdio: [fd, 'pipe', 'pipe'], maxBuffer: 1 << 30, env });
   fs.closeSync(fd);
   assert.equal(run.error, undefined, `${quillPath} did not run`);
   return { output: run.stdout, errors: run.stderr, status: run.status };
 }
 
-// The module's error records as quill's error lines of an input without a name.
-const errorLines = (errors) => errors.map((e) => `:${e.line}:${e.column}: ${e.message}\n`).join('');
+// The module's error records as quill's error lines of an input without a name: their Japanese
+// message, or its translation into `language`.
+const errorLines = (errors, language = 'ja') =>
+  errors.map((e) => `:${e.line}:${e.column}: ${language === 'ja' ? e.message : e.translations[language]}\n`).join('');
 
 // The module's line stream over `input`, fed in pieces of `piece` bytes.
 function stream(engine, direction, system, keepGoing, cp932, input, piece) {
   engine.begin(direction, system, keepGoing, cp932);
   const outputs = [];
-  let errors = '';
+  const lines = { ja: '', en: '', zh: '' };
+  const take = () => {
+    const taken = engine.take();
+    outputs.push(taken.output);
+    for (const language of Object.keys(lines)) lines[language] += errorLines(taken.errors, language);
+  };
   let stopped = false;
   for (let at = 0; at < input.length && !stopped; at += piece) {
     stopped = !engine.feed(input.subarray(at, at + piece));
-    const taken = engine.take();
-    outputs.push(taken.output);
-    errors += errorLines(taken.errors);
+    take();
   }
   const status = engine.end(stopped);
-  const taken = engine.take();
-  outputs.push(taken.output);
-  errors += errorLines(taken.errors);
-  return { output: Buffer.concat(outputs), errors, status };
+  take();
+  return { output: Buffer.concat(outputs), errors: lines.ja, translations: lines, status };
 }
 
 // quill's error lines read "-:LINE:COLUMN: message"; the module's ":LINE:COLUMN: message".
@@ -94,6 +102,11 @@ function compare(engine, direction, system, keepGoing, cp932, input, piece) {
   } else {
     const lines = (text) => text.split('\n').filter(Boolean);
     assert.deepEqual(lines(got.errors).map((l) => '-' + l), lines(want.errors.toString('utf8')), `${what}: error lines`);
+    for (const language of ['en', 'zh']) {
+      const translated = quill(direction, system, keepGoing, cp932, input, language);
+      assert.deepEqual(lines(got.translations[language]).map((l) => '-' + l), lines(translated.errors.toString('utf8')),
+        `${what}: error lines in ${language}`);
+    }
   }
   return want;
 }
@@ -141,14 +154,22 @@ for (const system of SYSTEMS) {
       const failures = new Map();
       for (const line of run.errors.toString('utf8').split('\n').filter(Boolean)) {
         const m = /^-:(\d+):(\d+): (.*)$/.exec(line);
-        failures.set(Number(m[1]), { column: Number(m[2]), message: m[3] });
+        failures.set(Number(m[1]), { column: Number(m[2]), message: m[3], translations: {} });
+      }
+      for (const language of ['en', 'zh']) {
+        const translated = quill(direction, system, true, false, joinText(lines), language);
+        for (const line of translated.errors.toString('utf8').split('\n').filter(Boolean)) {
+          const m = /^-:(\d+):\d+: (.*)$/.exec(line);
+          failures.get(Number(m[1])).translations[language] = m[2];
+        }
       }
       lines.forEach((line, i) => {
         const got = engine.convert(direction, system, line);
         const failure = failures.get(i + 1);
         if (failure) {
           assert.equal(got.failed, true, `line ${JSON.stringify(line)} fails`);
-          assert.deepEqual({ column: got.column, message: got.message }, failure, `line ${JSON.stringify(line)}`);
+          assert.deepEqual({ column: got.column, message: got.message, translations: got.translations }, failure,
+            `line ${JSON.stringify(line)}`);
         } else {
           assert.deepEqual({ failed: got.failed, text: got.text }, { failed: false, text: outputs[i] },
             `line ${JSON.stringify(line)}`);

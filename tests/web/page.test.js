@@ -322,8 +322,10 @@ function makeList(file, badLine) {
   fs.writeFileSync(file, lines.join(''));
 }
 
+// quill under a Japanese locale: its messages are then the window's, as the page shows them.
 function quill(args, file) {
-  const run = spawnSync(quillPath, [...args, file], { maxBuffer: 1 << 30 });
+  const env = { ...process.env, LC_ALL: 'ja_JP.UTF-8' };
+  const run = spawnSync(quillPath, [...args, file], { maxBuffer: 1 << 30, env });
   return { output: run.stdout, errors: run.stderr.toString('utf8'), status: run.status };
 }
 
