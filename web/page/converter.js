@@ -15,7 +15,8 @@ const STORE_CLIP = 'quillamor.copyAfterConversion';
 
 export function converterPanel(app) {
   const input = $('input'), error = $('error'), backdrop = $('backdrop');
-  const output = resultView($('output'), $('output-rows'));
+  const output = resultView({ area: $('output'), view: $('output-view'), rows: $('output-rows') },
+                            (text, at, end) => app.emit('result-place', { text, at, end }));
   const clip = $('clip'), copied = $('copied');
   let pending = 0;
 
@@ -79,6 +80,22 @@ export function converterPanel(app) {
 
   input.addEventListener('input', schedule);
   input.addEventListener('scroll', () => { backdrop.scrollTop = input.scrollTop; });
+  // The result box as high as the input, and scrolled with it, so that each line of the result
+  // stands beside the line it came from.
+  new ResizeObserver(() => output.setHeight(input.offsetHeight)).observe(input);
+  let following = null;
+  const follow = (from, to) => {
+    if (following === from) {
+      following = null;
+      return;
+    }
+    const before = to.scrollTop;
+    to.scrollTop = from.scrollTop;
+    if (to.scrollTop !== before) following = to;
+  };
+  const result = { get scrollTop() { return output.scrollTop; }, set scrollTop(value) { output.scrollTop = value; } };
+  input.addEventListener('scroll', () => follow(input, result));
+  for (const id of ['output', 'output-view']) $(id).addEventListener('scroll', () => follow(result, input));
   app.on('settings', () => { labels(); convert(); });
 
   $('swap').addEventListener('click', () => {
