@@ -184,22 +184,31 @@ test('typed: what converted before the failing token or character stays, and the
 
 test('typed: the rows of the converted text, and reading it after the next conversion', () => {
   const cases = [
-    // [direction, system, input, row chars, the text of each row]
+    // [direction, system, input, row columns (a full-width character takes two), the text of each row]
     ['decode', 'sjis', '', 3, ['']],
     ['decode', 'sjis', '41 42 43', 3, ['ABC']],
     ['decode', 'sjis', '41 42 43 44', 3, ['ABC', 'D']],
-    ['decode', 'sjis', '82A0 82A2 82A4 82A6 82A8 82A9 82AB', 3, ['あいう', 'えおか', 'き']],
-    ['decode', 'sjis', '41 82A0 42 82A2\n\n43\n', 2, ['Aあ', 'Bい\n', '\n', 'C\n', '']],
-    ['decode', 'sjis', '41\r\n82A0 82A2 82A4', 2, ['A\r\n', 'あい', 'う']],
+    ['decode', 'sjis', '82A0 82A2 82A4 82A6 82A8 82A9 82AB', 6, ['あいう', 'えおか', 'き']],
+    ['decode', 'sjis', '82A0 82A2 82A4', 5, ['あい', 'う']],  // a full-width character does not fit in the last column
+    ['decode', 'sjis', '82A0 82A2', 1, ['あ', 'い']],  // a row holds one character at least
+    ['decode', 'sjis', 'B1 B2 B3 82A0 DF', 4, ['ｱｲｳ', 'あﾟ']],  // half-width katakana take one column
+    ['decode', 'sjis', '8260 8260 41', 4, ['ＡＡ', 'A']],  // full-width Latin letters two
+    ['decode', 'sjis', '41 82A0 42 82A2\n\n43\n', 3, ['Aあ', 'Bい\n', '\n', 'C\n', '']],
+    ['decode', 'sjis', '41\r\n82A0 82A2 82A4', 4, ['A\r\n', 'あい', 'う']],
     ['encode', 'jis', 'あい\nA', 8, ['2422 242', '4\n', '41']],
   ];
-  for (const [direction, system, input, rowChars, rows] of cases) {
-    const { converted } = engine.convert(direction, system, input, rowChars);
-    const starts = Array.from(converted.rows);
-    const got = starts.map((start, i) => converted.slice(start, i + 1 < starts.length ? starts[i + 1] : converted.length));
-    assert.deepEqual(got, rows, JSON.stringify(input));
+  const rowsOf = (converted, starts) =>
+    starts.map((start, i) => converted.slice(start, i + 1 < starts.length ? starts[i + 1] : converted.length));
+  for (const [direction, system, input, rowColumns, rows] of cases) {
+    const { converted } = engine.convert(direction, system, input, rowColumns);
+    assert.deepEqual(rowsOf(converted, Array.from(converted.rows)), rows, JSON.stringify(input));
     assert.equal(converted.toString(), rows.join(''));
   }
+  // Cut anew to other columns, the same text gives the rows of those columns.
+  const { converted } = engine.convert('decode', 'sjis', '82A0 82A2 82A4 41', 3);
+  assert.deepEqual(rowsOf(converted, Array.from(converted.rows)), ['あ', 'い', 'うA']);
+  assert.deepEqual(rowsOf(converted, Array.from(converted.cut(5))), ['あい', 'うA']);
+  assert.deepEqual(Array.from(converted.rows), [0, 6]);
   // A converted text is the module's until the next conversion writes over it: read whole
   // before, it stays; read after, it is refused rather than given the next one's bytes.
   const kept = engine.convert('decode', 'sjis', '82A0 41');
@@ -209,6 +218,7 @@ test('typed: the rows of the converted text, and reading it after the next conve
   assert.equal(kept.text, 'あA');
   assert.throws(() => lost.converted.slice(0, 3), /after the next conversion/);
   assert.throws(() => lost.text, /after the next conversion/);
+  assert.throws(() => lost.converted.cut(4), /after the next conversion/);
 });
 
 test('stream: seeded random texts of many characters a line, as quill encodes them', () => {

@@ -4,7 +4,7 @@
 import { $ } from './dom.js';
 import { store } from './store.js';
 import { copyText } from './clipboard.js';
-import { ROW_CHARS, resultView } from './result-view.js';
+import { resultView } from './result-view.js';
 
 // The code systems' names as the window shows them.
 const SYSTEM_NAMES = { sjis: 'ｼﾌﾄJISｺｰﾄﾞ', jis: 'JISｺｰﾄﾞ', fanuc: 'ﾌｧﾅｯｸｺｰﾄﾞ' };
@@ -38,7 +38,7 @@ export function converterPanel(app) {
   function convert() {
     pending = 0;
     const { direction, system } = app.state;
-    const result = app.engine.convert(direction, system, input.value, ROW_CHARS);
+    const result = app.engine.convert(direction, system, input.value, output.columns());
     output.show(result.converted);
     if (result.failed) {
       error.textContent = '';

@@ -7,8 +7,9 @@
 
 import { copyText } from './clipboard.js';
 
-// The result box shows long lines of a large result cut into rows of this many characters.
-export const ROW_CHARS = 160;
+// The rows of a large result take at most this many columns (a full-width character two) until
+// the box's width is known; then as many as fit in it.
+export const ROW_COLUMNS = 160;
 // Results of at most this many bytes of UTF-8 go into the text area.
 export const AREA_BYTES = 20000;
 
@@ -117,7 +118,7 @@ function utf16Length(bytes, from, to) {
 }
 
 // `show(converted)` takes the module's converted text (a ConvertedText: UTF-8 bytes, with the byte
-// offsets of its rows of ROW_CHARS characters); `text()` gives it back whole, as a string;
+// offsets of its rows, cut to `columns()` columns); `text()` gives it back whole, as a string;
 // `setHeight(px)` sets the box's height; `scrollTop` the box's scroll place. `onPlace(text, at,
 // end)` is called with the caret's or the selection's place whenever it moves (a string and
 // UTF-16 offsets into it: the text area's value, a row, or the selected text), and with the
@@ -126,6 +127,9 @@ export function resultView({ area, view, rows }, onPlace) {
   let text = null, starts = new Uint32Array(1);
   let large = false, height = 24;
   let anchor = 0, focus = 0, dragging = false;
+  // The columns the rows were cut to, the width of one column in the box's font, the width the
+  // view's scroll bar takes (until the view is seen, a guess).
+  let columns = ROW_COLUMNS, column = 0, scrollbar = 16;
 
   const bytes = () => text.bytes;
   const rowString = (i) => rowText(text, starts, i);
@@ -187,6 +191,37 @@ export function resultView({ area, view, rows }, onPlace) {
     rows.style.top = `calc(.5rem + ${first * height}px)`;
   }
 
+  // The columns of a row that fit in the box: its width within the padding (and the scroll bar,
+  // which a large result mostly has) over the width of one column, the widest of an ASCII digit,
+  // half a full-width character and a half-width katakana in the box's font.
+  function fitColumns() {
+    const element = large ? view : area;
+    const style = getComputedStyle(element);
+    if (large) scrollbar = view.offsetWidth - view.clientWidth - view.clientLeft * 2;
+    const width = element.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - (large ? 0 : scrollbar);
+    if (!column) {
+      const probe = document.createElement('span');
+      probe.style.cssText = 'position: absolute; visibility: hidden; white-space: pre';
+      rows.append(probe);
+      const measure = (sample, count) => { probe.textContent = sample.repeat(count); return probe.getBoundingClientRect().width / count; };
+      column = Math.max(measure('0', 20), measure('あ', 20) / 2, measure('ｱ', 20));
+      probe.remove();
+      if (!(column > 0)) column = 0;
+    }
+    return width > 0 && column > 0 ? Math.max(2, Math.floor(width / column)) : ROW_COLUMNS;
+  }
+
+  // Cuts the rows anew where the box's width asks for other columns, keeping the row at the top.
+  function refit() {
+    const fit = fitColumns();
+    if (fit === columns) return;
+    const top = starts[Math.min(starts.length - 1, Math.floor(view.scrollTop / height))];
+    columns = fit;
+    starts = text.cut(columns);
+    spacer.style.height = `calc(1rem + ${starts.length * height}px)`;
+    view.scrollTop = rowOf(starts, top) * height;
+  }
+
   // The byte offset of the place nearest the point (x, y) of the window, in the rows' text.
   function placeAt(x, y) {
     const frame = view.getBoundingClientRect();
@@ -246,7 +281,11 @@ export function resultView({ area, view, rows }, onPlace) {
   view.addEventListener('scroll', draw);
   view.addEventListener('focus', draw);
   view.addEventListener('blur', draw);
-  new ResizeObserver(draw).observe(view);
+  new ResizeObserver(() => {
+    if (!large) return;
+    refit();
+    draw();
+  }).observe(view);
 
   view.addEventListener('keydown', (event) => {
     if (!large) return;
@@ -352,22 +391,25 @@ export function resultView({ area, view, rows }, onPlace) {
       const wasLarge = large;
       large = text.length > AREA_BYTES;
       const focused = document.activeElement === area || document.activeElement === view;
+      area.hidden = large;
+      view.hidden = !large;
       if (large) {
         height = parseFloat(getComputedStyle(rows).lineHeight) || 24;
-        spacer.style.height = `calc(1rem + ${starts.length * height}px)`;
         anchor = focus = 0;
         area.value = '';
+        spacer.style.height = `calc(1rem + ${starts.length * height}px)`;
+        refit();
         draw();
       } else {
         area.value = text.toString();
         rows.replaceChildren();
         spacer.style.height = '0';
       }
-      area.hidden = large;
-      view.hidden = !large;
       if (focused && wasLarge !== large) box().focus({ preventScroll: true });
     },
     text: () => (text === null ? '' : text.toString()),
+    // The columns to cut a large result's rows to (the module cuts them as it converts).
+    columns: () => columns,
     setHeight(px) {
       area.style.height = view.style.height = `${px}px`;
     },
