@@ -202,16 +202,23 @@ test('the large result\'s keys move its caret by characters, rows, pages and end
     [key('ArrowDown'), 12, 13],  // on the last row: the text's end
     [key('Home'), 7, 2],  // the row's start, where its line was cut
     [key('End'), 2, 8],  // the row's end, before the line feed
-    [key('End'), 0, 2],  // a row ending where its line is cut
+    [key('End'), 0, 2, 0],  // a row ending where its line is cut: the caret stays on it
     [key('Home', { ctrlKey: true }), 10, 0],
     [key('End', { ctrlKey: true }), 1, 13],
     [key('PageDown'), 0, 12],
     [key('PageUp'), 12, 0],
   ];
-  for (const [event, from, to] of cases) {
-    const move = caretMove(event, { bytes, starts, focus: from, pageRows: 3, rowString });
-    assert.deepEqual(move, { to, keep: false }, `${event.key}${event.ctrlKey ? ' with Ctrl' : ''} from ${from}`);
+  const state = (focus, row = rowOf(starts, focus)) => ({ bytes, starts, focus, row, pageRows: 3, rowString });
+  for (const [event, from, to, row = rowOf(starts, to)] of cases) {
+    const move = caretMove(event, state(from));
+    assert.deepEqual(move, { to, row, keep: false }, `${event.key}${event.ctrlKey ? ' with Ctrl' : ''} from ${from}`);
   }
-  assert.deepEqual(caretMove(key('ArrowRight', { shiftKey: true }), { bytes, starts, focus: 0, pageRows: 3, rowString }), { to: 1, keep: true });
-  assert.equal(caretMove(key('a'), { bytes, starts, focus: 0, pageRows: 3, rowString }), null);
+  // Where the line is cut, the end of the first row: End leaves the caret on that row, and a
+  // move up or down from there goes by that row's column.
+  assert.deepEqual(caretMove(key('End'), state(0)), { to: 2, row: 0, keep: false });
+  assert.deepEqual(caretMove(key('ArrowDown'), state(2, 0)), { to: 8, row: 1, keep: false });
+  assert.deepEqual(caretMove(key('ArrowUp'), state(8, 1)), { to: 2, row: 0, keep: false });
+  assert.deepEqual(caretMove(key('Home'), state(2, 0)), { to: 0, row: 0, keep: false });
+  assert.deepEqual(caretMove(key('ArrowRight', { shiftKey: true }), state(0)), { to: 1, row: 0, keep: true });
+  assert.equal(caretMove(key('a'), state(0)), null);
 });

@@ -81,30 +81,31 @@ function rowEnd(bytes, starts, i) {
   return next > starts[i] && bytes[next - 1] === 0x0A ? next - 1 : next;
 }
 
-// Keys that move the view's caret: `{ to, keep }`, the new byte offset of the focus and whether
-// the anchor stays (Shift); null for any other key. `state` has the text's `bytes`, `starts`,
-// `focus`, the rows a page holds (`pageRows`) and `rowString(i)`.
+// Keys that move the view's caret: `{ to, row, keep }`, the new byte offset of the focus, the row
+// the caret stands on (where a long line is cut, the end of one row is the start of the next:
+// End and a move down to a row's end keep it on the row it ends), and whether the anchor stays
+// (Shift); null for any other key. `state` has the text's `bytes`, `starts`, `focus` and the
+// row of its caret (`row`), the rows a page holds (`pageRows`) and `rowString(i)`.
 export function caretMove(event, state) {
-  const { bytes, starts, focus, pageRows, rowString } = state;
-  const row = rowOf(starts, focus);
+  const { bytes, starts, focus, row, pageRows, rowString } = state;
   const column = () => utf16Length(bytes, starts[row], focus);
   const onRow = (target, units) => {
     const r = Math.max(0, Math.min(starts.length - 1, target));
-    return starts[r] + utf8Length(rowString(r).slice(0, units));
+    return [starts[r] + utf8Length(rowString(r).slice(0, units)), r];
   };
-  let to;
+  let to, on;
   switch (event.key) {
     case 'ArrowLeft': to = previousCharacter(bytes, focus); break;
     case 'ArrowRight': to = nextCharacter(bytes, focus); break;
-    case 'ArrowUp': to = row === 0 ? 0 : onRow(row - 1, column()); break;
-    case 'ArrowDown': to = row === starts.length - 1 ? bytes.length : onRow(row + 1, column()); break;
-    case 'PageUp': to = onRow(row - pageRows, column()); break;
-    case 'PageDown': to = onRow(row + pageRows, column()); break;
-    case 'Home': to = event.ctrlKey ? 0 : starts[row]; break;
-    case 'End': to = event.ctrlKey ? bytes.length : rowEnd(bytes, starts, row); break;
+    case 'ArrowUp': [to, on] = row === 0 ? [0, 0] : onRow(row - 1, column()); break;
+    case 'ArrowDown': [to, on] = row === starts.length - 1 ? [bytes.length, row] : onRow(row + 1, column()); break;
+    case 'PageUp': [to, on] = onRow(row - pageRows, column()); break;
+    case 'PageDown': [to, on] = onRow(row + pageRows, column()); break;
+    case 'Home': [to, on] = event.ctrlKey ? [0, 0] : [starts[row], row]; break;
+    case 'End': [to, on] = event.ctrlKey ? [bytes.length, starts.length - 1] : [rowEnd(bytes, starts, row), row]; break;
     default: return null;
   }
-  return { to, keep: event.shiftKey };
+  return { to, row: on === undefined ? rowOf(starts, to) : on, keep: event.shiftKey };
 }
 
 // The UTF-16 units of the UTF-8 bytes from `from` to `to` (character starts).
@@ -126,7 +127,8 @@ function utf16Length(bytes, from, to) {
 export function resultView({ area, view, rows }, onPlace) {
   let text = null, starts = new Uint32Array(1);
   let large = false, height = 24;
-  let anchor = 0, focus = 0, dragging = false;
+  // The selection's anchor and focus (byte offsets) and the row that shows the caret (caretMove).
+  let anchor = 0, focus = 0, focusRow = 0, dragging = false;
   // The columns the rows were cut to, the width of one column in the box's font, the width the
   // view's scroll bar takes (until the view is seen, a guess).
   let columns = ROW_COLUMNS, column = 0, scrollbar = 16;
@@ -154,7 +156,7 @@ export function resultView({ area, view, rows }, onPlace) {
       to = units(Math.min(high, end));
       marked = from < to || coversFeed;
     }
-    const caretAt = document.activeElement === view && rowOf(starts, focus) === i ? units(focus) : -1;
+    const caretAt = document.activeElement === view && focusRow === i ? units(focus) : -1;
     const nodes = [];
     const plain = (s) => { if (s) nodes.push(document.createTextNode(s)); };
     const caret = () => {
@@ -218,11 +220,12 @@ export function resultView({ area, view, rows }, onPlace) {
     const top = starts[Math.min(starts.length - 1, Math.floor(view.scrollTop / height))];
     columns = fit;
     starts = text.cut(columns);
+    focusRow = rowOf(starts, focus);
     spacer.style.height = `calc(1rem + ${starts.length * height}px)`;
     view.scrollTop = rowOf(starts, top) * height;
   }
 
-  // The byte offset of the place nearest the point (x, y) of the window, in the rows' text.
+  // The place nearest the point (x, y) of the window in the rows' text: its byte offset and row.
   function placeAt(x, y) {
     const frame = view.getBoundingClientRect();
     const top = frame.top + view.clientTop + parseFloat(getComputedStyle(view).paddingTop);
@@ -237,20 +240,19 @@ export function resultView({ area, view, rows }, onPlace) {
         before.setEnd(range.startContainer, range.startOffset);
         const units = before.toString().length;
         const line = rowString(i);
-        return starts[i] + utf8Length(line.slice(0, Math.min(units, line.length)));
+        return [starts[i] + utf8Length(line.slice(0, Math.min(units, line.length))), i];
       }
-      if (x > rowBox.left) return rowEnd(bytes(), starts, i);
+      if (x > rowBox.left) return [rowEnd(bytes(), starts, i), i];
     }
-    return starts[i];
+    return [starts[i], i];
   }
 
   // Reports the caret's place, or the selection (its first bytes only: the character view
   // looks at no more than that).
   function reportView() {
     if (anchor === focus) {
-      const i = rowOf(starts, focus);
-      const at = utf16Length(bytes(), starts[i], focus);
-      onPlace(rowString(i), at, at);
+      const at = utf16Length(bytes(), starts[focusRow], focus);
+      onPlace(rowString(focusRow), at, at);
       return;
     }
     const low = Math.min(anchor, focus), high = Math.max(anchor, focus);
@@ -263,14 +265,15 @@ export function resultView({ area, view, rows }, onPlace) {
   // Scrolls the view so that the focus's row is in it.
   function reveal() {
     const padding = parseFloat(getComputedStyle(view).paddingTop);
-    const top = padding + rowOf(starts, focus) * height;
+    const top = padding + focusRow * height;
     if (top - padding < view.scrollTop) view.scrollTop = top - padding;
     else if (top + height + padding > view.scrollTop + view.clientHeight) view.scrollTop = top + height + padding - view.clientHeight;
   }
 
-  function select(from, to) {
+  function select(from, to, row) {
     anchor = from;
     focus = to;
+    focusRow = row;
     reveal();
     draw();
     reportView();
@@ -294,6 +297,7 @@ export function resultView({ area, view, rows }, onPlace) {
       event.preventDefault();
       anchor = 0;
       focus = bytes().length;
+      focusRow = starts.length - 1;
       draw();
       reportView();
       return;
@@ -304,11 +308,11 @@ export function resultView({ area, view, rows }, onPlace) {
       return;
     }
     const move = caretMove(event, {
-      bytes: bytes(), starts, focus, rowString, pageRows: Math.max(1, Math.floor(view.clientHeight / height) - 1),
+      bytes: bytes(), starts, focus, row: focusRow, rowString, pageRows: Math.max(1, Math.floor(view.clientHeight / height) - 1),
     });
     if (move === null) return;
     event.preventDefault();
-    select(move.keep ? anchor : move.to, move.to);
+    select(move.keep ? anchor : move.to, move.to, move.row);
   });
   // The browser's own copy (its menu) while the view has the focus.
   document.addEventListener('copy', (event) => {
@@ -321,9 +325,10 @@ export function resultView({ area, view, rows }, onPlace) {
     if (!large || event.button !== 0) return;
     event.preventDefault();
     view.focus({ preventScroll: true });
-    const at = placeAt(event.clientX, event.clientY);
+    const [at, row] = placeAt(event.clientX, event.clientY);
     anchor = event.shiftKey ? anchor : at;
     focus = at;
+    focusRow = row;
     dragging = true;
     draw();
   });
@@ -333,7 +338,7 @@ export function resultView({ area, view, rows }, onPlace) {
       const frame = view.getBoundingClientRect();
       if (event.clientY < frame.top) view.scrollTop -= height;
       else if (event.clientY > frame.bottom) view.scrollTop += height;
-      focus = placeAt(event.clientX, Math.max(frame.top, Math.min(event.clientY, frame.bottom - 1)));
+      [focus, focusRow] = placeAt(event.clientX, Math.max(frame.top, Math.min(event.clientY, frame.bottom - 1)));
       draw();
     } else if (anchor === focus && view.contains(event.target)) {
       pointed(event);
@@ -366,6 +371,18 @@ export function resultView({ area, view, rows }, onPlace) {
 
   // The text area -------------------------------------------------------------------------
 
+  // The text area is not `readonly`, for a readonly one takes no caret keys in Chromium: every
+  // edit is refused before it is made, and one that cannot be refused (an input method's) is
+  // undone, the text put back with the caret where it was.
+  let shown = '';
+  area.addEventListener('beforeinput', (event) => event.preventDefault());
+  area.addEventListener('input', () => {
+    if (area.value === shown) return;
+    const at = Math.min(area.selectionStart, shown.length);
+    area.value = shown;
+    area.setSelectionRange(at, at);
+  });
+
   const reportArea = () => {
     if (document.activeElement === area) onPlace(area.value, area.selectionStart, area.selectionEnd);
   };
@@ -395,13 +412,13 @@ export function resultView({ area, view, rows }, onPlace) {
       view.hidden = !large;
       if (large) {
         height = parseFloat(getComputedStyle(rows).lineHeight) || 24;
-        anchor = focus = 0;
-        area.value = '';
+        anchor = focus = focusRow = 0;
+        area.value = shown = '';
         spacer.style.height = `calc(1rem + ${starts.length * height}px)`;
         refit();
         draw();
       } else {
-        area.value = text.toString();
+        area.value = shown = text.toString();
         rows.replaceChildren();
         spacer.style.height = '0';
       }
