@@ -145,22 +145,42 @@ std::size_t Columns(const unsigned char* p, std::size_t left) {
   return 2;
 }
 
+// Whether the `n` bytes at `p` are all ASCII: 16 a step through WebAssembly SIMD, the rest one
+// at a time.
+bool AllAscii(const char* p, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    if (wasm_i8x16_bitmask(wasm_v128_load(p + i)) != 0) return false;
+  }
+  for (; i < n; ++i) {
+    if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
+  }
+  return true;
+}
+
 // Adds to row_starts the start of every row but the first of the line [start, stop) of `text`
 // (no line feed in it), cut so that no row takes more than `row_columns` columns (Columns) and
 // each takes at least one character.
 void CutLine(std::string_view text, std::size_t start, std::size_t stop, std::size_t row_columns) {
-  // A line of no more bytes than row_columns takes no more columns either: one row.
-  if (stop - start <= row_columns) return;
-  std::size_t columns = 0;
-  for (std::size_t i = start; i < stop; ++i) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data() + i);
-    if ((p[0] & 0xC0) == 0x80) continue;  // within a character
-    const std::size_t width = Columns(p, stop - i);
-    if (columns != 0 && columns + width > row_columns) {
-      row_starts.push_back(static_cast<std::uint32_t>(i));
-      columns = 0;
+  // What is left of the line from `row`, no more bytes than row_columns, takes no more columns
+  // either: it is the last row.
+  std::size_t row = start;
+  while (stop - row > row_columns) {
+    if (AllAscii(text.data() + row, row_columns)) {
+      row += row_columns;  // a byte a column
+    } else {
+      std::size_t columns = 0, i = row;
+      for (; i < stop; ++i) {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data() + i);
+        if ((p[0] & 0xC0) == 0x80) continue;  // within a character
+        const std::size_t width = Columns(p, stop - i);
+        if (columns != 0 && columns + width > row_columns) break;
+        columns += width;
+      }
+      if (i == stop) return;  // the rest fits in this row
+      row = i;
     }
-    columns += width;
+    row_starts.push_back(static_cast<std::uint32_t>(row));
   }
 }
 

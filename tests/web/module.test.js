@@ -204,6 +204,40 @@ test('typed: the rows of the converted text, and reading it after the next conve
     assert.deepEqual(rowsOf(converted, Array.from(converted.rows)), rows, JSON.stringify(input));
     assert.equal(converted.toString(), rows.join(''));
   }
+  // Long lines of ASCII, kana, half-width katakana and full-width letters mixed, against the
+  // rule as a plain loop over their characters, at many widths.
+  const width = (c) => (c.codePointAt(0) < 0x80 || (c >= '\uFF61' && c <= '\uFF9F') ? 1 : 2);
+  const cutRows = (text, columns) => text.split(/(?<=\n)/).flatMap((line) => {
+    const rows = [];
+    let row = '', taken = 0;
+    for (const c of line) {
+      const w = width(c);
+      if (c !== '\n' && taken !== 0 && taken + w > columns) {
+        rows.push(row);
+        row = '';
+        taken = 0;
+      }
+      row += c;
+      taken += w;
+    }
+    rows.push(row);
+    return rows;
+  });
+  const pieces = ['A', '0', ' ', 'あ', '漢', 'ｱ', 'ﾟ', 'Ａ', '①', 'Ω'];
+  let seed = 11;
+  const random = (n) => (seed = (seed * 1103515245 + 12345) % 2147483648) % n;
+  for (let k = 0; k < 40; k++) {
+    // Long stretches of one kind (ASCII above all, which the module steps over 16 bytes at a time).
+    let text = '';
+    while (text.length < 400) text += pieces[random(pieces.length)].repeat(1 + random(k % 2 ? 40 : 3)) + (random(30) === 0 ? '\n' : '');
+    text = text.replace(/\n$/, '');
+    const list = engine.convert('encode', 'sjis', text).text;
+    for (const columns of [1, 2, 7, 16, 17, 33, 62, 160]) {
+      const { converted } = engine.convert('decode', 'sjis', list.replace(/\n$/, ''), columns);
+      assert.equal(converted.toString(), text);
+      assert.deepEqual(rowsOf(converted, Array.from(converted.rows)), cutRows(text, columns), `${columns} columns`);
+    }
+  }
   // Cut anew to other columns, the same text gives the rows of those columns.
   const { converted } = engine.convert('decode', 'sjis', '82A0 82A2 82A4 41', 3);
   assert.deepEqual(rowsOf(converted, Array.from(converted.rows)), ['あ', 'い', 'うA']);

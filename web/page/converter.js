@@ -40,6 +40,7 @@ export function converterPanel(app) {
     const { direction, system } = app.state;
     const result = app.engine.convert(direction, system, input.value, output.columns());
     output.show(result.converted);
+    output.scrollTop = input.scrollTop;
     if (result.failed) {
       error.textContent = '';
       const place = document.createElement('button');

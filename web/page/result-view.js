@@ -129,9 +129,9 @@ export function resultView({ area, view, rows }, onPlace) {
   let large = false, height = 24;
   // The selection's anchor and focus (byte offsets) and the row that shows the caret (caretMove).
   let anchor = 0, focus = 0, focusRow = 0, dragging = false;
-  // The columns the rows were cut to, the width of one column in the box's font, the width the
-  // view's scroll bar takes (until the view is seen, a guess).
-  let columns = ROW_COLUMNS, column = 0, scrollbar = 16;
+  // The columns the rows were cut to (those of the view's width when it was last seen), and the
+  // width of one column in the view's font, once measured.
+  let columns = ROW_COLUMNS, column = 0;
 
   const bytes = () => text.bytes;
   const rowString = (i) => rowText(text, starts, i);
@@ -193,22 +193,22 @@ export function resultView({ area, view, rows }, onPlace) {
     rows.style.top = `calc(.5rem + ${first * height}px)`;
   }
 
-  // The columns of a row that fit in the box: its width within the padding (and the scroll bar,
-  // which a large result mostly has) over the width of one column, the widest of an ASCII digit,
-  // half a full-width character and a half-width katakana in the box's font.
+  // The columns of a row that fit in the view: its width within the padding and the scroll bar
+  // over the width of one column, the widest of an ASCII digit, half a full-width character and a
+  // half-width katakana in the view's font; ROW_COLUMNS while the view has no width.
   function fitColumns() {
-    const element = large ? view : area;
-    const style = getComputedStyle(element);
-    if (large) scrollbar = view.offsetWidth - view.clientWidth - view.clientLeft * 2;
-    const width = element.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - (large ? 0 : scrollbar);
+    const style = getComputedStyle(view);
+    const width = view.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
     if (!column) {
       const probe = document.createElement('span');
       probe.style.cssText = 'position: absolute; visibility: hidden; white-space: pre';
       rows.append(probe);
-      const measure = (sample, count) => { probe.textContent = sample.repeat(count); return probe.getBoundingClientRect().width / count; };
-      column = Math.max(measure('0', 20), measure('あ', 20) / 2, measure('ｱ', 20));
+      const measure = (sample) => {
+        probe.textContent = sample.repeat(20);
+        return probe.getBoundingClientRect().width / 20;
+      };
+      column = Math.max(measure('0'), measure('あ') / 2, measure('ｱ'));
       probe.remove();
-      if (!(column > 0)) column = 0;
     }
     return width > 0 && column > 0 ? Math.max(2, Math.floor(width / column)) : ROW_COLUMNS;
   }
