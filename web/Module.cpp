@@ -165,39 +165,75 @@ void ForEachLineFeed(std::string_view text, At at) {
   }
 }
 
+// The columns that the character at `p` (UTF-8, `left` bytes of the line from there) takes in
+// the result box: ASCII and half-width katakana (U+FF61 to U+FF9F) one, every other character two
+// (the code systems' other characters are full width in a Japanese monospace font). Never more
+// than the character's bytes.
+std::size_t Columns(const unsigned char* p, std::size_t left) {
+  if (p[0] < 0x80) return 1;
+  if (p[0] == 0xEF && left >= 3) {
+    const unsigned point = 0xF000u | (static_cast<unsigned>(p[1] & 0x3F) << 6) | (p[2] & 0x3Fu);
+    if (point >= 0xFF61 && point <= 0xFF9F) return 1;
+  }
+  return 2;
+}
+
+// Whether the `n` bytes at `p` are all ASCII: 16 a step through WebAssembly SIMD, the rest one
+// at a time.
+bool AllAscii(const char* p, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    if (wasm_i8x16_bitmask(wasm_v128_load(p + i)) != 0) return false;
+  }
+  for (; i < n; ++i) {
+    if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
+  }
+  return true;
+}
+
 // Adds to row_starts the start of every row but the first of the line [start, stop) of `text`
-// (no line feed in it), cut every `row_chars` characters.
-void CutLine(std::string_view text, std::size_t start, std::size_t stop, std::size_t row_chars) {
-  // A line of no more bytes than row_chars has no more characters either: one row.
-  if (stop - start <= row_chars) return;
-  std::size_t chars = 0;
-  for (std::size_t i = start; i < stop; ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // within a character
-    if (chars == row_chars) {
-      row_starts.push_back(static_cast<std::uint32_t>(i));
-      chars = 0;
+// (no line feed in it), cut so that no row takes more than `row_columns` columns (Columns) and
+// each takes at least one character.
+void CutLine(std::string_view text, std::size_t start, std::size_t stop, std::size_t row_columns) {
+  // What is left of the line from `row`, no more bytes than row_columns, takes no more columns
+  // either: it is the last row.
+  std::size_t row = start;
+  while (stop - row > row_columns) {
+    if (AllAscii(text.data() + row, row_columns)) {
+      row += row_columns;  // a byte a column
+    } else {
+      std::size_t columns = 0, i = row;
+      for (; i < stop; ++i) {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data() + i);
+        if ((p[0] & 0xC0) == 0x80) continue;  // within a character
+        const std::size_t width = Columns(p, stop - i);
+        if (columns != 0 && columns + width > row_columns) break;
+        columns += width;
+      }
+      if (i == stop) return;  // the rest fits in this row
+      row = i;
     }
-    ++chars;
+    row_starts.push_back(static_cast<std::uint32_t>(row));
   }
 }
 
 }  // namespace
 
 // Cuts the converted text into the rows of a view that shows each line in rows of at most
-// `row_chars` characters (at least 1): writes the byte offset where each row starts, the first
+// `row_columns` columns (at least 1; CutLine): writes the byte offset where each row starts, the first
 // 0, to qw_text_row_starts and returns their number. A line feed ends its row and is in none;
 // the row after the last line feed starts at its end, so a text ending in one has an empty row
 // last.
-QW_EXPORT std::size_t qw_text_rows(std::size_t row_chars) {
+QW_EXPORT std::size_t qw_text_rows(std::size_t row_columns) {
   const std::string_view text = typed.text;
   row_starts.assign(1, 0);
   std::size_t start = 0;
   ForEachLineFeed(text, [&](std::size_t feed) {
-    CutLine(text, start, feed, row_chars);
+    CutLine(text, start, feed, row_columns);
     start = feed + 1;
     row_starts.push_back(static_cast<std::uint32_t>(start));
   });
-  CutLine(text, start, text.size(), row_chars);
+  CutLine(text, start, text.size(), row_columns);
   return row_starts.size();
 }
 QW_EXPORT const std::uint32_t* qw_text_row_starts() { return row_starts.data(); }

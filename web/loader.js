@@ -35,7 +35,7 @@ async function loadQuillamor(bytes) {
   // and made a string only when asked: the page shows a few rows of it, and a copy or a string
   // of megabytes costs more than the conversion. It can be read until the engine's next
   // conversion, which writes over it; reading it after that throws. Offsets are bytes. `rows`
-  // holds the byte offset where each row starts, when rows were asked for (convert).
+  // holds the byte offset where each row starts, when rows were asked for (convert, cut).
   class ConvertedText {
     constructor(at, length, rows) {
       this.at = at;
@@ -55,6 +55,14 @@ async function loadQuillamor(bytes) {
       if (this.whole === null) this.whole = utf8.decode(this.bytes);
       return this.whole;
     }
+    // Cuts the text anew into rows of at most `rowColumns` columns (qw_text_rows: a full-width
+    // character takes two) and returns their starts, also kept as `rows`.
+    cut(rowColumns) {
+      this.bytes;  // refused after the next conversion, as every read is
+      const count = qw.qw_text_rows(rowColumns);  // may grow the memory: its buffer is taken after
+      this.rows = new Uint32Array(memory.buffer, qw.qw_text_row_starts(), count).slice();
+      return this.rows;
+    }
   }
   const facts = () => JSON.parse(utf8.decode(new Uint8Array(memory.buffer, qw.qw_facts_text(), qw.qw_facts_size())));
   const text16 = (at, units) => utf16.decode(new Uint16Array(memory.buffer, at, units));
@@ -69,18 +77,14 @@ async function loadQuillamor(bytes) {
     // English and Simplified Chinese), the failing token's bytes in the input's UTF-8
     // (`byteStart` to `byteEnd`) and the part of `text` to mark (`markStart` to `markEnd`, UTF-16
     // offsets). For a failure, `line`, `column`, `message`, `translations`, `markStart` and `markEnd` are the first
-    // record's too. With `rowChars`, the text's `rows` too: each line cut into rows of at most that
-    // many characters.
-    convert(direction, system, text, rowChars = 0, keepGoing = false) {
+    // record's too. With `rowColumns`, the text's `rows` too: each line cut into rows of at
+    // most that many columns (a full-width character takes two).
+    convert(direction, system, text, rowColumns = 0, keepGoing = false) {
       const size = put(text);
       const failed = qw.qw_convert_lines(DIRECTIONS[direction], SYSTEMS[system], size, keepGoing ? 1 : 0) !== 0;
       ++conversions;
-      let rows = null;
-      if (rowChars) {
-        const count = qw.qw_text_rows(rowChars);  // may grow the memory: its buffer is taken after
-        rows = new Uint32Array(memory.buffer, qw.qw_text_row_starts(), count).slice();
-      }
-      const converted = new ConvertedText(qw.qw_text(), qw.qw_text_size(), rows);
+      const converted = new ConvertedText(qw.qw_text(), qw.qw_text_size(), null);
+      if (rowColumns) converted.cut(rowColumns);
       const result = { converted, failed, errorCount: 0, errors: [], get text() { return converted.toString(); } };
       if (failed) {
         result.errorCount = qw.qw_error_count();

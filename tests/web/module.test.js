@@ -239,22 +239,65 @@ test('typed, going on: every failing line recorded with its token\'s place in by
 
 test('typed: the rows of the converted text, and reading it after the next conversion', () => {
   const cases = [
-    // [direction, system, input, row chars, the text of each row]
+    // [direction, system, input, row columns (a full-width character takes two), the text of each row]
     ['decode', 'sjis', '', 3, ['']],
     ['decode', 'sjis', '41 42 43', 3, ['ABC']],
     ['decode', 'sjis', '41 42 43 44', 3, ['ABC', 'D']],
-    ['decode', 'sjis', '82A0 82A2 82A4 82A6 82A8 82A9 82AB', 3, ['あいう', 'えおか', 'き']],
-    ['decode', 'sjis', '41 82A0 42 82A2\n\n43\n', 2, ['Aあ', 'Bい\n', '\n', 'C\n', '']],
-    ['decode', 'sjis', '41\r\n82A0 82A2 82A4', 2, ['A\r\n', 'あい', 'う']],
+    ['decode', 'sjis', '82A0 82A2 82A4 82A6 82A8 82A9 82AB', 6, ['あいう', 'えおか', 'き']],
+    ['decode', 'sjis', '82A0 82A2 82A4', 5, ['あい', 'う']],  // a full-width character does not fit in the last column
+    ['decode', 'sjis', '82A0 82A2', 1, ['あ', 'い']],  // a row holds one character at least
+    ['decode', 'sjis', 'B1 B2 B3 82A0 DF', 4, ['ｱｲｳ', 'あﾟ']],  // half-width katakana take one column
+    ['decode', 'sjis', '8260 8260 41', 4, ['ＡＡ', 'A']],  // full-width Latin letters two
+    ['decode', 'sjis', '41 82A0 42 82A2\n\n43\n', 3, ['Aあ', 'Bい\n', '\n', 'C\n', '']],
+    ['decode', 'sjis', '41\r\n82A0 82A2 82A4', 4, ['A\r\n', 'あい', 'う']],
     ['encode', 'jis', 'あい\nA', 8, ['2422 242', '4\n', '41']],
   ];
-  for (const [direction, system, input, rowChars, rows] of cases) {
-    const { converted } = engine.convert(direction, system, input, rowChars);
-    const starts = Array.from(converted.rows);
-    const got = starts.map((start, i) => converted.slice(start, i + 1 < starts.length ? starts[i + 1] : converted.length));
-    assert.deepEqual(got, rows, JSON.stringify(input));
+  const rowsOf = (converted, starts) =>
+    starts.map((start, i) => converted.slice(start, i + 1 < starts.length ? starts[i + 1] : converted.length));
+  for (const [direction, system, input, rowColumns, rows] of cases) {
+    const { converted } = engine.convert(direction, system, input, rowColumns);
+    assert.deepEqual(rowsOf(converted, Array.from(converted.rows)), rows, JSON.stringify(input));
     assert.equal(converted.toString(), rows.join(''));
   }
+  // Long lines of ASCII, kana, half-width katakana and full-width letters mixed, against the
+  // rule as a plain loop over their characters, at many widths.
+  const width = (c) => (c.codePointAt(0) < 0x80 || (c >= '\uFF61' && c <= '\uFF9F') ? 1 : 2);
+  const cutRows = (text, columns) => text.split(/(?<=\n)/).flatMap((line) => {
+    const rows = [];
+    let row = '', taken = 0;
+    for (const c of line) {
+      const w = width(c);
+      if (c !== '\n' && taken !== 0 && taken + w > columns) {
+        rows.push(row);
+        row = '';
+        taken = 0;
+      }
+      row += c;
+      taken += w;
+    }
+    rows.push(row);
+    return rows;
+  });
+  const pieces = ['A', '0', ' ', 'あ', '漢', 'ｱ', 'ﾟ', 'Ａ', '①', 'Ω'];
+  let seed = 11;
+  const random = (n) => (seed = (seed * 1103515245 + 12345) % 2147483648) % n;
+  for (let k = 0; k < 40; k++) {
+    // Long stretches of one kind (ASCII above all, which the module steps over 16 bytes at a time).
+    let text = '';
+    while (text.length < 400) text += pieces[random(pieces.length)].repeat(1 + random(k % 2 ? 40 : 3)) + (random(30) === 0 ? '\n' : '');
+    text = text.replace(/\n$/, '');
+    const list = engine.convert('encode', 'sjis', text).text;
+    for (const columns of [1, 2, 7, 16, 17, 33, 62, 160]) {
+      const { converted } = engine.convert('decode', 'sjis', list.replace(/\n$/, ''), columns);
+      assert.equal(converted.toString(), text);
+      assert.deepEqual(rowsOf(converted, Array.from(converted.rows)), cutRows(text, columns), `${columns} columns`);
+    }
+  }
+  // Cut anew to other columns, the same text gives the rows of those columns.
+  const { converted } = engine.convert('decode', 'sjis', '82A0 82A2 82A4 41', 3);
+  assert.deepEqual(rowsOf(converted, Array.from(converted.rows)), ['あ', 'い', 'うA']);
+  assert.deepEqual(rowsOf(converted, Array.from(converted.cut(5))), ['あい', 'うA']);
+  assert.deepEqual(Array.from(converted.rows), [0, 6]);
   // A converted text is the module's until the next conversion writes over it: read whole
   // before, it stays; read after, it is refused rather than given the next one's bytes.
   const kept = engine.convert('decode', 'sjis', '82A0 41');
@@ -264,6 +307,7 @@ test('typed: the rows of the converted text, and reading it after the next conve
   assert.equal(kept.text, 'あA');
   assert.throws(() => lost.converted.slice(0, 3), /after the next conversion/);
   assert.throws(() => lost.text, /after the next conversion/);
+  assert.throws(() => lost.converted.cut(4), /after the next conversion/);
 });
 
 test('stream: seeded random texts of many characters a line, as quill encodes them', () => {

@@ -8,7 +8,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { FACTS_SHOWN, pieceAt } from '../../web/page/characters.js';
 import { putInto, tableMove } from '../../web/page/code-table.js';
-import { rowText, rowsInView } from '../../web/page/result-view.js';
+import { caretMove, nextCharacter, previousCharacter, rowOf, rowText, rowsInView, utf8Length } from '../../web/page/result-view.js';
 import { doneStatus, errorText, failedStatus, lineCount, savedName } from '../../web/page/files.js';
 import { markPieces } from '../../web/page/converter.js';
 import { language, pickLanguage, text } from '../../web/page/i18n.js';
@@ -109,6 +109,10 @@ test('the code table\'s keys move within a row of 94 cells, 16 a line, and to th
     assert.deepEqual(tableMove(key, row, cell), { row: rowAfter, cell: cellAfter }, `${key} from ${row}-${cell}`);
   }
   for (const key of ['Enter', ' ', 'Tab', 'a']) assert.equal(tableMove(key, 4, 2), null, key);
+  // A narrow page shows 8 cells a line: up and down move by 8.
+  for (const [key, cell, after] of [['ArrowDown', 2, 10], ['ArrowUp', 10, 2], ['ArrowDown', 90, 94], ['ArrowRight', 7, 8]]) {
+    assert.deepEqual(tableMove(key, 4, cell, 8), { row: null, cell: after }, `${key} from ${cell}, 8 a line`);
+  }
 });
 
 // A converted text as the module gives it: UTF-8 bytes, sliced at byte offsets.
@@ -249,4 +253,56 @@ test('the marks of the failing lines: each token marked in place, an empty token
     const flat = got.map((p) => (typeof p === 'string' ? p : p[0])).join('');
     if (!records.some((r) => r.markStart === r.markEnd && /^(\n|$)/.test(input.slice(r.markStart)))) assert.equal(flat, input + '\n');
   }
+test('the large result\'s caret steps over whole UTF-8 characters and finds its row', () => {
+  const bytes = new TextEncoder().encode('aあ𠀋\nb');  // 1, 3, 4 bytes, a line feed, 1
+  const places = [0, 1, 4, 8, 9, 10];
+  places.slice(0, -1).forEach((at, k) => assert.equal(nextCharacter(bytes, at), places[k + 1], `after ${at}`));
+  places.slice(1).forEach((at, k) => assert.equal(previousCharacter(bytes, at), places[k], `before ${at}`));
+  assert.equal(nextCharacter(bytes, 10), 10);
+  assert.equal(previousCharacter(bytes, 0), 0);
+  for (const [s, n] of [['', 0], ['aé', 3], ['あ', 3], ['𠀋', 4], ['\uD800', 3]]) assert.equal(utf8Length(s), n, s);
+  // Rows starting at 0, 4 (a line cut there), 9 and 12: a place where the line is cut is in the row after it.
+  const starts = Uint32Array.from([0, 4, 9, 12]);
+  for (const [at, row] of [[0, 0], [3, 0], [4, 1], [8, 1], [9, 2], [12, 3], [20, 3]]) assert.equal(rowOf(starts, at), row, `${at}`);
+});
+
+test('the large result\'s keys move its caret by characters, rows, pages and ends, with Shift keeping the anchor', () => {
+  // 'ab' + 'あい' cut after 'b' into two rows, then 'cd' and 'e' on lines of their own.
+  const text = 'abあい\ncd\ne';
+  const given = converted(text);
+  const bytes = new TextEncoder().encode(text);
+  const starts = Uint32Array.from([0, 2, 9, 12]);
+  const rowString = (i) => rowText(given, starts, i);
+  const key = (k, more = {}) => ({ key: k, shiftKey: false, ctrlKey: false, ...more });
+  const cases = [
+    // key, from (byte), to (byte)
+    [key('ArrowRight'), 2, 5],  // over a 3-byte character
+    [key('ArrowLeft'), 5, 2],
+    [key('ArrowRight'), 8, 9],  // past the line feed onto the next line
+    [key('ArrowDown'), 1, 5],  // the same column on the next row: one unit in
+    [key('ArrowDown'), 8, 11],  // the row below is shorter: its end
+    [key('ArrowUp'), 10, 5],
+    [key('ArrowUp'), 1, 0],  // on the first row: the text's start
+    [key('ArrowDown'), 12, 13],  // on the last row: the text's end
+    [key('Home'), 7, 2],  // the row's start, where its line was cut
+    [key('End'), 2, 8],  // the row's end, before the line feed
+    [key('End'), 0, 2, 0],  // a row ending where its line is cut: the caret stays on it
+    [key('Home', { ctrlKey: true }), 10, 0],
+    [key('End', { ctrlKey: true }), 1, 13],
+    [key('PageDown'), 0, 12],
+    [key('PageUp'), 12, 0],
+  ];
+  const state = (focus, row = rowOf(starts, focus)) => ({ bytes, starts, focus, row, pageRows: 3, rowString });
+  for (const [event, from, to, row = rowOf(starts, to)] of cases) {
+    const move = caretMove(event, state(from));
+    assert.deepEqual(move, { to, row, keep: false }, `${event.key}${event.ctrlKey ? ' with Ctrl' : ''} from ${from}`);
+  }
+  // Where the line is cut, the end of the first row: End leaves the caret on that row, and a
+  // move up or down from there goes by that row's column.
+  assert.deepEqual(caretMove(key('End'), state(0)), { to: 2, row: 0, keep: false });
+  assert.deepEqual(caretMove(key('ArrowDown'), state(2, 0)), { to: 8, row: 1, keep: false });
+  assert.deepEqual(caretMove(key('ArrowUp'), state(8, 1)), { to: 2, row: 0, keep: false });
+  assert.deepEqual(caretMove(key('Home'), state(2, 0)), { to: 0, row: 0, keep: false });
+  assert.deepEqual(caretMove(key('ArrowRight', { shiftKey: true }), state(0)), { to: 1, row: 0, keep: true });
+  assert.equal(caretMove(key('a'), state(0)), null);
 });

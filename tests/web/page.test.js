@@ -46,8 +46,8 @@ test.after(async () => {
 });
 
 const choose = (name, value) => page.check(`input[name=${name}][value=${value}]`);
-// What the result box shows (every row of a short result), and the text it holds.
-const output = () => page.textContent('#output-rows');
+// What the result box shows: a short result is the value of its text area.
+const output = () => page.inputValue('#output');
 
 test('a typed JIS list shows its text; a bad token its message and mark, and the text before it', async () => {
   await choose('direction', 'decode');
@@ -196,15 +196,26 @@ test('the character view: the code at the place in a list, pointed at in the res
   const rows = await facts();
   assert.equal(rows.length, 6);
   rows.slice(0, 5).forEach((row, k) => assertFacts(row, want[k]));
-  // The result, pointed at with the mouse: its fourth character, 髙.
+  // The result, pointed at with the mouse: its fourth character, 髙, whose place in the text
+  // area is measured on a copy of its first line in the same font.
   await page.focus('#swap');
   const box = await page.evaluate(() => {
-    const node = document.getElementById('output-rows').firstChild;
-    const range = document.createRange();
-    range.setStart(node, 3);
-    range.setEnd(node, 4);
-    const r = range.getBoundingClientRect();
-    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    const area = document.getElementById('output');
+    const style = getComputedStyle(area);
+    const width = (text) => {
+      const probe = document.createElement('span');
+      probe.style.font = style.font;
+      probe.style.whiteSpace = 'pre';
+      probe.textContent = text;
+      document.body.append(probe);
+      const w = probe.getBoundingClientRect().width;
+      probe.remove();
+      return w;
+    };
+    const r = area.getBoundingClientRect();
+    const left = r.left + area.clientLeft + parseFloat(style.paddingLeft);
+    const top = r.top + area.clientTop + parseFloat(style.paddingTop);
+    return { x: left + width(area.value.slice(0, 3)) + width(area.value[3]) / 2, y: top + parseFloat(style.lineHeight) / 2 };
   });
   await page.mouse.move(box.x, box.y);
   const pointed = await facts();
@@ -474,7 +485,7 @@ test('the page works from a web server as from the disk', async () => {
     await served.waitForSelector('html[data-ready=true]');
     await served.check('input[name=system][value=jis]');
     await served.fill('#input', '2422 2424 41');
-    assert.equal(await served.textContent('#output-rows'), 'あいA');
+    assert.equal(await served.inputValue('#output'), 'あいA');
     // The worker starts there too.
     await served.setInputFiles('#file', { name: 'list.txt', mimeType: 'text/plain', buffer: Buffer.from('2422\n41 4\n') });
     await served.waitForSelector('#save:not([hidden])');

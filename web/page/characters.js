@@ -37,7 +37,7 @@ export function pieceAt(text, at, end, isList) {
 
 export function characterPanel(app) {
   const rows = $('facts-rows'), status = $('facts-status');
-  const input = $('input'), output = $('output');
+  const input = $('input');
 
   function notes(r) {
     const parts = [];
@@ -100,25 +100,7 @@ export function characterPanel(app) {
   };
   for (const type of ['select', 'keyup', 'click', 'focus', 'input']) input.addEventListener(type, fromInput);
 
-  // The result: what the mouse points at, and what is selected in it.
-  const rowsBox = $('output-rows');
-  output.addEventListener('mousemove', (event) => {
-    if (!document.getSelection().isCollapsed) return;
-    const range = document.caretRangeFromPoint ? document.caretRangeFromPoint(event.clientX, event.clientY) : null;
-    if (!range || !rowsBox.contains(range.startContainer) || range.startContainer.nodeType !== Node.TEXT_NODE) return;
-    // Only a point over a character: the caret's place may lie beside the line's end.
-    const node = range.startContainer, at = range.startOffset;
-    const box = document.createRange();
-    box.setStart(node, Math.min(at, node.length - 1 < 0 ? 0 : node.length - 1));
-    box.setEnd(node, Math.min(box.startOffset + 1, node.length));
-    const rect = box.getBoundingClientRect();
-    if (event.clientY < rect.top || event.clientY > rect.bottom) return;
-    show(node.data, box.startOffset, box.startOffset, !inputIsList());
-  });
-  document.addEventListener('selectionchange', () => {
-    const selection = document.getSelection();
-    if (selection.isCollapsed || !rowsBox.contains(selection.anchorNode)) return;
-    const text = selection.toString();
-    show(text, 0, text.length, !inputIsList());
-  });
+  // The result: its caret, what is selected in it and what the mouse points at, as the result
+  // box reports them.
+  app.on('result-place', ({ text, at, end }) => show(text, at, end, !inputIsList()));
 }

@@ -7,15 +7,16 @@ import { messageNodes, onLanguage, say, text } from './i18n.js';
 
 // The rows of the grid, and the cells of each row.
 const ROWS = 94, CELLS = 94;
-// The cells of a line of the grid on the page; cell 1 in its second place.
+// The cells of a line of the grid on a wide page; cell 1 in its second place.
 const COLUMNS = 16;
 
 const clamp = (n, most) => Math.min(most, Math.max(1, n));
 
-// Where a key moves from `cell` of `row`: `{ row, cell }`, `row` null if kept (arrows, Home, End),
-// else the next or previous one (PageDown, PageUp); never past the ends. Null for other keys.
-export function tableMove(key, row, cell) {
-  const moves = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -COLUMNS, ArrowDown: COLUMNS };
+// Where a key moves from `cell` of `row` in a grid of `columns` cells a line: `{ row, cell }`,
+// `row` null if kept (arrows, Home, End), else the next or previous one (PageDown, PageUp); never
+// past the ends. Null for other keys.
+export function tableMove(key, row, cell, columns = COLUMNS) {
+  const moves = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -columns, ArrowDown: columns };
   if (key in moves) return { row: null, cell: clamp(cell + moves[key], CELLS) };
   if (key === 'Home') return { row: null, cell: 1 };
   if (key === 'End') return { row: null, cell: CELLS };
@@ -111,7 +112,9 @@ export function tablePanel(app) {
   cells.addEventListener('focusin', showCell);
   cells.addEventListener('mouseover', showCell);
   cells.addEventListener('keydown', (event) => {
-    const move = tableMove(event.key, Number(rowChoice.value), current);
+    // The cells a line as the page lays them out now: fewer on a narrow screen.
+    const columns = getComputedStyle(cells).gridTemplateColumns.split(' ').length;
+    const move = tableMove(event.key, Number(rowChoice.value), current, columns);
     if (move === null) return;
     if (move.row !== null) chooseRow(move.row);
     focusCell(move.cell);

@@ -4,7 +4,7 @@
 import { $ } from './dom.js';
 import { store } from './store.js';
 import { copyText } from './clipboard.js';
-import { ROW_CHARS, resultView } from './result-view.js';
+import { resultView } from './result-view.js';
 import { grouped, messageNodes, onLanguage, say, text } from './i18n.js';
 
 // Inputs longer than this are converted once typing pauses, not on every key.
@@ -37,7 +37,8 @@ export function markPieces(value, records) {
 
 export function converterPanel(app) {
   const input = $('input'), error = $('error'), backdrop = $('backdrop');
-  const output = resultView($('output'), $('output-rows'));
+  const output = resultView({ area: $('output'), view: $('output-view'), rows: $('output-rows') },
+                            (text, at, end) => app.emit('result-place', { text, at, end }));
   const clip = $('clip'), copied = $('copied'), stopFirst = $('stop-first');
   let pending = 0;
   // The last conversion's failing lines: `errors` (records) and `errorCount`.
@@ -101,8 +102,9 @@ export function converterPanel(app) {
   function convert() {
     pending = 0;
     const { direction, system } = app.state;
-    const result = app.engine.convert(direction, system, input.value, ROW_CHARS, !stopFirst.checked);
+    const result = app.engine.convert(direction, system, input.value, output.columns(), !stopFirst.checked);
     output.show(result.converted);
+    output.scrollTop = input.scrollTop;
     const errors = result.errors || [];
     // A record without translations of its own takes the result's, which are the first record's.
     if (errors.length && !errors[0].translations && result.translations) errors[0] = { ...errors[0], translations: result.translations };
@@ -130,6 +132,22 @@ export function converterPanel(app) {
 
   input.addEventListener('input', schedule);
   input.addEventListener('scroll', () => { backdrop.scrollTop = input.scrollTop; });
+  // The result box as high as the input, and scrolled with it, so that each line of the result
+  // stands beside the line it came from.
+  new ResizeObserver(() => output.setHeight(input.offsetHeight)).observe(input);
+  let following = null;
+  const follow = (from, to) => {
+    if (following === from) {
+      following = null;
+      return;
+    }
+    const before = to.scrollTop;
+    to.scrollTop = from.scrollTop;
+    if (to.scrollTop !== before) following = to;
+  };
+  const result = { get scrollTop() { return output.scrollTop; }, set scrollTop(value) { output.scrollTop = value; } };
+  input.addEventListener('scroll', () => follow(input, result));
+  for (const id of ['output', 'output-view']) $(id).addEventListener('scroll', () => follow(result, input));
   app.on('settings', () => { labels(); convert(); });
 
   $('swap').addEventListener('click', () => {
