@@ -71,6 +71,20 @@ std::string NeedsSystemError(std::string_view option) {
 std::string UnknownSystemError(std::string_view name) {
   return UsageError("unknown code system " + Quoted(name) + " (sjis, jis or fanuc)");
 }
+std::string NeedsKindError(std::string_view option) {
+  return UsageError(PrintableName(option) + " needs sjis, jis, fanuc, kuten, unicode, euc or utf8");
+}
+std::string UnknownKindError(std::string_view name) {
+  return UsageError("unknown kind of code " + Quoted(name) + " (sjis, jis, fanuc, kuten, unicode, euc or utf8)");
+}
+std::string NeedsColumnsError(std::string_view option) {
+  return UsageError(PrintableName(option) + " needs a list of columns");
+}
+std::string UnknownColumnError(std::string_view name) {
+  return UsageError("unknown column " + Quoted(name) +
+                    " (char, unicode, sjis, jis, fanuc, kuten, kind, euc, utf8, utf16, strokes, radical, name, "
+                    "meaning, reading, notes)");
+}
 std::string TextChoicesExcludeError() { return UsageError("--cp932 and --utf8 exclude each other"); }
 std::string UnknownOptionError(std::string_view option) { return UsageError("unknown option " + Quoted(option)); }
 std::string NoSuchKernelError(std::string_view name) {

@@ -19,27 +19,37 @@ namespace quill {
 
 namespace {
 
-// The columns: their titles, and the terminal cells of all but the last (notes).
-constexpr const char* kTitles[] = {"char", "Unicode", "Shift-JIS", "JIS", "FANUC", "row-cell", "kind", "notes"};
-constexpr std::size_t kWidths[] = {4, 7, 9, 4, 5, 8, 26};
+// The columns, in the order of ShowColumn: their titles, and the terminal cells each takes in the
+// aligned listing (a longer field pushes the fields after it along; the meaning is cut to its
+// width there). The names are as long as the longest of code page 932.
+constexpr const char* kTitles[kShowColumns] = {"char", "Unicode", "Shift-JIS", "JIS",    "FANUC",   "row-cell",
+                                               "kind", "EUC-JP",  "UTF-8",     "UTF-16", "strokes", "radical",
+                                               "name", "meaning", "reading",   "notes"};
+constexpr std::size_t kWidths[kShowColumns] = {4, 7, 9, 4, 5, 8, 26, 6, 6, 6, 7, 7, 43, 40, 24, 0};
 constexpr std::size_t kGap = 2;
+// What ends a meaning cut short.
+constexpr std::string_view kCut = "...";
 
 // Output is written in pieces of about this size.
 constexpr std::size_t kHeld = 1 << 16;
 
 }  // namespace
 
-ShowListing::ShowListing(bool tsv, codepage::TextCodec& codec, lines::Output& out)
-    : tsv_(tsv), codec_(codec), out_(out) {
-  Line(Ascii(kTitles[0]), std::string_view(kTitles[0]).size(),
-       std::vector<std::string>(kTitles + 1, std::end(kTitles)));
+ShowListing::ShowListing(bool tsv, codepage::TextCodec& codec, lines::Output& out, std::vector<ShowColumn> columns)
+    : tsv_(tsv), codec_(codec), out_(out), columns_(std::move(columns)) {
+  if (columns_.empty()) {
+    for (std::size_t k = 0; k < kShowColumns; ++k) columns_.push_back(static_cast<ShowColumn>(k));
+  }
+  std::vector<std::string> titles;
+  for (const ShowColumn column : columns_) titles.emplace_back(kTitles[static_cast<std::size_t>(column)]);
+  Line(titles, nullptr);
 }
 
 void ShowListing::Character(char32_t code_point) { List(lines::RowOfCharacter(code_point)); }
 
 void ShowListing::Cp932Character(std::string_view bytes) { List(lines::RowOfCp932Character(bytes)); }
 
-void ShowListing::Code(convert::ListSystem system, std::string_view token) { List(lines::RowOfCode(system, token)); }
+void ShowListing::Code(lines::AskedKind kind, std::string_view token) { List(lines::RowOfAsked(kind, token)); }
 
 void ShowListing::NotText(std::string_view bytes, std::string_view encoding) {
   List(lines::RowOfNotText(bytes, encoding));
@@ -52,29 +62,82 @@ void ShowListing::List(const lines::CharacterRow& row) {
     Put(Ascii("\n"));
     return;
   }
-  std::size_t width = 0;
-  const std::string shown = lines::ShownCharacter(row.facts, codec_, width);
-  Line(shown, width, {row.unicode, row.sjis, row.jis, row.fanuc, row.row_cell, row.kind, row.notes});
+  std::vector<std::string> fields;
+  for (const ShowColumn column : columns_) {
+    switch (column) {
+      case ShowColumn::Char: fields.emplace_back(); break;
+      case ShowColumn::Unicode: fields.push_back(row.unicode); break;
+      case ShowColumn::ShiftJis: fields.push_back(row.sjis); break;
+      case ShowColumn::Jis: fields.push_back(row.jis); break;
+      case ShowColumn::Fanuc: fields.push_back(row.fanuc); break;
+      case ShowColumn::RowCell: fields.push_back(row.row_cell); break;
+      case ShowColumn::Kind: fields.push_back(row.kind); break;
+      case ShowColumn::EucJp: fields.push_back(row.euc); break;
+      case ShowColumn::Utf8: fields.push_back(row.utf8); break;
+      case ShowColumn::Utf16: fields.push_back(row.utf16); break;
+      case ShowColumn::Strokes: fields.push_back(row.strokes); break;
+      case ShowColumn::Radical: fields.push_back(row.radical); break;
+      case ShowColumn::Name: fields.push_back(row.name); break;
+      case ShowColumn::Meaning: fields.push_back(row.meaning); break;
+      case ShowColumn::Readings: fields.push_back(row.readings); break;
+      case ShowColumn::Notes: fields.push_back(row.notes); break;
+    }
+  }
+  Line(fields, &row.facts);
 }
 
 std::string ShowListing::Ascii(std::string_view text) { return lines::AsciiIn(codec_, text); }
 
-void ShowListing::Line(const std::string& shown, std::size_t width, const std::vector<std::string>& fields) {
-  std::string line = shown;
-  if (tsv_) {
-    for (const std::string& field : fields) line += Ascii("\t" + field);
-  } else {
-    // The last fields that are empty are left out, and so the blanks before them.
-    std::size_t last = fields.size();
-    while (last > 0 && fields[last - 1].empty()) --last;
-    std::string rest;
-    for (std::size_t k = 0; k < last; ++k) {
-      rest.append(kWidths[k] > width ? kWidths[k] - width + kGap : kGap, ' ');
-      rest += fields[k];
-      width = fields[k].size();
-    }
-    line += Ascii(rest);
+void ShowListing::Line(std::vector<std::string>& fields, const codepage::CharacterFacts* facts) {
+  // Each field in UTF-8 (the character's own field in the output encoding, written apart), with
+  // the terminal cells it takes.
+  std::string line;
+  const std::size_t count = fields.size();
+  // The last fields that are empty are left out in the aligned listing, and so the blanks before
+  // them.
+  std::size_t last = count;
+  if (!tsv_) {
+    while (last > 0 && fields[last - 1].empty() && !(facts && columns_[last - 1] == ShowColumn::Char)) --last;
   }
+  std::size_t width = 0;  // the cells of the field before
+  std::string rest;       // UTF-8 text not yet written in the output encoding
+  for (std::size_t k = 0; k < last; ++k) {
+    const auto column = static_cast<std::size_t>(columns_[k]);
+    if (k > 0) {
+      if (tsv_) {
+        rest += '\t';
+      } else {
+        const std::size_t cells = kWidths[static_cast<std::size_t>(columns_[k - 1])];
+        rest.append(cells > width ? cells - width + kGap : kGap, ' ');
+      }
+    }
+    if (facts && columns_[k] == ShowColumn::Char) {
+      line += lines::Utf8In(codec_, rest);
+      rest.clear();
+      line += lines::ShownCharacter(*facts, codec_, width);
+      continue;
+    }
+    std::string& field = fields[k];
+    width = lines::CellsOf(field);
+    if (!tsv_ && columns_[k] == ShowColumn::Meaning && width > kWidths[column] && k + 1 < last) {
+      // Cut at a character's end, so that the meaning and its mark take no more than its cells.
+      std::size_t cut = 0, cells = 0;
+      while (cut < field.size()) {
+        std::size_t length = 1;
+        while (cut + length < field.size() && (static_cast<unsigned char>(field[cut + length]) & 0xC0) == 0x80)
+          ++length;
+        const std::size_t more = lines::CellsOf(std::string_view(field).substr(cut, length));
+        if (cells + more + kCut.size() > kWidths[column]) break;
+        cells += more;
+        cut += length;
+      }
+      field.resize(cut);
+      field += kCut;
+      width = cells + kCut.size();
+    }
+    rest += field;
+  }
+  line += lines::Utf8In(codec_, rest);
   Put(line);
   Put(Ascii("\n"));
 }
@@ -148,7 +211,7 @@ void ListText(std::string_view text, codepage::TextCodec& in_codec, ShowListing&
   }
 }
 
-void ListCodes(std::string_view text, convert::ListSystem system, codepage::TextCodec& in_codec, ShowListing& listing) {
+void ListCodes(std::string_view text, lines::AskedKind kind, codepage::TextCodec& in_codec, ShowListing& listing) {
   constexpr std::string_view kBetween = " \t\r\n";
   for (std::size_t start = text.find_first_not_of(kBetween); start != std::string_view::npos;
        start = text.find_first_not_of(kBetween, start)) {
@@ -158,9 +221,9 @@ void ListCodes(std::string_view text, convert::ListSystem system, codepage::Text
     std::string cp932;
     codepage::TextFailure failure;
     if (vcl::IsAscii(token)) {
-      listing.Code(system, token);
+      listing.Code(kind, token);
     } else if (in_codec.ToCp932(token, cp932, failure)) {
-      listing.Code(system, cp932);
+      listing.Code(kind, cp932);
     } else {
       listing.NotText(token.substr(failure.offset, failure.length), in_codec.Name());
     }
@@ -230,10 +293,10 @@ int ListInput(std::FILE* in, codepage::TextCodec& codec, List list, ShowListing&
 
 int Show(const Options& options, const std::vector<std::string>& operands, codepage::TextCodec& operand_codec,
          codepage::TextCodec& codec, std::FILE* in, lines::Output& out, lines::Output& err) {
-  ShowListing listing(options.tsv, codec, out);
+  ShowListing listing(options.tsv, codec, out, options.columns);
   auto list = [&](std::string_view text, codepage::TextCodec& text_codec) {
     if (options.codes) {
-      ListCodes(text, options.system, text_codec, listing);
+      ListCodes(text, options.asked, text_codec, listing);
     } else {
       ListText(text, text_codec, listing);
     }
