@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kTitles[kShowColumns] = {"char", "Unicode", "Shift-JIS", "JIS",    "FANUC",   "row-cell",
                                                "kind", "EUC-JP",  "UTF-8",     "UTF-16", "strokes", "radical",
                                                "name", "meaning", "reading",   "notes"};
-constexpr std::size_t kWidths[kShowColumns] = {4, 7, 9, 4, 5, 8, 26, 6, 6, 6, 7, 7, 43, 40, 24, 0};
+constexpr std::size_t kWidths[kShowColumns] = {4, 7, 9, 4, 5, 8, 26, 6, 6, 6, 7, 7, 48, 40, 32, 0};
 constexpr std::size_t kGap = 2;
 // What ends a meaning cut short.
 constexpr std::string_view kCut = "...";

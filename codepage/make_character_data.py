@@ -4,7 +4,8 @@ name of each character that is not named by rule, and of each kanji its Japanese
 English meaning, its radical and its stroke count (codepage/CharacterDataTables.h).
 
     make_character_data.py [OUTPUT]       write the tables (standard output without OUTPUT)
-    make_character_data.py --check FILE   exit 1, naming the first difference, unless FILE is them
+    make_character_data.py --check FILE   exit 1, naming the first difference, unless FILE is them;
+                                          77 (a skipped test) where the sources are not installed
     make_character_data.py --counts       how many kanji have each Unihan field, in the source and stored
 
 The characters are those of the committed mapping (codepage/cp932.txt). The sources are the
@@ -346,6 +347,11 @@ def main(args):
     if args == ["--counts"]:
         sys.stdout.write(counts())
         return 0
+    missing = [name for name in ("UnicodeData.txt", "CJKRadicals.txt", "Unihan_Readings.txt.bz2",
+                                 "Unihan_IRGSources.txt.bz2") if not os.path.exists(os.path.join(SOURCE, name))]
+    if missing and len(args) == 2 and args[0] == "--check":
+        print(f"skipped: {SOURCE} lacks {', '.join(missing)} (Debian's unicode-data)")
+        return 77
     text = tables()
     if len(args) == 2 and args[0] == "--check":
         with open(args[1], encoding="utf-8") as f:
