@@ -1,6 +1,7 @@
 // The names and Unihan facts of the characters of code page 932, read from the committed tables.
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "CharacterDataTables.h"
 #include "CharacterFacts.h"
@@ -21,6 +22,35 @@ void AppendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
+}
+
+// Where each kanji's facts begin, made from the tables at the first look-up.
+struct KanjiEntry {
+  std::uint16_t code_point;
+  std::uint32_t readings;  // its first byte in kReadings
+  std::uint32_t meaning;   // its first byte in kMeanings
+};
+
+const std::vector<KanjiEntry>& KanjiEntries() {
+  static const std::vector<KanjiEntry> entries = [] {
+    std::vector<KanjiEntry> made(data::kKanjiCount);
+    unsigned code_point = 0, at = 0;
+    std::uint32_t readings = 0, meaning = 0;
+    for (std::size_t k = 0; k < data::kKanjiCount; ++k) {
+      unsigned step = static_cast<unsigned char>(data::kKanjiSteps[at++]);
+      if (step == 0) {
+        step = static_cast<unsigned char>(data::kKanjiSteps[at]) << 8 |
+               static_cast<unsigned char>(data::kKanjiSteps[at + 1]);
+        at += 2;
+      }
+      code_point += step;
+      made[k] = {static_cast<std::uint16_t>(code_point), readings, meaning};
+      readings += data::kReadingLengths[k];
+      meaning += data::kMeaningLengths[k];
+    }
+    return made;
+  }();
+  return entries;
 }
 
 // The index of `code_point` in the ascending table `table`, or -1.
@@ -69,25 +99,25 @@ std::string UnicodeName(char32_t c) {
 
 bool KanjiFactsOf(char32_t code_point, KanjiFacts& facts) {
   facts = KanjiFacts{};
-  const long k = IndexIn(data::kKanji, code_point);
-  if (k < 0) return false;
-  const std::string_view record(data::kKanjiBytes + data::kKanjiStarts[k],
-                                data::kKanjiStarts[k + 1] - data::kKanjiStarts[k]);
-  facts.strokes = static_cast<unsigned char>(record[0]);
-  const unsigned radical = static_cast<unsigned char>(record[1]) << 8 | static_cast<unsigned char>(record[2]);
-  if (radical != 0) {
-    facts.radical = std::to_string(radical / 2);
-    if (radical % 2 != 0) facts.radical += '\'';
+  const std::vector<KanjiEntry>& entries = KanjiEntries();
+  const auto found = std::lower_bound(entries.begin(), entries.end(), code_point,
+                                      [](const KanjiEntry& entry, char32_t c) { return entry.code_point < c; });
+  if (found == entries.end() || found->code_point != code_point) return false;
+  const auto k = static_cast<std::size_t>(found - entries.begin());
+  facts.strokes = data::kStrokes[k];
+  if (const unsigned number = data::kRadicalNumbers[k]; number != 0) {
+    facts.radical = std::to_string(number);
+    if (data::kSimplifiedRadicals[k] != 0) facts.radical += '\'';
     facts.radical += ' ';
-    AppendUtf8(facts.radical, data::kRadicals[radical]);
+    AppendUtf8(facts.radical, data::kRadicals[2 * number + data::kSimplifiedRadicals[k]]);
   }
-  const std::string_view rest = record.substr(3);
-  const std::size_t tab = rest.find('\t'), second = rest.find('\t', tab + 1);
-  const std::string_view on = rest.substr(0, tab), kun = rest.substr(tab + 1, second - tab - 1);
+  const std::string_view readings(data::kReadings + found->readings, data::kReadingLengths[k]);
+  const std::size_t tab = readings.find('\t');
+  const std::string_view on = readings.substr(0, tab), kun = readings.substr(tab + 1);
   AppendKana(facts.readings, on, true);
   if (!on.empty() && !kun.empty()) facts.readings += ' ';
   AppendKana(facts.readings, kun, false);
-  facts.meaning = rest.substr(second + 1);
+  facts.meaning = std::string_view(data::kMeanings + found->meaning, data::kMeaningLengths[k]);
   return true;
 }
 

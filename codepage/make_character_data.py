@@ -260,16 +260,30 @@ def tables():
     for number, ideograph in radical_of.items():
         radical_points[2 * int(number.rstrip("'")) + number.endswith("'")] = ord(ideograph)
     kanji_points = sorted(facts)
-    kanji_bytes, kanji_starts = b"", []
+    # The kanji's code points as the steps between them: a step below 256 a byte, else a 0 and
+    # the step's two bytes, high first.
+    steps, last = b"", 0
     for cp in kanji_points:
-        strokes, radical, on, kun, meaning = facts[cp]
-        kanji_starts.append(len(kanji_bytes))
-        number = 2 * int(radical.rstrip("'")) + radical.endswith("'") if radical else 0
-        if number and not radical_points[number]:
+        step = cp - last
+        steps += bytes([step]) if 0 < step < 256 else bytes([0, step >> 8, step & 0xFF])
+        last = cp
+    strokes, radical_numbers, simplified, kana, kana_lengths, meanings, meaning_lengths = [], [], [], b"", [], b"", []
+    for cp in kanji_points:
+        count, radical, on, kun, meaning = facts[cp]
+        number = int(radical.rstrip("'")) if radical else 0
+        if number and not radical_points[2 * number + radical.endswith("'")]:
             sys.exit(f"make_character_data: U+{cp:04X}: radical {radical} is not in CJKRadicals.txt")
-        kanji_bytes += bytes([strokes, number >> 8, number & 0xFF]) + kana_bytes(on) + b"\t" + kana_bytes(kun)
-        kanji_bytes += b"\t" + meaning.encode("utf-8")
-    kanji_starts.append(len(kanji_bytes))
+        strokes.append(count)
+        radical_numbers.append(number)
+        simplified.append(int(radical.endswith("'")))
+        readings = kana_bytes(on) + b"\t" + kana_bytes(kun)
+        encoded = meaning.encode("utf-8")
+        if len(readings) > 255 or len(encoded) > 255:
+            sys.exit(f"make_character_data: U+{cp:04X}: readings or meaning longer than 255 bytes")
+        kana += readings
+        kana_lengths.append(len(readings))
+        meanings += encoded
+        meaning_lengths.append(len(encoded))
 
     out = [
         "// The names of the characters of code page 932 that are not named by rule, and the Unihan",
@@ -279,6 +293,7 @@ def tables():
         "// clang-format off",
         "#pragma once",
         "",
+        "#include <cstddef>",
         "#include <cstdint>",
         "",
         "namespace codepage::data {",
@@ -308,19 +323,37 @@ def tables():
         c_numbers(radical_points),
         "};",
         "",
-        "// The kanji, ascending; the facts of kKanji[k] are the bytes kKanjiBytes[kKanjiStarts[k]] up to",
-        "// kKanjiBytes[kKanjiStarts[k + 1]]: the stroke count (0 for none); the radical as two bytes,",
-        "// high first, its index into kRadicals (0 for none); the on readings, a tab, the kun",
-        "// readings (each kana a byte, 0x80 plus its hiragana's offset from U+3040, the on readings to",
-        "// be written in katakana; a blank between readings); a tab and the English meaning in UTF-8.",
-        f"inline constexpr std::uint16_t kKanji[{len(kanji_points)}] = {{",
-        c_numbers(kanji_points),
+        "// The kanji, ascending, as the steps from 0 to the first and from each to the next: a byte, or",
+        "// for a step beyond 255 a 0 and two bytes, high first.",
+        f"inline constexpr std::size_t kKanjiCount = {len(kanji_points)};",
+        "inline constexpr char kKanjiSteps[] =",
+        c_string(steps) + ";",
+        "// Of the k-th kanji: its stroke count (0 for none), its radical's number (0 for none) and",
+        "// whether that is the simplified form (kRSUnicode's n').",
+        f"inline constexpr std::uint8_t kStrokes[{len(strokes)}] = {{",
+        c_numbers(strokes, 24),
         "};",
-        f"inline constexpr std::uint32_t kKanjiStarts[{len(kanji_starts)}] = {{",
-        c_numbers(kanji_starts),
+        f"inline constexpr std::uint8_t kRadicalNumbers[{len(radical_numbers)}] = {{",
+        c_numbers(radical_numbers, 24),
         "};",
-        "inline constexpr char kKanjiBytes[] =",
-        c_string(kanji_bytes) + ";",
+        f"inline constexpr std::uint8_t kSimplifiedRadicals[{len(simplified)}] = {{",
+        c_numbers(simplified, 32),
+        "};",
+        "// Of the k-th kanji, kReadingLengths[k] bytes of kReadings after those of the kanji before it:",
+        "// the on readings, a tab, the kun readings; each kana a byte, 0x80 plus its hiragana's offset",
+        "// from U+3040 (the on readings to be written in katakana), a blank between readings.",
+        f"inline constexpr std::uint8_t kReadingLengths[{len(kana_lengths)}] = {{",
+        c_numbers(kana_lengths, 24),
+        "};",
+        "inline constexpr char kReadings[] =",
+        c_string(kana) + ";",
+        "// Of the k-th kanji, kMeaningLengths[k] bytes of kMeanings after those of the kanji before it:",
+        "// its English meaning in UTF-8.",
+        f"inline constexpr std::uint8_t kMeaningLengths[{len(meaning_lengths)}] = {{",
+        c_numbers(meaning_lengths, 24),
+        "};",
+        "inline constexpr char kMeanings[] =",
+        c_string(meanings) + ";",
         "",
         "}  // namespace codepage::data",
     ]

@@ -8,6 +8,8 @@ export const KIND_NAMES = ['ASCII', '半角カタカナ', 'JIS X 0208 非漢字'
   'NEC特殊文字', 'NEC選定IBM拡張文字', 'ユーザー定義領域 (外字)', 'IBM拡張文字'];
 // Characters or codes shown at once in the character view.
 export const FACTS_SHOWN = 100;
+// The columns of the character view (web/page.html's table).
+const FACTS_COLUMNS = 16;
 
 const unicodeText = (n) => 'U+' + n.toString(16).toUpperCase().padStart(4, '0');
 
@@ -62,12 +64,16 @@ export function characterPanel(app) {
         return td;
       };
       if (!r.found) {
-        cell(r.reason, 'reason').colSpan = 8;
+        cell(r.reason, 'reason').colSpan = FACTS_COLUMNS;
       } else {
-        // The character, Unicode, the three codes and row-cell as quill show lists them.
+        // The fields as quill show lists them, in its order; the kind and the notes in the page's
+        // words.
         cell(r.char, 'char');
         for (const field of [r.unicode, r.sjis, r.jis, r.fanuc, r.rowCell]) cell(field);
         cell(KIND_NAMES[r.code.kind]);
+        for (const field of [r.euc, r.utf8, r.utf16, r.strokes, r.radical, r.name]) cell(field);
+        cell(r.meaning, 'meaning');
+        cell(r.readings, 'readings');
         cell(notes(r), 'notes');
       }
       rows.append(tr);

@@ -3,6 +3,7 @@
 
 import { $ } from './dom.js';
 import { KIND_NAMES } from './characters.js';
+import { text } from './i18n.js';
 
 // The rows of the grid, and the cells of each row.
 const ROWS = 94, CELLS = 94;
@@ -29,6 +30,13 @@ export function putInto(text, at, end, piece, spaced) {
   const gap = (s) => spaced && s !== '' && !/\s$/.test(s) ? ' ' : '';
   const added = gap(before) + piece + (spaced && after !== '' && !/^\s/.test(after) ? ' ' : '');
   return { text: before + added + after, place: before.length + added.length };
+}
+
+// Whether a cell's record is offered: a character whose code in `system` is the cell's, as the
+// character view and quill encode give it; in FANUC, the rows that the window reads beyond JIS X
+// 0208 (row 13, rows 89-92) hold characters that have no FANUC code of their own.
+export function offered(record, system) {
+  return record.found && (system !== 'fanuc' || record.fanuc === record.asked);
 }
 
 export function tablePanel(app) {
@@ -58,9 +66,12 @@ export function tablePanel(app) {
       code.className = 'code';
       code.textContent = r.asked;
       const rowCell = `${String(row).padStart(2, '0')}-${String(k + 1).padStart(2, '0')}`;
-      if (r.found) {
+      if (offered(r, app.state.system)) {
         glyph.textContent = r.char;
         button.setAttribute('aria-label', `${glyph.textContent} ${r.asked} (${rowCell})`);
+      } else if (r.found) {
+        button.setAttribute('aria-disabled', 'true');
+        button.setAttribute('aria-label', text('table.cell.noFanuc', { code: r.asked, rowCell }));
       } else {
         button.setAttribute('aria-disabled', 'true');
         button.setAttribute('aria-label', `${r.asked} (${rowCell}) 文字なし`);
@@ -87,7 +98,7 @@ export function tablePanel(app) {
 
   // Puts the cell's character (a text is typed) or code (a list is typed) at the input's place.
   function put(record) {
-    if (!record.found) return;
+    if (!offered(record, app.state.system)) return;
     const decode = app.state.direction === 'decode';
     const piece = decode ? record.asked : String.fromCodePoint(record.codePoint);
     const { text, place } = putInto(input.value, input.selectionStart, input.selectionEnd, piece, decode);
@@ -130,6 +141,8 @@ export function tablePanel(app) {
     app.showFacts([record]);
     if (!record.found) {
       status.textContent = record.reason;
+    } else if (app.state.system === 'fanuc' && record.fanuc === '-') {
+      status.textContent = text('table.noFanuc', { char: record.char });
     } else if (record.row === 0) {
       status.textContent = `${record.char} は表にない文字です (${KIND_NAMES[record.code.kind]})`;
     } else {
