@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #ifdef _WIN32
@@ -40,8 +41,8 @@ ShowListing::ShowListing(bool tsv, codepage::TextCodec& codec, lines::Output& ou
   if (columns_.empty()) {
     for (std::size_t k = 0; k < kShowColumns; ++k) columns_.push_back(static_cast<ShowColumn>(k));
   }
-  std::vector<std::string> titles;
-  for (const ShowColumn column : columns_) titles.emplace_back(kTitles[static_cast<std::size_t>(column)]);
+  std::string_view titles[kShowColumns];
+  for (std::size_t k = 0; k < columns_.size(); ++k) titles[k] = kTitles[static_cast<std::size_t>(columns_[k])];
   Line(titles, nullptr);
 }
 
@@ -55,6 +56,38 @@ void ShowListing::NotText(std::string_view bytes, std::string_view encoding) {
   List(lines::RowOfNotText(bytes, encoding));
 }
 
+namespace {
+
+// The field of `row` in `column`; empty for the character's own column.
+std::string_view FieldOf(const lines::CharacterRow& row, ShowColumn column) {
+  switch (column) {
+    case ShowColumn::Char: break;
+    case ShowColumn::Unicode: return row.unicode;
+    case ShowColumn::ShiftJis: return row.sjis;
+    case ShowColumn::Jis: return row.jis;
+    case ShowColumn::Fanuc: return row.fanuc;
+    case ShowColumn::RowCell: return row.row_cell;
+    case ShowColumn::Kind: return row.kind;
+    case ShowColumn::EucJp: return row.euc;
+    case ShowColumn::Utf8: return row.utf8;
+    case ShowColumn::Utf16: return row.utf16;
+    case ShowColumn::Strokes: return row.strokes;
+    case ShowColumn::Radical: return row.radical;
+    case ShowColumn::Name: return row.name;
+    case ShowColumn::Meaning: return row.meaning;
+    case ShowColumn::Readings: return row.readings;
+    case ShowColumn::Notes: return row.notes;
+  }
+  return {};
+}
+
+// Whether a column's fields may hold characters beyond ASCII.
+bool Wide(ShowColumn column) {
+  return column == ShowColumn::Radical || column == ShowColumn::Meaning || column == ShowColumn::Readings;
+}
+
+}  // namespace
+
 void ShowListing::List(const lines::CharacterRow& row) {
   if (!row.Found()) {
     failed_ = true;
@@ -62,84 +95,77 @@ void ShowListing::List(const lines::CharacterRow& row) {
     Put(Ascii("\n"));
     return;
   }
-  std::vector<std::string> fields;
-  for (const ShowColumn column : columns_) {
-    switch (column) {
-      case ShowColumn::Char: fields.emplace_back(); break;
-      case ShowColumn::Unicode: fields.push_back(row.unicode); break;
-      case ShowColumn::ShiftJis: fields.push_back(row.sjis); break;
-      case ShowColumn::Jis: fields.push_back(row.jis); break;
-      case ShowColumn::Fanuc: fields.push_back(row.fanuc); break;
-      case ShowColumn::RowCell: fields.push_back(row.row_cell); break;
-      case ShowColumn::Kind: fields.push_back(row.kind); break;
-      case ShowColumn::EucJp: fields.push_back(row.euc); break;
-      case ShowColumn::Utf8: fields.push_back(row.utf8); break;
-      case ShowColumn::Utf16: fields.push_back(row.utf16); break;
-      case ShowColumn::Strokes: fields.push_back(row.strokes); break;
-      case ShowColumn::Radical: fields.push_back(row.radical); break;
-      case ShowColumn::Name: fields.push_back(row.name); break;
-      case ShowColumn::Meaning: fields.push_back(row.meaning); break;
-      case ShowColumn::Readings: fields.push_back(row.readings); break;
-      case ShowColumn::Notes: fields.push_back(row.notes); break;
-    }
-  }
+  std::string_view fields[kShowColumns];
+  for (std::size_t k = 0; k < columns_.size(); ++k) fields[k] = FieldOf(row, columns_[k]);
   Line(fields, &row.facts);
 }
 
 std::string ShowListing::Ascii(std::string_view text) { return lines::AsciiIn(codec_, text); }
 
-void ShowListing::Line(std::vector<std::string>& fields, const codepage::CharacterFacts* facts) {
-  // Each field in UTF-8 (the character's own field in the output encoding, written apart), with
-  // the terminal cells it takes.
-  std::string line;
-  const std::size_t count = fields.size();
+void ShowListing::Line(const std::string_view* fields, const codepage::CharacterFacts* facts) {
+  const std::size_t count = columns_.size();
   // The last fields that are empty are left out in the aligned listing, and so the blanks before
   // them.
   std::size_t last = count;
   if (!tsv_) {
     while (last > 0 && fields[last - 1].empty() && !(facts && columns_[last - 1] == ShowColumn::Char)) --last;
   }
+  const bool utf8 = codec_.WritesUtf8();
+  // The line is written into line_, large enough for every field, its gap and the line ending,
+  // through `at`; what is UTF-8 not yet in the output encoding starts at `from`.
+  std::size_t most = 1;
+  for (std::size_t k = 0; k < last; ++k)
+    most += fields[k].size() + kGap + kWidths[static_cast<std::size_t>(columns_[k])];
+  if (line_.size() < most) line_.resize(most);
+  char* const line = line_.data();
+  std::size_t at = 0;
   std::size_t width = 0;  // the cells of the field before
-  std::string rest;       // UTF-8 text not yet written in the output encoding
   for (std::size_t k = 0; k < last; ++k) {
-    const auto column = static_cast<std::size_t>(columns_[k]);
+    const ShowColumn column = columns_[k];
     if (k > 0) {
       if (tsv_) {
-        rest += '\t';
+        line[at++] = '\t';
       } else {
         const std::size_t cells = kWidths[static_cast<std::size_t>(columns_[k - 1])];
-        rest.append(cells > width ? cells - width + kGap : kGap, ' ');
+        const std::size_t blanks = cells > width ? cells - width + kGap : kGap;
+        std::memset(line + at, ' ', blanks);
+        at += blanks;
       }
     }
-    if (facts && columns_[k] == ShowColumn::Char) {
-      line += lines::Utf8In(codec_, rest);
-      rest.clear();
-      line += lines::ShownCharacter(*facts, codec_, width);
+    if (facts && column == ShowColumn::Char) {
+      if (at > 0) Put(utf8 ? std::string_view(line, at) : lines::Utf8In(codec_, std::string_view(line, at)));
+      at = 0;
+      Put(lines::ShownCharacter(*facts, codec_, width));
       continue;
     }
-    std::string& field = fields[k];
-    width = lines::CellsOf(field);
-    if (!tsv_ && columns_[k] == ShowColumn::Meaning && width > kWidths[column] && k + 1 < last) {
+    std::string_view field = fields[k];
+    width = Wide(column) ? lines::CellsOf(field) : field.size();
+    const std::size_t room = kWidths[static_cast<std::size_t>(column)];
+    if (!tsv_ && column == ShowColumn::Meaning && width > room && k + 1 < last) {
       // Cut at a character's end, so that the meaning and its mark take no more than its cells.
       std::size_t cut = 0, cells = 0;
       while (cut < field.size()) {
         std::size_t length = 1;
         while (cut + length < field.size() && (static_cast<unsigned char>(field[cut + length]) & 0xC0) == 0x80)
           ++length;
-        const std::size_t more = lines::CellsOf(std::string_view(field).substr(cut, length));
-        if (cells + more + kCut.size() > kWidths[column]) break;
+        const std::size_t more = lines::CellsOf(field.substr(cut, length));
+        if (cells + more + kCut.size() > room) break;
         cells += more;
         cut += length;
       }
-      field.resize(cut);
-      field += kCut;
+      field = field.substr(0, cut);
       width = cells + kCut.size();
+      if (!field.empty()) std::memcpy(line + at, field.data(), field.size());
+      at += field.size();
+      std::memcpy(line + at, kCut.data(), kCut.size());
+      at += kCut.size();
+      continue;
     }
-    rest += field;
+    if (!field.empty()) std::memcpy(line + at, field.data(), field.size());  // an empty one may have no data
+    at += field.size();
   }
-  line += lines::Utf8In(codec_, rest);
-  Put(line);
-  Put(Ascii("\n"));
+  line[at++] = '\n';
+  Put(utf8 ? std::string_view(line, at) : lines::Utf8In(codec_, std::string_view(line, at)));
 }
 
 void ShowListing::Put(std::string_view bytes) {

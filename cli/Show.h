@@ -46,15 +46,17 @@ class ShowListing {
   void List(const lines::CharacterRow& row);
   // ASCII text in the output encoding.
   std::string Ascii(std::string_view text);
-  // A line of `fields` (UTF-8; in the column of the character, its text where `facts` is null,
-  // else `facts`' character), tab-separated or aligned, in the output encoding.
-  void Line(std::vector<std::string>& fields, const codepage::CharacterFacts* facts);
+  // A line of `fields`, one for each column (UTF-8; in the column of the character, its text
+  // where `facts` is null, else `facts`' character), tab-separated or aligned, in the output
+  // encoding, with its line ending.
+  void Line(const std::string_view* fields, const codepage::CharacterFacts* facts);
   void Put(std::string_view bytes);
 
   bool tsv_;
   codepage::TextCodec& codec_;
   lines::Output& out_;
   std::vector<ShowColumn> columns_;
+  std::vector<char> line_;  // the line being made
   std::string held_;
   bool failed_ = false;
   bool output_failed_ = false;

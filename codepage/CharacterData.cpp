@@ -64,14 +64,22 @@ long IndexIn(const std::uint16_t (&table)[kSize], char32_t code_point) {
 // The readings of `bytes` (each kana a byte, 0x80 plus its hiragana's offset from U+3040, a blank
 // between readings) in hiragana, or in katakana with `katakana`, appended to `out`.
 void AppendKana(std::string& out, std::string_view bytes, bool katakana) {
-  for (const char b : bytes) {
+  char text[3 * 256];
+  std::size_t n = 0;
+  const unsigned base = katakana ? 0x30A0 : 0x3040;
+  for (const char b : bytes.substr(0, 256)) {
     const auto byte = static_cast<unsigned char>(b);
     if (byte < 0x80) {
-      out += b;
+      text[n++] = b;
     } else {
-      AppendUtf8(out, static_cast<char32_t>(0x3040 + (byte - 0x80) + (katakana ? 0x60 : 0)));
+      // Every kana lies in U+3040-U+30FF: three bytes, E3 and two continuation bytes.
+      const unsigned c = base + (byte - 0x80);
+      text[n++] = static_cast<char>(0xE0 | c >> 12);
+      text[n++] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      text[n++] = static_cast<char>(0x80 | (c & 0x3F));
     }
   }
+  out.append(text, n);
 }
 
 }  // namespace

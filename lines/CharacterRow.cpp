@@ -80,22 +80,24 @@ CharacterRow Reason(std::string message, const CharacterFacts& facts = {}) {
 
 // Bytes as hexadecimal digits, upper case.
 std::string HexOf(std::string_view bytes) {
-  std::string text;
-  for (const char b : bytes) {
-    text += "0123456789ABCDEF"[static_cast<unsigned char>(b) >> 4];
-    text += "0123456789ABCDEF"[b & 0xF];
+  char text[16];
+  std::size_t n = 0;
+  for (const char b : bytes.substr(0, sizeof text / 2)) {
+    text[n++] = "0123456789ABCDEF"[static_cast<unsigned char>(b) >> 4];
+    text[n++] = "0123456789ABCDEF"[b & 0xF];
   }
-  return text;
+  return std::string(text, n);
 }
 
 // The UTF-16 code units of a code point, four hexadecimal digits each.
 std::string Utf16Text(char32_t c) {
-  const auto unit = [](unsigned u) {
-    return std::string{"0123456789ABCDEF"[u >> 12 & 0xF], "0123456789ABCDEF"[u >> 8 & 0xF],
-                       "0123456789ABCDEF"[u >> 4 & 0xF], "0123456789ABCDEF"[u & 0xF]};
-  };
-  if (c < 0x10000) return unit(c);
-  return unit(0xD800 + ((c - 0x10000) >> 10)) + unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+  char text[8];
+  const unsigned units[2] = {c < 0x10000 ? c : 0xD800 + ((c - 0x10000) >> 10), 0xDC00 + ((c - 0x10000) & 0x3FF)};
+  const std::size_t count = c < 0x10000 ? 1 : 2;
+  for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t d = 0; d < 4; ++d) text[4 * k + d] = "0123456789ABCDEF"[units[k] >> (12 - 4 * d) & 0xF];
+  }
+  return std::string(text, 4 * count);
 }
 
 CharacterRow Found(const CharacterFacts& f) {
@@ -117,7 +119,7 @@ CharacterRow Found(const CharacterFacts& f) {
     if (kanji.strokes != 0) row.strokes = std::to_string(kanji.strokes);
     row.radical = std::move(kanji.radical);
     row.readings = std::move(kanji.readings);
-    row.meaning = std::string(kanji.meaning);
+    row.meaning = kanji.meaning;
   }
   return row;
 }
@@ -272,12 +274,17 @@ std::string EucJpText(const CharacterFacts& f) {
 }
 
 std::size_t CellsOf(std::string_view utf8) {
+  // A character's first byte counts its cells: ASCII one, a lead byte two; then one less for each
+  // half-width katakana (EF BD A1-BF, EF BE 80-9F: U+FF61-U+FF9F).
   std::size_t cells = 0;
-  for (std::size_t i = 0; i < utf8.size();) {
-    std::size_t length = 1;
-    const long c = static_cast<unsigned char>(utf8[i]) < 0x80 ? utf8[i] : vcl::Utf8CodePointAt(utf8, i, length);
-    cells += c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F) ? 1 : 2;
-    i += length;
+  for (const char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    cells += static_cast<std::size_t>(b < 0x80) + 2 * static_cast<std::size_t>(b >= 0xC0);
+  }
+  for (std::size_t i = utf8.find('\xEF'); i != std::string_view::npos && i + 2 < utf8.size();
+       i = utf8.find('\xEF', i + 1)) {
+    const auto third = static_cast<unsigned char>(utf8[i + 2]);
+    if ((utf8[i + 1] == '\xBD' && third >= 0xA1) || (utf8[i + 1] == '\xBE' && third <= 0x9F)) --cells;
   }
   return cells;
 }

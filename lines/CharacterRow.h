@@ -25,8 +25,10 @@ struct CharacterRow {
   // none, codepage::UnicodeName); its stroke count ("14", empty for none).
   std::string euc, utf8, utf16, name, strokes;
   // Found, UTF-8, empty for none (codepage::KanjiFacts): the radical ("85 水"), the readings
-  // ("カン から") and the English meaning.
-  std::string radical, readings, meaning;
+  // ("カン から") and the English meaning (in the committed tables, which live as long as the
+  // program).
+  std::string radical, readings;
+  std::string_view meaning;
   // Not found: the reason, as code page 932 text worded as the window's error box words it
   // (without the box's full stop: BoxText adds it).
   std::string reason;
