@@ -139,7 +139,8 @@ void ShowListing::Line(const std::string_view* fields, const codepage::Character
       continue;
     }
     std::string_view field = fields[k];
-    width = Wide(column) ? lines::CellsOf(field) : field.size();
+    // The cells of the last field are not needed: nothing is aligned after it.
+    width = Wide(column) && k + 1 < last ? lines::CellsOf(field) : field.size();
     const std::size_t room = kWidths[static_cast<std::size_t>(column)];
     if (!tsv_ && column == ShowColumn::Meaning && width > room && k + 1 < last) {
       // Cut at a character's end, so that the meaning and its mark take no more than its cells.
