@@ -77,7 +77,7 @@ void AppendRecord(std::string& json, const lines::CharacterRow& r) {
   std::size_t width = 0;
   json += "true,\"char\":";
   AppendJsonString(json, lines::ShownCharacter(f, Utf8(), width));
-  for (const auto& [name, field] : {std::pair<const char*, const std::string&>{"unicode", r.unicode},
+  for (const auto& [name, field] : {std::pair<const char*, std::string_view>{"unicode", r.unicode},
                                     {"sjis", r.sjis},
                                     {"jis", r.jis},
                                     {"fanuc", r.fanuc},
