@@ -113,6 +113,8 @@ check "zip members" "$(printf '%s\n' "Quillamor-$version/" "Quillamor-$version/Q
   "Quillamor-$version/UNICODE-LICENSE.txt")" "$(unzip -Z1 "$dist/$zip")"
 unzip -q "$dist/$zip" -d "$scratch/zip"
 cmp -s "$scratch/zip/Quillamor-$version/$page" "$dist/$page" && ok "zip: the page, as dist/ has it" || fail "zip: the page differs from dist/$page"
+grep -qF "$(tail -n 1 "$source_root/package/UNICODE-LICENSE.txt")" "$dist/$page" && grep -qF "UNICODE LICENSE V3" "$dist/$page" &&
+  ok "the page carries the Unicode licence" || fail "the page: no Unicode licence"
 cmp -s <(tr -d '\r' <"$scratch/zip/Quillamor-$version/UNICODE-LICENSE.txt") "$source_root/package/UNICODE-LICENSE.txt" &&
   ok "zip: UNICODE-LICENSE.txt" || fail "zip: UNICODE-LICENSE.txt differs"
 guide="$scratch/zip/Quillamor-$version/README.txt"

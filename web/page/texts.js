@@ -18,6 +18,7 @@ export const TEXTS = {
     'table.search.placeholder': '例: 漢 / 20-33 / U+6F22',
     'table.noFanuc': '{char} にはファナックコードがありません',
     'table.cell.noFanuc': '{code} ({rowCell}) ファナックコードなし',
+    'footer.unicode': '文字名と漢字の読み・意味・部首・画数は Unicode 文字データベースと Unihan によります (Unicode License v3)。',
   },
   en: {
     'start.failed': 'This page does not run in this browser: {message}',
@@ -32,6 +33,7 @@ export const TEXTS = {
     'table.search.placeholder': 'e.g. 漢 / 20-33 / U+6F22',
     'table.noFanuc': '{char} has no FANUC code',
     'table.cell.noFanuc': '{code} ({rowCell}) no FANUC code',
+    'footer.unicode': 'Character names and the readings, meanings, radicals and stroke counts of kanji come from the Unicode Character Database and Unihan (Unicode License v3).',
   },
   zh: {
     'start.failed': '此页面无法在该浏览器中运行：{message}',
@@ -46,5 +48,6 @@ export const TEXTS = {
     'table.search.placeholder': '例如：漢 / 20-33 / U+6F22',
     'table.noFanuc': '{char} 没有 FANUC 代码',
     'table.cell.noFanuc': '{code}（{rowCell}）没有 FANUC 代码',
+    'footer.unicode': '字符名称及汉字的读音、释义、部首和笔画数来自 Unicode 字符数据库和 Unihan（Unicode License v3）。',
   },
 };
