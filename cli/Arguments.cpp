@@ -1,5 +1,6 @@
 #include "Arguments.h"
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 
@@ -11,12 +12,12 @@ namespace {
 
 using convert::ListSystem;
 
-enum class Action { System, Codes, KeepGoing, Tsv, Cp932, Utf8 };
+enum class Action { System, Codes, KeepGoing, Tsv, Columns, Cp932, Utf8 };
 
 struct Option {
   char short_name;  // 0 for none
   std::string_view long_name;
-  Action action;  // System and Codes take a value
+  Action action;  // System, Codes and Columns take a value
 };
 
 // The options of each command.
@@ -30,6 +31,7 @@ constexpr Option kEncodeOptions[] = {{'t', "--to", Action::System},
                                      {0, "--utf8", Action::Utf8}};
 constexpr Option kShowOptions[] = {{'f', "--from", Action::Codes},
                                    {0, "--tsv", Action::Tsv},
+                                   {0, "--columns", Action::Columns},
                                    {0, "--cp932", Action::Cp932},
                                    {0, "--utf8", Action::Utf8}};
 
@@ -45,15 +47,48 @@ bool ParseSystem(std::string_view name, ListSystem& system) {
   return false;
 }
 
+// show's -f: a code system, or a kind of code beyond them.
+bool ParseAsked(std::string_view name, Options& options) {
+  using lines::AskedKind;
+  constexpr std::pair<std::string_view, AskedKind> kKinds[] = {
+      {"sjis", AskedKind::ShiftJis}, {"jis", AskedKind::Jis},           {"fanuc", AskedKind::Fanuc},
+      {"kuten", AskedKind::RowCell}, {"unicode", AskedKind::CodePoint}, {"euc", AskedKind::EucJp},
+      {"utf8", AskedKind::Utf8Bytes}};
+  for (const auto& [spelling, value] : kKinds) {
+    if (name == spelling) {
+      options.asked = value;
+      if (value == AskedKind::Jis) options.system = ListSystem::Jis;
+      if (value == AskedKind::Fanuc) options.system = ListSystem::Fanuc;
+      return true;
+    }
+  }
+  return false;
+}
+
+// --columns: names of kShowColumnNames between commas, at least one; the error, else empty.
+std::string ParseColumns(std::string_view list, Options& options) {
+  options.columns.clear();
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    const std::string_view name = list.substr(start, comma - start);
+    std::size_t k = 0;
+    while (k < kShowColumns && name != kShowColumnNames[k]) ++k;
+    if (k == kShowColumns) return UnknownColumnError(name);
+    options.columns.push_back(static_cast<ShowColumn>(k));
+    if (comma == list.size()) return "";
+    start = comma + 1;
+  }
+}
+
 // True when `arg` is `option`; for an option with a value, `value` then holds what the argument
 // itself gives of it (-fjis, --from=jis), `inline_value` whether it gives one.
 bool Matches(const Option& option, std::string_view arg, std::string_view& value, bool& inline_value) {
   value = {};
   inline_value = false;
-  if (option.action != Action::System && option.action != Action::Codes) {
+  if (option.action != Action::System && option.action != Action::Codes && option.action != Action::Columns) {
     return arg == option.long_name || (option.short_name && arg.size() == 2 && arg[1] == option.short_name);
   }
-  if (arg.size() >= 2 && arg[1] == option.short_name) {
+  if (option.short_name && arg.size() >= 2 && arg[1] == option.short_name) {
     value = arg.substr(2);
     return true;
   }
@@ -70,7 +105,8 @@ bool Matches(const Option& option, std::string_view arg, std::string_view& value
 // Applies one option; the error of a usage error, else empty.
 std::string Apply(Action action, std::string_view value, Options& options) {
   switch (action) {
-    case Action::Codes: options.codes = true; [[fallthrough]];
+    case Action::Codes: options.codes = true; return ParseAsked(value, options) ? "" : UnknownKindError(value);
+    case Action::Columns: return ParseColumns(value, options);
     case Action::System: return ParseSystem(value, options.system) ? "" : UnknownSystemError(value);
     case Action::KeepGoing: options.keep_going = true; return "";
     case Action::Tsv: options.tsv = true; return "";
@@ -91,7 +127,10 @@ std::string ParseOption(std::span<const Option> options_of_command, int argc, co
     std::string_view value;
     bool inline_value;
     if (!Matches(option, arg, value, inline_value)) continue;
-    if ((option.action == Action::System || option.action == Action::Codes) && value.empty()) {
+    if ((option.action == Action::System || option.action == Action::Codes || option.action == Action::Columns) &&
+        value.empty()) {
+      if (option.action == Action::Columns && (inline_value || i + 1 >= argc)) return NeedsColumnsError(arg);
+      if (option.action == Action::Codes && (inline_value || i + 1 >= argc)) return NeedsKindError(arg);
       if (inline_value || i + 1 >= argc) return NeedsSystemError(arg);
       value = argv[++i];
     }
@@ -123,9 +162,9 @@ Parsed ParseArguments(int argc, const char* const* argv) {
   if (command != "decode" && command != "encode" && command != "show") return Failed(UnknownCommandError(command));
   const bool show = command == "show";
   options.direction = command == "encode" ? Direction::Encode : Direction::Decode;
-  const std::span<const Option> options_of_command = show                                     ? kShowOptions
-                                                     : options.direction == Direction::Decode ? kDecodeOptions
-                                                                                              : kEncodeOptions;
+  const std::span<const Option> options_of_command =
+      show ? std::span<const Option>(kShowOptions)
+           : std::span<const Option>(options.direction == Direction::Decode ? kDecodeOptions : kEncodeOptions);
   bool options_end = false;
   for (int i = 2; i < argc; ++i) {
     const std::string_view arg = argv[i];

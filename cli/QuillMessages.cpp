@@ -13,20 +13,25 @@ namespace quill {
 const char kUsage[] =
     "usage: quill decode [-f sjis|jis|fanuc] [-k] [--cp932|--utf8] [FILE...]\n"
     "       quill encode [-t sjis|jis|fanuc] [-k] [--cp932|--utf8] [FILE...]\n"
-    "       quill show [--tsv] [--cp932|--utf8] [TEXT...]\n"
-    "       quill show -f sjis|jis|fanuc [--tsv] [--cp932|--utf8] [CODE...]\n"
+    "       quill show [--tsv] [--columns LIST] [--cp932|--utf8] [TEXT...]\n"
+    "       quill show -f KIND [--tsv] [--columns LIST] [--cp932|--utf8] [CODE...]\n"
     "       quill -h | --help | --version\n"
     "\n"
     "decode  each line a code list (Shift-JIS codes by default), each output line its text\n"
     "encode  each line a text, each output line its code list (Shift-JIS codes by default)\n"
     "show    each character of the texts (or of the codes) a line: its Unicode code point,\n"
-    "        Shift-JIS, JIS and FANUC codes, row-cell, kind and twin codes\n"
+    "        Shift-JIS, JIS and FANUC codes, row-cell, kind, EUC-JP, UTF-8 and UTF-16 bytes,\n"
+    "        Unicode name, a kanji's strokes, radical, meaning and readings, and twin codes\n"
     "\n"
-    "  -f, --from SYSTEM   the code system of the lists to decode, or of the codes to show:\n"
-    "                      sjis, jis or fanuc\n"
+    "  -f, --from SYSTEM   the code system of the lists to decode: sjis, jis or fanuc;\n"
+    "                      for show the kind of the codes: these, or kuten (16-01),\n"
+    "                      unicode (U+6F22), euc (A4A2) or utf8 (E38182)\n"
     "  -t, --to SYSTEM     the code system of the lists to write: sjis, jis or fanuc\n"
     "  -k, --keep-going    convert every line; a failing line gives an empty line\n"
     "      --tsv           show tab-separated fields, without the alignment\n"
+    "      --columns LIST  show only these columns, in this order, between commas: char,\n"
+    "                      unicode, sjis, jis, fanuc, kuten, kind, euc, utf8, utf16,\n"
+    "                      strokes, radical, name, meaning, reading, notes\n"
     "      --cp932         text in and out is code page 932 bytes\n"
     "      --utf8          text in and out is UTF-8\n"
     "\n"
@@ -47,6 +52,12 @@ constexpr lines::Entry<RunText> kEnglish[] = {
     {RunText::UnknownCommand, "unknown command '{name}'"},
     {RunText::NeedsSystem, "{option} needs sjis, jis or fanuc"},
     {RunText::UnknownSystem, "unknown code system '{name}' (sjis, jis or fanuc)"},
+    {RunText::NeedsKind, "{option} needs sjis, jis, fanuc, kuten, unicode, euc or utf8"},
+    {RunText::UnknownKind, "unknown kind of code '{name}' (sjis, jis, fanuc, kuten, unicode, euc or utf8)"},
+    {RunText::NeedsColumns, "{option} needs a list of columns"},
+    {RunText::UnknownColumn,
+     "unknown column '{name}' (char, unicode, sjis, jis, fanuc, kuten, kind, euc, utf8, utf16, strokes, radical, name, "
+     "meaning, reading, notes)"},
     {RunText::TextChoicesExclude, "--cp932 and --utf8 exclude each other"},
     {RunText::UnknownOption, "unknown option '{name}'"},
     {RunText::NoSuchKernel, "QUILLAMOR_KERNEL={name}: no such kernel on this processor"},
@@ -61,6 +72,12 @@ constexpr lines::Entry<RunText> kJapanese[] = {
     {RunText::UnknownCommand, "'{name}' というコマンドはありません"},
     {RunText::NeedsSystem, "{option} には sjis、jis、fanuc のどれかが要ります"},
     {RunText::UnknownSystem, "'{name}' というコード体系はありません (sjis、jis、fanuc)"},
+    {RunText::NeedsKind, "{option} には sjis、jis、fanuc、kuten、unicode、euc、utf8 のどれかが要ります"},
+    {RunText::UnknownKind, "'{name}' というコードの種類はありません (sjis、jis、fanuc、kuten、unicode、euc、utf8)"},
+    {RunText::NeedsColumns, "{option} には列の一覧が要ります"},
+    {RunText::UnknownColumn,
+     "'{name}' という列はありません (char、unicode、sjis、jis、fanuc、kuten、kind、euc、utf8、utf16、strokes、radical、"
+     "name、meaning、reading、notes)"},
     {RunText::TextChoicesExclude, "--cp932 と --utf8 は同時に指定できません"},
     {RunText::UnknownOption, "'{name}' というオプションはありません"},
     {RunText::NoSuchKernel, "QUILLAMOR_KERNEL={name}: このプロセッサにはそのカーネルがありません"},
@@ -75,6 +92,12 @@ constexpr lines::Entry<RunText> kChinese[] = {
     {RunText::UnknownCommand, "未知命令 '{name}'"},
     {RunText::NeedsSystem, "{option} 需要 sjis、jis 或 fanuc"},
     {RunText::UnknownSystem, "未知编码系统 '{name}' (sjis、jis 或 fanuc)"},
+    {RunText::NeedsKind, "{option} 需要 sjis、jis、fanuc、kuten、unicode、euc 或 utf8"},
+    {RunText::UnknownKind, "未知编码种类 '{name}' (sjis、jis、fanuc、kuten、unicode、euc 或 utf8)"},
+    {RunText::NeedsColumns, "{option} 需要列的列表"},
+    {RunText::UnknownColumn,
+     "未知列 '{name}' (char、unicode、sjis、jis、fanuc、kuten、kind、euc、utf8、utf16、strokes、radical、name、"
+     "meaning、reading、notes)"},
     {RunText::TextChoicesExclude, "--cp932 和 --utf8 不能同时使用"},
     {RunText::UnknownOption, "未知选项 '{name}'"},
     {RunText::NoSuchKernel, "QUILLAMOR_KERNEL={name}: 此处理器上没有该内核"},
@@ -183,6 +206,18 @@ std::string UnknownSystemError(std::string_view name) {
 std::string TextChoicesExcludeError() { return UsageError(RunText::TextChoicesExclude, {}); }
 std::string UnknownOptionError(std::string_view option) {
   return UsageError(RunText::UnknownOption, {{"name", PrintableName(option)}});
+}
+std::string NeedsKindError(std::string_view option) {
+  return UsageError(RunText::NeedsKind, {{"option", PrintableName(option)}});
+}
+std::string UnknownKindError(std::string_view name) {
+  return UsageError(RunText::UnknownKind, {{"name", PrintableName(name)}});
+}
+std::string NeedsColumnsError(std::string_view option) {
+  return UsageError(RunText::NeedsColumns, {{"option", PrintableName(option)}});
+}
+std::string UnknownColumnError(std::string_view name) {
+  return UsageError(RunText::UnknownColumn, {{"name", PrintableName(name)}});
 }
 std::string NoSuchKernelError(std::string_view name) {
   return "quill: " + Say(RunText::NoSuchKernel, {{"name", PrintableName(name)}});

@@ -41,6 +41,10 @@ enum class RunText {
   UnknownCommand,
   NeedsSystem,
   UnknownSystem,
+  NeedsKind,
+  UnknownKind,
+  NeedsColumns,
+  UnknownColumn,
   TextChoicesExclude,
   UnknownOption,
   NoSuchKernel,
@@ -68,6 +72,12 @@ std::string UnknownCommandError(std::string_view command);
 std::string NeedsSystemError(std::string_view option);
 std::string UnknownSystemError(std::string_view name);
 std::string TextChoicesExcludeError();
+// show's -f without a kind, or with one it does not know.
+std::string NeedsKindError(std::string_view option);
+std::string UnknownKindError(std::string_view name);
+// show's --columns without a list, or with a name it does not know.
+std::string NeedsColumnsError(std::string_view option);
+std::string UnknownColumnError(std::string_view name);
 std::string UnknownOptionError(std::string_view option);
 // QUILLAMOR_KERNEL names `name`, which this processor has no kernel of.
 std::string NoSuchKernelError(std::string_view name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #ifdef _WIN32
@@ -19,31 +20,73 @@ namespace quill {
 
 namespace {
 
-// The columns: their titles, and the terminal cells of all but the last (notes).
-constexpr const char* kTitles[] = {"char", "Unicode", "Shift-JIS", "JIS", "FANUC", "row-cell", "kind", "notes"};
-constexpr std::size_t kWidths[] = {4, 7, 9, 4, 5, 8, 26};
+// The columns, in the order of ShowColumn: their titles, and the terminal cells each takes in the
+// aligned listing (a longer field pushes the fields after it along; the meaning is cut to its
+// width there). The names are as long as the longest of code page 932.
+constexpr const char* kTitles[kShowColumns] = {"char", "Unicode", "Shift-JIS", "JIS",    "FANUC",   "row-cell",
+                                               "kind", "EUC-JP",  "UTF-8",     "UTF-16", "strokes", "radical",
+                                               "name", "meaning", "reading",   "notes"};
+constexpr std::size_t kWidths[kShowColumns] = {4, 7, 9, 4, 5, 8, 26, 6, 6, 6, 7, 7, 48, 40, 32, 0};
 constexpr std::size_t kGap = 2;
+// What ends a meaning cut short.
+constexpr std::string_view kCut = "...";
 
 // Output is written in pieces of about this size.
 constexpr std::size_t kHeld = 1 << 16;
 
 }  // namespace
 
-ShowListing::ShowListing(bool tsv, codepage::TextCodec& codec, lines::Output& out)
-    : tsv_(tsv), codec_(codec), out_(out) {
-  Line(Ascii(kTitles[0]), std::string_view(kTitles[0]).size(),
-       std::vector<std::string>(kTitles + 1, std::end(kTitles)));
+ShowListing::ShowListing(bool tsv, codepage::TextCodec& codec, lines::Output& out, std::vector<ShowColumn> columns)
+    : tsv_(tsv), codec_(codec), out_(out), columns_(std::move(columns)) {
+  if (columns_.empty()) {
+    for (std::size_t k = 0; k < kShowColumns; ++k) columns_.push_back(static_cast<ShowColumn>(k));
+  }
+  std::string_view titles[kShowColumns];
+  for (std::size_t k = 0; k < columns_.size(); ++k) titles[k] = kTitles[static_cast<std::size_t>(columns_[k])];
+  Line(titles, nullptr);
 }
 
 void ShowListing::Character(char32_t code_point) { List(lines::RowOfCharacter(code_point)); }
 
 void ShowListing::Cp932Character(std::string_view bytes) { List(lines::RowOfCp932Character(bytes)); }
 
-void ShowListing::Code(convert::ListSystem system, std::string_view token) { List(lines::RowOfCode(system, token)); }
+void ShowListing::Code(lines::AskedKind kind, std::string_view token) { List(lines::RowOfAsked(kind, token)); }
 
 void ShowListing::NotText(std::string_view bytes, std::string_view encoding) {
   List(lines::RowOfNotText(bytes, encoding));
 }
+
+namespace {
+
+// The field of `row` in `column`; empty for the character's own column.
+std::string_view FieldOf(const lines::CharacterRow& row, ShowColumn column) {
+  switch (column) {
+    case ShowColumn::Char: break;
+    case ShowColumn::Unicode: return row.unicode;
+    case ShowColumn::ShiftJis: return row.sjis;
+    case ShowColumn::Jis: return row.jis;
+    case ShowColumn::Fanuc: return row.fanuc;
+    case ShowColumn::RowCell: return row.row_cell;
+    case ShowColumn::Kind: return row.kind;
+    case ShowColumn::EucJp: return row.euc;
+    case ShowColumn::Utf8: return row.utf8;
+    case ShowColumn::Utf16: return row.utf16;
+    case ShowColumn::Strokes: return row.strokes;
+    case ShowColumn::Radical: return row.radical;
+    case ShowColumn::Name: return row.name;
+    case ShowColumn::Meaning: return row.meaning;
+    case ShowColumn::Readings: return row.readings;
+    case ShowColumn::Notes: return row.notes;
+  }
+  return {};
+}
+
+// Whether a column's fields may hold characters beyond ASCII.
+bool Wide(ShowColumn column) {
+  return column == ShowColumn::Radical || column == ShowColumn::Meaning || column == ShowColumn::Readings;
+}
+
+}  // namespace
 
 void ShowListing::List(const lines::CharacterRow& row) {
   if (!row.Found()) {
@@ -52,31 +95,78 @@ void ShowListing::List(const lines::CharacterRow& row) {
     Put(Ascii("\n"));
     return;
   }
-  std::size_t width = 0;
-  const std::string shown = lines::ShownCharacter(row.facts, codec_, width);
-  Line(shown, width, {row.unicode, row.sjis, row.jis, row.fanuc, row.row_cell, row.kind, row.notes});
+  std::string_view fields[kShowColumns];
+  for (std::size_t k = 0; k < columns_.size(); ++k) fields[k] = FieldOf(row, columns_[k]);
+  Line(fields, &row.facts);
 }
 
 std::string ShowListing::Ascii(std::string_view text) { return lines::AsciiIn(codec_, text); }
 
-void ShowListing::Line(const std::string& shown, std::size_t width, const std::vector<std::string>& fields) {
-  std::string line = shown;
-  if (tsv_) {
-    for (const std::string& field : fields) line += Ascii("\t" + field);
-  } else {
-    // The last fields that are empty are left out, and so the blanks before them.
-    std::size_t last = fields.size();
-    while (last > 0 && fields[last - 1].empty()) --last;
-    std::string rest;
-    for (std::size_t k = 0; k < last; ++k) {
-      rest.append(kWidths[k] > width ? kWidths[k] - width + kGap : kGap, ' ');
-      rest += fields[k];
-      width = fields[k].size();
-    }
-    line += Ascii(rest);
+void ShowListing::Line(const std::string_view* fields, const codepage::CharacterFacts* facts) {
+  const std::size_t count = columns_.size();
+  // The last fields that are empty are left out in the aligned listing, and so the blanks before
+  // them.
+  std::size_t last = count;
+  if (!tsv_) {
+    while (last > 0 && fields[last - 1].empty() && !(facts && columns_[last - 1] == ShowColumn::Char)) --last;
   }
-  Put(line);
-  Put(Ascii("\n"));
+  const bool utf8 = codec_.WritesUtf8();
+  // The line is written into line_, large enough for every field, its gap and the line ending,
+  // through `at`; what is UTF-8 not yet in the output encoding starts at `from`.
+  std::size_t most = 1;
+  for (std::size_t k = 0; k < last; ++k)
+    most += fields[k].size() + kGap + kWidths[static_cast<std::size_t>(columns_[k])];
+  if (line_.size() < most) line_.resize(most);
+  char* const line = line_.data();
+  std::size_t at = 0;
+  std::size_t width = 0;  // the cells of the field before
+  for (std::size_t k = 0; k < last; ++k) {
+    const ShowColumn column = columns_[k];
+    if (k > 0) {
+      if (tsv_) {
+        line[at++] = '\t';
+      } else {
+        const std::size_t cells = kWidths[static_cast<std::size_t>(columns_[k - 1])];
+        const std::size_t blanks = cells > width ? cells - width + kGap : kGap;
+        std::memset(line + at, ' ', blanks);
+        at += blanks;
+      }
+    }
+    if (facts && column == ShowColumn::Char) {
+      if (at > 0) Put(utf8 ? std::string_view(line, at) : lines::Utf8In(codec_, std::string_view(line, at)));
+      at = 0;
+      Put(lines::ShownCharacter(*facts, codec_, width));
+      continue;
+    }
+    std::string_view field = fields[k];
+    // The cells of the last field are not needed: nothing is aligned after it.
+    width = Wide(column) && k + 1 < last ? lines::CellsOf(field) : field.size();
+    const std::size_t room = kWidths[static_cast<std::size_t>(column)];
+    if (!tsv_ && column == ShowColumn::Meaning && width > room && k + 1 < last) {
+      // Cut at a character's end, so that the meaning and its mark take no more than its cells.
+      std::size_t cut = 0, cells = 0;
+      while (cut < field.size()) {
+        std::size_t length = 1;
+        while (cut + length < field.size() && (static_cast<unsigned char>(field[cut + length]) & 0xC0) == 0x80)
+          ++length;
+        const std::size_t more = lines::CellsOf(field.substr(cut, length));
+        if (cells + more + kCut.size() > room) break;
+        cells += more;
+        cut += length;
+      }
+      field = field.substr(0, cut);
+      width = cells + kCut.size();
+      if (!field.empty()) std::memcpy(line + at, field.data(), field.size());
+      at += field.size();
+      std::memcpy(line + at, kCut.data(), kCut.size());
+      at += kCut.size();
+      continue;
+    }
+    if (!field.empty()) std::memcpy(line + at, field.data(), field.size());  // an empty one may have no data
+    at += field.size();
+  }
+  line[at++] = '\n';
+  Put(utf8 ? std::string_view(line, at) : lines::Utf8In(codec_, std::string_view(line, at)));
 }
 
 void ShowListing::Put(std::string_view bytes) {
@@ -148,7 +238,7 @@ void ListText(std::string_view text, codepage::TextCodec& in_codec, ShowListing&
   }
 }
 
-void ListCodes(std::string_view text, convert::ListSystem system, codepage::TextCodec& in_codec, ShowListing& listing) {
+void ListCodes(std::string_view text, lines::AskedKind kind, codepage::TextCodec& in_codec, ShowListing& listing) {
   constexpr std::string_view kBetween = " \t\r\n";
   for (std::size_t start = text.find_first_not_of(kBetween); start != std::string_view::npos;
        start = text.find_first_not_of(kBetween, start)) {
@@ -158,9 +248,9 @@ void ListCodes(std::string_view text, convert::ListSystem system, codepage::Text
     std::string cp932;
     codepage::TextFailure failure;
     if (vcl::IsAscii(token)) {
-      listing.Code(system, token);
+      listing.Code(kind, token);
     } else if (in_codec.ToCp932(token, cp932, failure)) {
-      listing.Code(system, cp932);
+      listing.Code(kind, cp932);
     } else {
       listing.NotText(token.substr(failure.offset, failure.length), in_codec.Name());
     }
@@ -230,10 +320,10 @@ int ListInput(std::FILE* in, codepage::TextCodec& codec, List list, ShowListing&
 
 int Show(const Options& options, const std::vector<std::string>& operands, codepage::TextCodec& operand_codec,
          codepage::TextCodec& codec, std::FILE* in, lines::Output& out, lines::Output& err) {
-  ShowListing listing(options.tsv, codec, out);
+  ShowListing listing(options.tsv, codec, out, options.columns);
   auto list = [&](std::string_view text, codepage::TextCodec& text_codec) {
     if (options.codes) {
-      ListCodes(text, options.system, text_codec, listing);
+      ListCodes(text, options.asked, text_codec, listing);
     } else {
       ListText(text, text_codec, listing);
     }

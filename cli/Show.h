@@ -1,6 +1,8 @@
 // quill show: what each character of a text is, or the character of each code: a line for each
-// with its codes in the three code systems, its row and cell, its kind and the notes on its twin
-// codes, after a header line. Lines of characters and codes that have none give the reason.
+// with its codes in the three code systems, its row and cell, its kind, its bytes in EUC-JP,
+// UTF-8 and UTF-16, its Unicode name, a kanji's stroke count, radical, meaning and readings, and
+// the notes on its twin codes, after a header line; or the columns chosen of these. Lines of characters and codes that
+// have none give the reason.
 #pragma once
 
 #include <cstddef>
@@ -21,15 +23,16 @@ namespace quill {
 // one, every other character two), or with `tsv` tab-separated fields without alignment.
 class ShowListing {
  public:
-  ShowListing(bool tsv, codepage::TextCodec& codec, lines::Output& out);
+  // The columns `columns`, in that order; all of them for none.
+  ShowListing(bool tsv, codepage::TextCodec& codec, lines::Output& out, std::vector<ShowColumn> columns = {});
 
   // The line of a character given by its code point.
   void Character(char32_t code_point);
   // The line of the one code page 932 character whose bytes are `bytes`.
   void Cp932Character(std::string_view bytes);
-  // The line of a code of `system` as it is written (code page 932 text): two or four
-  // hexadecimal digits.
-  void Code(convert::ListSystem system, std::string_view token);
+  // The line of a code of `kind` as it is written (code page 932 text), as lines::RowOfAsked
+  // reads it.
+  void Code(lines::AskedKind kind, std::string_view token);
   // The line of bytes that are no character of the input's encoding, named `encoding`.
   void NotText(std::string_view bytes, std::string_view encoding);
 
@@ -43,12 +46,17 @@ class ShowListing {
   void List(const lines::CharacterRow& row);
   // ASCII text in the output encoding.
   std::string Ascii(std::string_view text);
-  void Line(const std::string& shown, std::size_t width, const std::vector<std::string>& fields);
+  // A line of `fields`, one for each column (UTF-8; in the column of the character, its text
+  // where `facts` is null, else `facts`' character), tab-separated or aligned, in the output
+  // encoding, with its line ending.
+  void Line(const std::string_view* fields, const codepage::CharacterFacts* facts);
   void Put(std::string_view bytes);
 
   bool tsv_;
   codepage::TextCodec& codec_;
   lines::Output& out_;
+  std::vector<ShowColumn> columns_;
+  std::vector<char> line_;  // the line being made
   std::string held_;
   bool failed_ = false;
   bool output_failed_ = false;
@@ -58,9 +66,9 @@ class ShowListing {
 // LF) are not listed.
 void ListText(std::string_view text, codepage::TextCodec& in_codec, ShowListing& listing);
 
-// Lists each code of `text`, codes of `system` between blanks, tabs and line breaks, a text in
-// the input encoding of `in_codec`.
-void ListCodes(std::string_view text, convert::ListSystem system, codepage::TextCodec& in_codec, ShowListing& listing);
+// Lists each code of `text`, codes of `kind` between blanks, tabs and line breaks, a text in the
+// input encoding of `in_codec`.
+void ListCodes(std::string_view text, lines::AskedKind kind, codepage::TextCodec& in_codec, ShowListing& listing);
 
 // quill show with `options`: each of `operands` (texts or codes, in the encoding of
 // `operand_codec`), or standard input `in` without any, listed on `out`; reading and writing

@@ -96,3 +96,33 @@ std::string CodeText(std::int32_t code);
 std::string RowCellText(const Cp932Code& code);
 
 }  // namespace codepage
+
+namespace codepage {
+
+// What Unicode and Unihan say of a character of code page 932, from the committed tables
+// (CharacterDataTables.h, written by make_character_data.py from the Unicode Character Database
+// and Unihan).
+
+// The Unicode name of `code_point` ("HIRAGANA LETTER A", "CJK UNIFIED IDEOGRAPH-6F22"): the
+// ideographs of the BMP named by rule, every other character of code page 932 as UnicodeData.txt
+// names it; empty for a character without a name there (the controls, the user-defined area)
+// and for any other code point.
+std::string UnicodeName(char32_t code_point);
+
+// A kanji's facts in Unihan; each field is empty (0) where Unihan gives none.
+struct KanjiFacts {
+  unsigned strokes = 0;  // kTotalStrokes, the first value
+  // kRSUnicode's radical, the first value: its number as Unihan writes it ("85", "120'" for a
+  // simplified form), a blank and the radical's ideograph, in UTF-8 ("85 水").
+  std::string radical;
+  // The on readings in katakana, then the kun readings in hiragana, a blank between readings, in
+  // UTF-8 ("カン から").
+  std::string readings;
+  std::string_view meaning;  // kDefinition, in UTF-8
+};
+
+// The Unihan facts of `code_point`; false for a code point that is no kanji of code page 932
+// with any of them.
+bool KanjiFactsOf(char32_t code_point, KanjiFacts& facts);
+
+}  // namespace codepage

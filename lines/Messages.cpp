@@ -318,4 +318,14 @@ std::string NotACodeMessage(std::string_view token, ListSystem system) {
   return Fill(JapaneseCp932(LineText::NotACode), {{"text", token}, {"where", SystemName(system)}});
 }
 
+std::string NamesNoCharacterMessage(std::string_view token) {
+  return Quoted(token) + " names no character of code page 932";
+}
+std::string NotARowCellMessage(std::string_view token) {
+  return Quoted(token) + " is no row-cell of the grid, 01-01 to 94-94";
+}
+std::string NotACodePointMessage(std::string_view token) { return Quoted(token) + " is no Unicode code point"; }
+std::string NotAnEucJpCodeMessage(std::string_view token) { return Quoted(token) + " is no EUC-JP code"; }
+std::string NotUtf8CharacterMessage(std::string_view token) { return Quoted(token) + " is no UTF-8 character"; }
+
 }  // namespace lines

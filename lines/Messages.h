@@ -133,4 +133,17 @@ std::string NoCodeMessage(std::string_view shown, long code_point, std::string_v
 std::string NotTextMessage(std::string_view bytes, std::string_view encoding);
 std::string NotACodeMessage(std::string_view token, convert::ListSystem system);
 
+// The reasons of quill show -f for a token of the kinds beyond the code systems, in English (ASCII,
+// and so code page 932 text too), the token quoted.
+// "'09-01' names no character of code page 932": a row-cell or EUC-JP code without a character.
+std::string NamesNoCharacterMessage(std::string_view token);
+// "'95-01' is no row-cell of the grid, 01-01 to 94-94".
+std::string NotARowCellMessage(std::string_view token);
+// "'U+110000' is no Unicode code point".
+std::string NotACodePointMessage(std::string_view token);
+// "'A1' is no EUC-JP code".
+std::string NotAnEucJpCodeMessage(std::string_view token);
+// "'E381' is no UTF-8 character".
+std::string NotUtf8CharacterMessage(std::string_view token);
+
 }  // namespace lines

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Lays out what a user downloads, into one folder, from files already built:
 
-  Quillamor-VERSION-windows-x64.zip   Quillamor-VERSION/ with both exes, the page, the Japanese README.txt
-                                      and README.en.txt, README.zh.txt
+  Quillamor-VERSION-windows-x64.zip   Quillamor-VERSION/ with both exes, the page, the Japanese README.txt,
+                                      README.en.txt, README.zh.txt and UNICODE-LICENSE.txt
   Quillamor-VERSION.html              the page, one self-contained file for any browser
-  quill-VERSION-linux-x86_64.tar.gz   quill-VERSION/ with quill, quill.1, README and CHANGELOG.md
+  quill-VERSION-linux-x86_64.tar.gz   quill-VERSION/ with quill, quill.1, README, CHANGELOG.md and
+                                      UNICODE-LICENSE
   quill_VERSION_amd64.deb             copied as CPack made it
   SHA256SUMS                          over the three, as sha256sum -c reads it
 
@@ -119,12 +120,14 @@ def main():
         ("README.txt", guide_cp932_crlf(src("package", "README-windows.txt")), 0o644),
         ("README.en.txt", guide_utf8_bom_crlf(src("package", "README-windows.en.txt")), 0o644),
         ("README.zh.txt", guide_utf8_bom_crlf(src("package", "README-windows.zh.txt")), 0o644),
+        ("UNICODE-LICENSE.txt", read(src("package", "UNICODE-LICENSE.txt")).replace(b"\n", b"\r\n"), 0o644),
     ])
 
     tar_name = f"quill-{version}-linux-x86_64.tar.gz"
     write_tar_gz(os.path.join(args.out, tar_name), f"quill-{version}", [
         ("CHANGELOG.md", read(src("CHANGELOG.md")), 0o644),
         ("README", read(src("package", "README-linux.txt")), 0o644),
+        ("UNICODE-LICENSE", read(src("package", "UNICODE-LICENSE.txt")), 0o644),
         ("quill", read(args.linux_quill), 0o755),
         ("quill.1", read(src("docs", "quill.1")), 0o644),
     ])

@@ -59,8 +59,9 @@ void AppendCode(std::string& json, const codepage::Cp932Code& code) {
 }
 
 // One record: {"found": bool; when found "char" (the character as quill show writes it in UTF-8),
-// "unicode", "sjis", "jis", "fanuc" (code texts, "-" for none), "rowCell", "kind", "notes" (the
-// fields of quill show's line), "codePoint", "windowsForm" (the code point its code reads back
+// "unicode", "sjis", "jis", "fanuc" (code texts, "-" for none), "rowCell", "kind", "euc", "utf8",
+// "utf16", "strokes", "radical", "name", "meaning", "readings", "notes" (the fields of quill
+// show's line, in UTF-8), "codePoint", "windowsForm" (the code point its code reads back
 // as), "code" (the code Windows writes, with its row, cell and kind), "twins", and "row" and
 // "cell": the cell of the grid that holds the character (its code's, else a twin's; 0 for none);
 // when not found "reason", as the window's error box words it}.
@@ -76,12 +77,20 @@ void AppendRecord(std::string& json, const lines::CharacterRow& r) {
   std::size_t width = 0;
   json += "true,\"char\":";
   AppendJsonString(json, lines::ShownCharacter(f, Utf8(), width));
-  for (const auto& [name, field] : {std::pair<const char*, const std::string&>{"unicode", r.unicode},
+  for (const auto& [name, field] : {std::pair<const char*, std::string_view>{"unicode", r.unicode},
                                     {"sjis", r.sjis},
                                     {"jis", r.jis},
                                     {"fanuc", r.fanuc},
                                     {"rowCell", r.row_cell},
                                     {"kind", r.kind},
+                                    {"euc", r.euc},
+                                    {"utf8", r.utf8},
+                                    {"utf16", r.utf16},
+                                    {"strokes", r.strokes},
+                                    {"radical", r.radical},
+                                    {"name", r.name},
+                                    {"meaning", r.meaning},
+                                    {"readings", r.readings},
                                     {"notes", r.notes}}) {
     json += ",\"";
     json += name;
@@ -107,6 +116,40 @@ void AppendRecord(std::string& json, const lines::CharacterRow& r) {
 // The record of the character `code_point`, as quill show lists a character of a text.
 void AppendCharacter(std::string& json, char32_t code_point) { AppendRecord(json, lines::RowOfCharacter(code_point)); }
 
+// The record of the code `token` of `kind` (code page 932 text), as quill show -f lists it, with
+// "asked": `shown`, the token as it was given (UTF-8).
+void AppendAsked(std::string& json, lines::AskedKind kind, std::string_view token, std::string_view shown) {
+  AppendRecord(json, lines::RowOfAsked(kind, token));
+  json.pop_back();
+  json += ",\"asked\":";
+  AppendJsonString(json, shown);
+  json += '}';
+}
+
+// A kind of code as the page names it: 0-2 the code systems (Entry.h), 3 a row-cell, 4 a code
+// point, 5 an EUC-JP code, 6 the bytes of a UTF-8 character.
+lines::AskedKind KindOf(int kind) {
+  switch (kind) {
+    case 3: return lines::AskedKind::RowCell;
+    case 4: return lines::AskedKind::CodePoint;
+    case 5: return lines::AskedKind::EucJp;
+    case 6: return lines::AskedKind::Utf8Bytes;
+    default: break;
+  }
+  switch (SystemOf(kind)) {
+    case ListSystem::Jis: return lines::AskedKind::Jis;
+    case ListSystem::Fanuc: return lines::AskedKind::Fanuc;
+    case ListSystem::ShiftJis: break;
+  }
+  return lines::AskedKind::ShiftJis;
+}
+
+// A UTF-8 token as code page 932 text; false for one that has characters code page 932 lacks.
+bool Cp932Of(std::string_view utf8, std::string& cp932) {
+  codepage::TextFailure failure;
+  return Utf8().ToCp932(utf8, cp932, failure);
+}
+
 // The record of the code `token` of `system`, as quill show -f lists it.
 void AppendCode(std::string& json, ListSystem system, std::string_view token) {
   AppendRecord(json, lines::RowOfCode(system, token));
@@ -122,7 +165,9 @@ std::string result;
 
 // The records of the `size` bytes of UTF-8 at qw_input: with `codes` 0 each character of the
 // text (line breaks left out, bytes that are no UTF-8 left out), with `codes` 1 each code of
-// `system` between blanks, tabs and line breaks. A JSON array at qw_facts_text.
+// `system` (a kind of code, KindOf) between blanks, tabs and line breaks, as quill show -f lists
+// it; a token with characters code page 932 lacks as quill show lists one it cannot read. A JSON
+// array at qw_facts_text.
 QW_EXPORT void qw_facts(int codes, int system, std::size_t size) {
   const std::string_view text = Input(size);
   result = "[";
@@ -135,7 +180,18 @@ QW_EXPORT void qw_facts(int codes, int system, std::size_t size) {
          start = text.find_first_not_of(kBetween, start)) {
       const std::size_t end = std::min(text.find_first_of(kBetween, start), text.size());
       next();
-      AppendCode(result, SystemOf(system), text.substr(start, end - start));
+      const std::string_view token = text.substr(start, end - start);
+      std::string cp932;
+      codepage::TextFailure failure;
+      if (Utf8().ToCp932(token, cp932, failure)) {
+        AppendAsked(result, KindOf(system), cp932, token);
+      } else {
+        AppendRecord(result, lines::RowOfNotText(token.substr(failure.offset, failure.length), Utf8().Name()));
+        result.pop_back();
+        result += ",\"asked\":";
+        AppendJsonString(result, token);
+        result += '}';
+      }
       start = end;
     }
   } else {
@@ -168,8 +224,15 @@ QW_EXPORT void qw_facts_row(int system, int row) {
 }
 
 // The record of what is looked for, the `size` bytes of UTF-8 at qw_input, blanks around it left
-// out: a code of `system` when it reads as one (two or four hexadecimal digits), else a single
-// character. A JSON record at qw_facts_text, or null for anything else (several characters, none).
+// out, the first of these that it reads as:
+//   a kind's name as quill show -f names it, a blank or a colon, and a code of that kind
+//     ("euc A4A2", "kuten:16-01", "unicode 6F22", "fanuc 6422")
+//   a code point marked as one ("U+6F22")
+//   a row-cell marked as one ("20-33", "20区33点", "区点2033"), or a text with a dash or 区 (its
+//     reason)
+//   a code of `system` (two or four hexadecimal digits)
+//   a single character.
+// A JSON record at qw_facts_text, or null for anything else (several characters, none).
 QW_EXPORT void qw_facts_find(int system, std::size_t size) {
   std::string_view text = Input(size);
   // Blanks: ASCII ones and the ideographic space, U+3000.
@@ -193,7 +256,30 @@ QW_EXPORT void qw_facts_find(int system, std::size_t size) {
   result.clear();
   std::uint32_t code = 0;
   std::size_t length = 0;
-  if (codepage::ParseCode(text, code)) {
+  constexpr std::pair<std::string_view, int> kKinds[] = {{"sjis", 0},    {"jis", 1}, {"fanuc", 2}, {"kuten", 3},
+                                                         {"unicode", 4}, {"euc", 5}, {"utf8", 6}};
+  for (const auto& [name, kind] : kKinds) {
+    if (text.size() > name.size() && text.substr(0, name.size()) == name &&
+        (text[name.size()] == ' ' || text[name.size()] == ':')) {
+      std::string_view token = text.substr(name.size() + 1);
+      while (!token.empty() && token.front() == ' ') token.remove_prefix(1);
+      std::string cp932;
+      if (token.empty() || !Cp932Of(token, cp932)) break;
+      AppendAsked(result, KindOf(kind), cp932, token);
+      return;
+    }
+  }
+  std::string cp932;
+  char32_t code_point = 0;
+  unsigned row = 0, cell = 0;
+  if (lines::ParseCodePoint(text, true, code_point)) {
+    AppendAsked(result, lines::AskedKind::CodePoint, text, text);
+  } else if (Cp932Of(text, cp932) &&
+             (lines::ParseRowCell(cp932, true, row, cell) || cp932.find('-') != std::string::npos ||
+              cp932.find("\x8B\xE6") != std::string::npos)) {
+    // A row-cell, or what is marked as one (a dash, 区): the reason where it is none.
+    AppendAsked(result, lines::AskedKind::RowCell, cp932, text);
+  } else if (codepage::ParseCode(text, code)) {
     AppendCode(result, SystemOf(system), text);
   } else if (!text.empty() && vcl::Utf8CodePointAt(text, 0, length) >= 0 && length == text.size()) {
     AppendCharacter(result, static_cast<char32_t>(vcl::Utf8CodePointAt(text, 0, length)));

@@ -120,7 +120,7 @@ async function loadQuillamor(bytes) {
     // (web/Facts.cpp) and, when the character was found, its codes, kind, twins and the row and
     // cell that hold it.
     facts(what, system, text) {
-      qw.qw_facts(what === 'codes' ? 1 : 0, SYSTEMS[system], put(text));
+      qw.qw_facts(what === 'codes' ? 1 : 0, KINDS[system], put(text));
       return facts();
     },
     row(system, n) {
@@ -163,5 +163,7 @@ async function loadQuillamor(bytes) {
 
 const DIRECTIONS = { decode: 0, encode: 1 };
 const SYSTEMS = { sjis: 0, jis: 1, fanuc: 2 };
+// The kinds of code that facts('codes', ...) reads besides the systems, as quill show -f names them.
+const KINDS = { ...SYSTEMS, kuten: 3, unicode: 4, euc: 5, utf8: 6 };
 
 if (typeof module !== 'undefined') module.exports = { loadQuillamor };

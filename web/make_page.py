@@ -164,7 +164,11 @@ def main():
         "WORKER": read("worker.js"),
         "SCRIPT": script,
         "MODULE": packed,
+        # The licence of the Unicode data the module carries, in a comment at the page's end.
+        "UNICODELICENSE": read(os.path.join("..", "package", "UNICODE-LICENSE.txt")),
     }
+    if "--" in parts["UNICODELICENSE"]:
+        raise SystemExit("make_page.py: the Unicode licence would end its comment early")
     for name in ("LOADER", "WORKER", "SCRIPT", "STYLE"):
         if "</script" in parts[name].lower() or "</style" in parts[name].lower():
             raise SystemExit("make_page.py: %s would end its element early" % name)

@@ -118,7 +118,8 @@ compare "encode-bom-cp932" "encode -k --cp932 bom-list.txt" "encode -k bom-list.
 compare "decode-bom-cp932" "decode -k --cp932 bom-list.txt" "decode -k bom-list.txt" /dev/null 2
 usage_error=1 compare "usage-error" "decode -f euc" "decode -f euc"
 # quill show: every code page 932 character and every character of the Basic Multilingual Plane
-# as standard input, every code of the three systems, the table of cases as arguments (quill.exe
+# as standard input, every code of the three systems (and as EUC-JP codes, code points and UTF-8
+# bytes), chosen columns, the table of cases as arguments (quill.exe
 # reads them from the command line in UTF-16), tab-separated too, and its usage errors.
 compare "show-cp932" "show --cp932" "show" cp932.txt 7000
 compare "show-utf8" "show --utf8" "show --utf8" utf8.txt 7000
@@ -130,7 +131,13 @@ compare "show-code-args" "show -f sjis --cp932 $(cat show-codes.txt)" "show -f s
 compare "show-args-utf8" "show --utf8 $(cat show-args-utf8.txt)" "show --utf8 $(cat show-args-utf8.txt)" /dev/null 12
 compare "show-args-cp932" "show --cp932 $(cat show-args-cp932.txt)" "show $(iconv -f CP932 -t UTF-8 show-args-cp932.txt)" \
   /dev/null 11
+compare "show-euc-codes" "show --tsv -f euc --cp932" "show --tsv -f euc" sjis.txt 7000
+compare "show-code-points" "show -f unicode --utf8" "show -f unicode --utf8" sjis.txt 7000
+compare "show-utf8-bytes" "show --tsv -f utf8 --cp932" "show --tsv -f utf8" sjis.txt 7000
+compare "show-columns" "show --columns char,reading,meaning,radical --cp932" "show --columns char,reading,meaning,radical" \
+  cp932.txt 7000
 usage_error=1 compare "show-usage-error" "show -k" "show -k"
+usage_error=1 compare "show-columns-error" "show --columns char,x" "show --columns char,x"
 compare "help" "--help" "--help" /dev/null 5
 compare "version" "--version" "--version" /dev/null 1
 

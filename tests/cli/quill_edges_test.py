@@ -95,11 +95,11 @@ if unsanitized:
 # writes the version, a conversion ends with the system's words for it (never a signal).
 if unsanitized:
     version = subprocess.run([quill, "--version"], capture_output=True).stdout
-    r = sh(f"ulimit -v 2200; exec '{quill}' --version")
-    check("--version under a limit of 2200 KB", r.returncode == 0 and r.stdout == version,
+    r = sh(f"ulimit -v 2500; exec '{quill}' --version")
+    check("--version under a limit of 2500 KB", r.returncode == 0 and r.stdout == version,
           f"exit {r.returncode}, out {r.stdout!r}, err {r.stderr!r}")
-    r = sh(f"echo 41 | (ulimit -v 2200; exec '{quill}' decode)")
-    check("decode under a limit of 2200 KB", r.returncode in (0, 2) and
+    r = sh(f"echo 41 | (ulimit -v 2500; exec '{quill}' decode)")
+    check("decode under a limit of 2500 KB", r.returncode in (0, 2) and
           (r.stdout == b"A\n" if r.returncode == 0 else r.stderr == b"quill: Cannot allocate memory\n"),
           f"exit {r.returncode}, out {r.stdout!r}, err {r.stderr!r}")
 

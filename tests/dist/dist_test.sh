@@ -79,6 +79,10 @@ root="$scratch/deb-root"
 dpkg-deb -x "$dist/$deb" "$root"
 try_quill ".deb" "$root/usr/bin/quill"
 check ".deb changelog" "$(cat "$source_root/CHANGELOG.md")" "$(zcat "$root/usr/share/doc/quill/changelog.gz")"
+# The licence of the Unicode data that quill carries, with the maker's notice.
+grep -qF "$(tail -n 1 "$source_root/package/UNICODE-LICENSE.txt")" "$root/usr/share/doc/quill/copyright" &&
+  grep -qF "UNICODE LICENSE V3" "$root/usr/share/doc/quill/copyright" && ok ".deb copyright: the Unicode licence" ||
+  fail ".deb copyright: no Unicode licence"
 manual=$(LANG=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/man1/quill.1.gz" 2>"$scratch/man.err")
 [ -s "$scratch/man.err" ] && fail "man -l: $(cat "$scratch/man.err")" || ok "man -l renders without a word on standard error"
 for heading in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES; do
@@ -92,6 +96,7 @@ check "tarball members, owners and modes" "$(cat <<LIST
 drwxr-xr-x root/root quill-$version/
 -rw-r--r-- root/root quill-$version/CHANGELOG.md
 -rw-r--r-- root/root quill-$version/README
+-rw-r--r-- root/root quill-$version/UNICODE-LICENSE
 -rwxr-xr-x root/root quill-$version/quill
 -rw-r--r-- root/root quill-$version/quill.1
 LIST
@@ -99,13 +104,19 @@ LIST
 tar -xzf "$dist/$tarball" -C "$scratch"
 try_quill "tarball" "$scratch/quill-$version/quill"
 cmp -s "$scratch/quill-$version/quill.1" "$source_root/docs/quill.1" && ok "tarball: quill.1" || fail "tarball: quill.1 differs"
+cmp -s "$scratch/quill-$version/UNICODE-LICENSE" "$source_root/package/UNICODE-LICENSE.txt" && ok "tarball: UNICODE-LICENSE" ||
+  fail "tarball: UNICODE-LICENSE differs"
 
 # --- The Windows zip -------------------------------------------------------------------------
 check "zip members" "$(printf '%s\n' "Quillamor-$version/" "Quillamor-$version/Quillamor.exe" \
   "Quillamor-$version/quill.exe" "Quillamor-$version/$page" "Quillamor-$version/README.txt" \
-  "Quillamor-$version/README.en.txt" "Quillamor-$version/README.zh.txt")" "$(unzip -Z1 "$dist/$zip")"
+  "Quillamor-$version/README.en.txt" "Quillamor-$version/README.zh.txt" "Quillamor-$version/UNICODE-LICENSE.txt")" "$(unzip -Z1 "$dist/$zip")"
 unzip -q "$dist/$zip" -d "$scratch/zip"
 cmp -s "$scratch/zip/Quillamor-$version/$page" "$dist/$page" && ok "zip: the page, as dist/ has it" || fail "zip: the page differs from dist/$page"
+grep -qF "$(tail -n 1 "$source_root/package/UNICODE-LICENSE.txt")" "$dist/$page" && grep -qF "UNICODE LICENSE V3" "$dist/$page" &&
+  ok "the page carries the Unicode licence" || fail "the page: no Unicode licence"
+cmp -s <(tr -d '\r' <"$scratch/zip/Quillamor-$version/UNICODE-LICENSE.txt") "$source_root/package/UNICODE-LICENSE.txt" &&
+  ok "zip: UNICODE-LICENSE.txt" || fail "zip: UNICODE-LICENSE.txt differs"
 guide="$scratch/zip/Quillamor-$version/README.txt"
 if iconv -f CP932 -t UTF-8 "$guide" >"$scratch/guide.txt" 2>/dev/null; then ok "README.txt is code page 932"; else fail "README.txt is not code page 932"; fi
 if LC_ALL=C grep -qE $'(^|[^\r])$' "$guide" || [ "$(tail -c 2 "$guide" | od -An -tx1 | tr -d ' ')" != "0d0a" ]; then

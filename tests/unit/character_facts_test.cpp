@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <string>
 
 #include "CharacterFacts.h"
@@ -250,6 +251,41 @@ TEST(FactsParse, CodesAsListsWriteThem) {
     EXPECT_EQ(codepage::ParseCode(c.text, code), c.ok) << c.text;
     EXPECT_EQ(code, c.ok ? c.code : 0xDEAD) << c.text;
   }
+}
+
+// UTF-8 bytes (the tests' own literals are code page 932).
+std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+// The names made by rule end where Unicode's ranges of ideographs end; outside code page 932
+// nothing is stored.
+TEST(FactsNames, RuleRangesAndStoredNames) {
+  const std::pair<char32_t, const char*> cases[] = {
+      {0x4E00, "CJK UNIFIED IDEOGRAPH-4E00"},       {0x9FFF, "CJK UNIFIED IDEOGRAPH-9FFF"},
+      {0x3400, "CJK UNIFIED IDEOGRAPH-3400"},       {0x4DBF, "CJK UNIFIED IDEOGRAPH-4DBF"},
+      {0xF929, "CJK COMPATIBILITY IDEOGRAPH-F929"}, {0xFAD9, "CJK COMPATIBILITY IDEOGRAPH-FAD9"},
+      {0xFA6E, ""},                                 {0xFADA, ""},
+      {0x3042, "HIRAGANA LETTER A"},                {0x0020, "SPACE"},
+      {0x2500, "BOX DRAWINGS LIGHT HORIZONTAL"},    {0xFFE5, "FULLWIDTH YEN SIGN"},
+      {0x0000, ""},                                 {0xE000, ""},
+      {0x00A5, ""},                                 {0x1F600, ""}};
+  for (const auto& [code_point, name] : cases) EXPECT_EQ(codepage::UnicodeName(code_point), name) << static_cast<unsigned>(code_point);
+}
+
+TEST(FactsKanji, ReadingsRadicalAndNone) {
+  codepage::KanjiFacts facts;
+  ASSERT_TRUE(codepage::KanjiFactsOf(0x6F22, facts));
+  EXPECT_EQ(facts.strokes, 14u);
+  EXPECT_EQ(facts.radical, U8(u8"85 水"));
+  EXPECT_EQ(facts.readings, U8(u8"カン から"));
+  EXPECT_EQ(facts.meaning, "the Chinese people, Chinese language");
+  // The first kanji of the table, and one whose radical is a simplified form.
+  ASSERT_TRUE(codepage::KanjiFactsOf(0x4E00, facts));
+  EXPECT_EQ(facts.radical, U8(u8"1 一"));
+  ASSERT_TRUE(codepage::KanjiFactsOf(0x9EA6, facts));
+  EXPECT_EQ(facts.radical, U8(u8"199' 麦"));
+  EXPECT_FALSE(codepage::KanjiFactsOf(0x3042, facts));
+  EXPECT_TRUE(facts.radical.empty() && facts.readings.empty() && facts.meaning.empty() && facts.strokes == 0);
+  EXPECT_FALSE(codepage::KanjiFactsOf(0x20000, facts));
 }
 
 }  // namespace

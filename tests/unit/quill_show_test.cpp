@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QuillStream.h"
@@ -12,32 +13,39 @@
 
 namespace {
 
-using convert::ListSystem;
+using lines::AskedKind;
+using quill::ShowColumn;
 using quill::TextChoice;
 using quill_test::MemoryOutput;
 
 // UTF-8 bytes (the tests' own literals are code page 932).
 std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
-constexpr auto S = ListSystem::ShiftJis;
-constexpr auto J = ListSystem::Jis;
-constexpr auto F = ListSystem::Fanuc;
+constexpr auto S = AskedKind::ShiftJis;
+constexpr auto J = AskedKind::Jis;
+constexpr auto F = AskedKind::Fanuc;
 constexpr auto kUtf8 = TextChoice::Utf8;
 constexpr auto kCp932 = TextChoice::Cp932;
 
 constexpr bool kTexts = false, kCodes = true;
 constexpr bool kAligned = false, kTsv = true;
 
+// The columns of the listing before it had the bytes of other encodings and the Unihan facts.
+const std::vector<ShowColumn> kCodeColumns = {ShowColumn::Char,  ShowColumn::Unicode, ShowColumn::ShiftJis,
+                                              ShowColumn::Jis,   ShowColumn::Fanuc,   ShowColumn::RowCell,
+                                              ShowColumn::Kind,  ShowColumn::Notes};
+
 struct ShowCase {
   const char* name;
   bool codes;
-  ListSystem system;
+  AskedKind asked;
   bool tsv;
   TextChoice text;
   std::vector<std::string> operands;
   std::string input;  // standard input, read when there are no operands
   std::string out;
   int status;
+  std::vector<ShowColumn> columns = kCodeColumns;  // empty: all
 };
 
 std::ostream& operator<<(std::ostream& os, const ShowCase& c) { return os << c.name; }
@@ -45,14 +53,19 @@ std::ostream& operator<<(std::ostream& os, const ShowCase& c) { return os << c.n
 const std::string kHeader = "char  Unicode  Shift-JIS  JIS   FANUC  row-cell  kind                        notes\n";
 const std::string kTsvHeader = "char\tUnicode\tShift-JIS\tJIS\tFANUC\trow-cell\tkind\tnotes\n";
 
+const std::string kAllTsvHeader =
+    "char\tUnicode\tShift-JIS\tJIS\tFANUC\trow-cell\tkind\tEUC-JP\tUTF-8\tUTF-16\tstrokes\tradical\tname\tmeaning\t"
+    "reading\tnotes\n";
+
 class Show : public ::testing::TestWithParam<ShowCase> {};
 
 TEST_P(Show, ListingAndStatus) {
   const ShowCase& c = GetParam();
   quill::Options options;
   options.codes = c.codes;
-  options.system = c.system;
+  options.asked = c.asked;
   options.tsv = c.tsv;
+  options.columns = c.columns;
   const auto codec = c.text == kCp932 ? codepage::MakeCp932Codec() : codepage::MakeUtf8Codec();
   std::FILE* in = std::tmpfile();
   ASSERT_NE(in, nullptr);
@@ -175,7 +188,71 @@ INSTANTIATE_TEST_SUITE_P(
                         u8"い\tU+3044\t82A2\t2424\t6424\t04-04\tJIS X 0208 non-kanji\t\n"
                         u8"ｱ\tU+FF71\tB1\tB1\tB1\t-\thalf-width katakana\t\n"),
                  0},
-        ShowCase{"NothingToShow", kTexts, S, kAligned, kUtf8, {}, "", kHeader, 0}));
+        ShowCase{"NothingToShow", kTexts, S, kAligned, kUtf8, {}, "", kHeader, 0},
+        // Every column: a kanji, one of several readings, kana, half-width katakana, ASCII, a
+        // named symbol, an IBM extension (EUC-JP at its twin's row-cell) and a character outside
+        // code page 932, whose line gives the reason as before.
+        ShowCase{"EveryColumn", kTexts, S, kTsv, kUtf8, {U8(u8"漢東あｱA①纊¥")}, "",
+                 kAllTsvHeader +
+                     U8(u8"漢\tU+6F22\t8ABF\t3441\t7441\t20-33\tJIS X 0208 level 1 kanji\tB4C1\tE6BCA2\t6F22\t14\t85 水\t"
+                        u8"CJK UNIFIED IDEOGRAPH-6F22\tthe Chinese people, Chinese language\tカン から\t\n"
+                        u8"東\tU+6771\t938C\t456C\t856C\t37-76\tJIS X 0208 level 1 kanji\tC5EC\tE69DB1\t6771\t8\t75 木\t"
+                        u8"CJK UNIFIED IDEOGRAPH-6771\teast, eastern, eastward\tトウ ひがし あずま\t\n"
+                        u8"あ\tU+3042\t82A0\t2422\t6422\t04-02\tJIS X 0208 non-kanji\tA4A2\tE38182\t3042\t\t\t"
+                        u8"HIRAGANA LETTER A\t\t\t\n"
+                        u8"ｱ\tU+FF71\tB1\tB1\tB1\t-\thalf-width katakana\t8EB1\tEFBDB1\tFF71\t\t\t"
+                        u8"HALFWIDTH KATAKANA LETTER A\t\t\t\n"
+                        u8"A\tU+0041\t41\t41\t41\t-\tASCII\t41\t41\t0041\t\t\tLATIN CAPITAL LETTER A\t\t\t\n"
+                        u8"①\tU+2460\t8740\t-\t-\t13-01\tNEC special character\tADA1\tE291A0\t2460\t\t\t"
+                        u8"CIRCLED DIGIT ONE\t\t\t\n"
+                        u8"纊\tU+7E8A\tFA5C\t-\t-\t-\tIBM extension\tF9A1\tE7BA8A\t7E8A\t20\t120 糸\t"
+                        u8"CJK UNIFIED IDEOGRAPH-7E8A\tcotton; silk\tコウ ぬめ\t"
+                        u8"twin ED40 (89-01 NEC-selected IBM extension), Windows writes FA5C\n"
+                        u8"U+00A5 はコードページ932にない文字です.\n"),
+                 1, {}},
+        // The aligned listing: a meaning longer than its column is cut where a column follows it,
+        // whole where it is the last; the readings and radicals in code page 932 too.
+        ShowCase{"AlignedFacts", kTexts, S, kAligned, kUtf8, {U8(u8"丁漢")}, "",
+                 U8(u8"char  meaning                                   strokes  reading\n"
+                    u8"丁    male adult; robust, vigorous; 4th hea...  2        テイ チョウ トウ ひのと あたる よぼろ\n"
+                    u8"漢    the Chinese people, Chinese language      14       カン から\n"),
+                 0, {ShowColumn::Char, ShowColumn::Meaning, ShowColumn::Strokes, ShowColumn::Readings}},
+        ShowCase{"LastMeaningWhole", kTexts, S, kAligned, kUtf8, {U8(u8"丁")}, "",
+                 U8(u8"char  meaning\n丁    male adult; robust, vigorous; 4th heavenly stem\n"), 0,
+                 {ShowColumn::Char, ShowColumn::Meaning}},
+        ShowCase{"Cp932Facts", kTexts, S, kAligned, kCp932, {"\x8A\xBF"}, "",
+                 "char  radical  reading\n\x8A\xBF    85 \x90\x85    \x83\x4A\x83\x93 \x82\xA9\x82\xE7\n", 0,
+                 {ShowColumn::Char, ShowColumn::Radical, ShowColumn::Readings}},
+        // The kinds of code beyond the code systems, each with its errors.
+        ShowCase{"RowCells", kCodes, AskedKind::RowCell, kTsv, kUtf8,
+                 {"16-01", "1601", U8(u8"16区1点"), U8(u8"区点1601"), "4-2", "09-01", "95-01", "16-1-1", "160"}, "",
+                 "char\tUnicode\n" + U8(u8"亜\tU+4E9C\n亜\tU+4E9C\n亜\tU+4E9C\n亜\tU+4E9C\nあ\tU+3042\n") +
+                     "'09-01' names no character of code page 932.\n"
+                     "'95-01' is no row-cell of the grid, 01-01 to 94-94.\n"
+                     "'16-1-1' is no row-cell of the grid, 01-01 to 94-94.\n"
+                     "'160' is no row-cell of the grid, 01-01 to 94-94.\n",
+                 1, {ShowColumn::Char, ShowColumn::Unicode}},
+        ShowCase{"CodePoints", kCodes, AskedKind::CodePoint, kTsv, kUtf8,
+                 {"U+6F22", "6f22", "u+3042", "A5", "110000", "U+", "U+XYZ"}, "",
+                 "char\tUnicode\n" + U8(u8"漢\tU+6F22\n漢\tU+6F22\nあ\tU+3042\nU+00A5 はコードページ932にない文字です.\n") +
+                     "'110000' is no Unicode code point.\n'U+' is no Unicode code point.\n"
+                     "'U+XYZ' is no Unicode code point.\n",
+                 1, {ShowColumn::Char, ShowColumn::Unicode}},
+        ShowCase{"EucJpCodes", kCodes, AskedKind::EucJp, kTsv, kUtf8,
+                 {"A4A2", "b4c1", "ADA1", "F9A1", "8EB1", "41", "A9A1", "8FA2AF", "A1", "8E41", "A4"}, "",
+                 "char\tUnicode\tEUC-JP\n" +
+                     U8(u8"あ\tU+3042\tA4A2\n漢\tU+6F22\tB4C1\n①\tU+2460\tADA1\n纊\tU+7E8A\tF9A1\nｱ\tU+FF71\t8EB1\n"
+                        u8"A\tU+0041\t41\n") +
+                     "'A9A1' names no character of code page 932.\n'8FA2AF' is no EUC-JP code.\n"
+                     "'A1' is no EUC-JP code.\n'8E41' is no EUC-JP code.\n'A4' is no EUC-JP code.\n",
+                 1, {ShowColumn::Char, ShowColumn::Unicode, ShowColumn::EucJp}},
+        ShowCase{"Utf8Bytes", kCodes, AskedKind::Utf8Bytes, kTsv, kUtf8,
+                 {"E38182", "41", "efbdb1", "E381", "C0AF", "E3818241", "E3818", "F09F9880"}, "",
+                 "char\tUTF-8\n" + U8(u8"あ\tE38182\nA\t41\nｱ\tEFBDB1\n") +
+                     "'E381' is no UTF-8 character.\n'C0AF' is no UTF-8 character.\n"
+                     "'E3818241' is no UTF-8 character.\n'E3818' is no UTF-8 character.\n" +
+                     U8(u8"U+1F600 はコードページ932にない文字です.\n"),
+                 1, {ShowColumn::Char, ShowColumn::Utf8}}));
 
 // The command line of show: its options, and "-" as a text.
 TEST(ShowArguments, OptionsAndOperands) {
@@ -183,7 +260,7 @@ TEST(ShowArguments, OptionsAndOperands) {
   const quill::Parsed parsed = quill::ParseArguments(9, argv);
   ASSERT_EQ(parsed.command, quill::Command::Show) << parsed.error;
   EXPECT_TRUE(parsed.options.codes);
-  EXPECT_EQ(parsed.options.system, J);
+  EXPECT_EQ(parsed.options.asked, J);
   EXPECT_TRUE(parsed.options.tsv);
   EXPECT_EQ(parsed.options.text, kUtf8);
   EXPECT_EQ(parsed.options.operands, (std::vector<std::string>{"2422", "-", "-k"}));
@@ -201,6 +278,54 @@ TEST(ShowArguments, OptionsAndOperands) {
   }
   const char* tsv_in_decode[] = {"quill", "decode", "--tsv"};
   EXPECT_EQ(quill::ParseArguments(3, tsv_in_decode).command, quill::Command::UsageError);
+}
+
+// show's -f kinds and --columns, in every form of a value; their errors.
+TEST(ShowArguments, KindsAndColumns) {
+  const std::pair<const char*, AskedKind> kinds[] = {{"-fkuten", AskedKind::RowCell},
+                                                     {"--from=unicode", AskedKind::CodePoint},
+                                                     {"-feuc", AskedKind::EucJp},
+                                                     {"--from=utf8", AskedKind::Utf8Bytes},
+                                                     {"-ffanuc", AskedKind::Fanuc}};
+  for (const auto& [option, kind] : kinds) {
+    const char* argv[] = {"quill", "show", option, "x"};
+    const quill::Parsed parsed = quill::ParseArguments(4, argv);
+    ASSERT_EQ(parsed.command, quill::Command::Show) << option << parsed.error;
+    EXPECT_TRUE(parsed.options.codes);
+    EXPECT_EQ(parsed.options.asked, kind) << option;
+  }
+  const char* columns[] = {"quill", "show", "--columns", "reading,char,notes", "--columns=kuten,utf16"};
+  const quill::Parsed parsed = quill::ParseArguments(5, columns);
+  ASSERT_EQ(parsed.command, quill::Command::Show) << parsed.error;
+  EXPECT_EQ(parsed.options.columns, (std::vector<ShowColumn>{ShowColumn::RowCell, ShowColumn::Utf16}));
+  const char* spaced[] = {"quill", "show", "--columns", "char,unicode,sjis,reading"};
+  EXPECT_EQ(quill::ParseArguments(4, spaced).options.columns,
+            (std::vector<ShowColumn>{ShowColumn::Char, ShowColumn::Unicode, ShowColumn::ShiftJis, ShowColumn::Readings}));
+
+  const std::pair<std::vector<const char*>, std::string> errors[] = {
+      {{"--columns"}, "quill: --columns needs a list of columns (quill --help shows the usage)"},
+      {{"--columns="}, "quill: --columns= needs a list of columns (quill --help shows the usage)"},
+      {{"--columns", "char,,sjis"}, "quill: unknown column '' (char, unicode, sjis, jis, fanuc, kuten, kind, euc, "
+                                    "utf8, utf16, strokes, radical, name, meaning, reading, notes) (quill --help shows "
+                                    "the usage)"},
+      {{"--columns", "Char"}, "quill: unknown column 'Char' (char, unicode, sjis, jis, fanuc, kuten, kind, euc, "
+                              "utf8, utf16, strokes, radical, name, meaning, reading, notes) (quill --help shows "
+                              "the usage)"},
+      {{"-f"}, "quill: -f needs sjis, jis, fanuc, kuten, unicode, euc or utf8 (quill --help shows the usage)"},
+      {{"-f", "ucs2"}, "quill: unknown kind of code 'ucs2' (sjis, jis, fanuc, kuten, unicode, euc or utf8) (quill "
+                       "--help shows the usage)"}};
+  for (const auto& [args, error] : errors) {
+    std::vector<const char*> argv = {"quill", "show"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const quill::Parsed failed = quill::ParseArguments(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(failed.command, quill::Command::UsageError) << args[0];
+    EXPECT_EQ(failed.error, error);
+  }
+  // decode and encode take neither.
+  const char* kuten_in_decode[] = {"quill", "decode", "-f", "kuten"};
+  EXPECT_EQ(quill::ParseArguments(4, kuten_in_decode).command, quill::Command::UsageError);
+  const char* columns_in_encode[] = {"quill", "encode", "--columns", "char"};
+  EXPECT_EQ(quill::ParseArguments(4, columns_in_encode).command, quill::Command::UsageError);
 }
 
 }  // namespace

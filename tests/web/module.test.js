@@ -344,13 +344,15 @@ function show(args, input) {
   const run = spawnSync(quillPath, ['show', '--tsv', ...args], { input, maxBuffer: 1 << 30 });
   assert.equal(run.error, undefined, `${quillPath} did not run`);
   const lines = run.stdout.toString('utf8').split('\n');
-  assert.equal(lines.shift(), 'char\tUnicode\tShift-JIS\tJIS\tFANUC\trow-cell\tkind\tnotes');
+  assert.equal(lines.shift(), 'char\tUnicode\tShift-JIS\tJIS\tFANUC\trow-cell\tkind\tEUC-JP\tUTF-8\tUTF-16\tstrokes\t' +
+    'radical\tname\tmeaning\treading\tnotes');
   assert.equal(lines.pop(), '');
   return { lines, status: run.status };
 }
 
 // A record's fields as quill show --tsv writes its line: the character's, or the reason.
-const tsv = (r) => (r.found ? [r.char, r.unicode, r.sjis, r.jis, r.fanuc, r.rowCell, r.kind, r.notes].join('\t') : r.reason);
+const tsv = (r) => (r.found ? [r.char, r.unicode, r.sjis, r.jis, r.fanuc, r.rowCell, r.kind, r.euc, r.utf8, r.utf16,
+  r.strokes, r.radical, r.name, r.meaning, r.readings, r.notes].join('\t') : r.reason);
 
 // A found record's fields against its own line: the codes and row-cell are the line's columns, its
 // twins and the code Windows writes are those the notes name.
@@ -359,9 +361,9 @@ function checkFields(r) {
   assert.deepEqual([r.sjis, r.jis, r.fanuc, r.code.rowCell], fields.slice(2, 6), line);
   assert.equal(fields[1], 'U+' + r.codePoint.toString(16).toUpperCase().padStart(4, '0'), line);
   for (const twin of r.twins) {
-    assert.ok(fields[7].includes(`${twin.code} (${twin.rowCell === '-' ? '' : twin.rowCell + ' '}`), line);
+    assert.ok(fields[15].includes(`${twin.code} (${twin.rowCell === '-' ? '' : twin.rowCell + ' '}`), line);
   }
-  if (r.twins.length) assert.ok(fields[7].endsWith(`Windows writes ${r.code.code}`), line);
+  if (r.twins.length) assert.ok(fields[15].endsWith(`Windows writes ${r.code.code}`), line);
   // The cell that holds it: its code's, else its first twin's in rows 1-94.
   const held = [r.code, ...r.twins].find((c) => c.row !== 0) || { row: 0, cell: 0 };
   assert.deepEqual([r.row, r.cell], [held.row, held.cell], line);
@@ -410,6 +412,18 @@ test('facts: every BMP character in one call, as quill show --tsv lists them', (
   assert.equal(got.find((r) => r.codePoint === 0x301C).windowsForm, 0xFF5E);
 });
 
+// The kinds of code beyond the systems read the same list: 2 and 4 hexadecimal digits are every
+// BMP code point, every EUC-JP code of two bytes and every UTF-8 character of one or two.
+for (const kind of ['kuten', 'unicode', 'euc', 'utf8']) {
+  test(`facts: every 2- and 4-digit token as a ${kind} code in one call, as quill show -f lists them`, () => {
+    const list = codeLines.join(' ') + ' 16-01 U+6F22 20区33点';
+    const want = show(['-f', kind], list);
+    const got = engine.facts('codes', kind, list);
+    assert.deepEqual(got.map(tsv), want.lines);
+    assert.ok(got.filter((r) => r.found).length > 90, kind);
+  });
+}
+
 for (const system of SYSTEMS) {
   test(`facts: every 2- and 4-digit ${system} code in one call, as quill show -f lists them`, () => {
     const list = codeLines.join(' ');
@@ -449,7 +463,20 @@ test('facts: what the table search takes, a code of the system or one character'
     ['sjis', 'FA5C', 89, 1, '纊'],
     ['sjis', '髙', 92, 66, '髙'],
     ['sjis', 'ｱ', 0, 0, 'ｱ'],
+    // Code points and row-cells when marked as such, in every system; the kinds by name.
+    ['sjis', 'U+6F22', 20, 33, '漢'],
+    ['fanuc', 'u+6f22', 20, 33, '漢'],
+    ['jis', '20-33', 20, 33, '漢'],
+    ['fanuc', '20区33点', 20, 33, '漢'],
+    ['sjis', '区点2033', 20, 33, '漢'],
+    ['sjis', 'euc B4C1', 20, 33, '漢'],
+    ['jis', 'utf8:E6BCA2', 20, 33, '漢'],
+    ['fanuc', 'unicode 6F22', 20, 33, '漢'],
+    ['jis', 'kuten 2033', 20, 33, '漢'],
+    ['jis', 'sjis 8ABF', 20, 33, '漢'],
+    ['sjis', 'fanuc 7441', 20, 33, '漢'],
     ['sjis', '漢字', null, null, null],
+    ['sjis', 'euc', null, null, null],
     ['sjis', '8 A', null, null, null],
     ['sjis', '', null, null, null],
   ];
@@ -465,4 +492,9 @@ test('facts: what the table search takes, a code of the system or one character'
   assert.deepEqual(engine.find('sjis', '8540'), { found: false, reason: show(['-f', 'sjis'], '8540').lines[0], asked: '8540' });
   assert.equal(engine.find('jis', '7F21').reason, show(['-f', 'jis'], '7F21').lines[0]);
   assert.equal(engine.find('jis', 'G1'), null);
+  // Unmarked, 6F22 and 2033 are codes of the system, not a code point or a row-cell.
+  assert.equal(engine.find('sjis', '6F22').reason, show(['-f', 'sjis'], '6F22').lines[0]);
+  assert.equal(engine.find('jis', '2033').reason, show(['-f', 'jis'], '2033').lines[0]);
+  assert.equal(engine.find('sjis', '99-01').reason, show(['-f', 'kuten'], '99-01').lines[0]);
+  assert.equal(engine.find('jis', 'U+1F600').reason, show(['-f', 'unicode'], 'U+1F600').lines[0]);
 });

@@ -145,15 +145,18 @@ const KINDS = {
 // The rows the character view shows, each its cells' texts.
 const facts = () => page.$$eval('#facts-rows tr', (rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
 // A row of the view against quill show --tsv's line: character, Unicode, the three codes and
-// row-cell as they are; the kind in the page's words; the twins and the code Windows writes.
+// row-cell as they are; the kind in the page's words; the bytes in the other encodings, the name
+// and the Unihan facts as they are; the twins and the code Windows writes.
 function assertFacts(shown, line) {
   const want = line.split('\t');
   assert.deepEqual(shown.slice(0, 6), want.slice(0, 6), line);
   assert.equal(shown[6], KINDS[want[6]], line);
-  const twins = [...want[7].matchAll(/([0-9A-F]{4}) \((\d\d-\d\d )?/g)].map((m) => m[1] + ' (' + (m[2] || ''));
-  for (const twin of twins) assert.ok(shown[7].includes(twin), `${shown[7]} names ${twin}`);
-  const windows = /Windows writes ([0-9A-F]+)/.exec(want[7]);
-  assert.equal(windows ? shown[7].endsWith(`Windows が書くのは ${windows[1]}`) : !shown[7].includes('Windows'), true, line);
+  // EUC-JP, UTF-8, UTF-16, strokes, radical, name, meaning and readings as they are.
+  assert.deepEqual(shown.slice(7, 15), want.slice(7, 15), line);
+  const twins = [...want[15].matchAll(/([0-9A-F]{4}) \((\d\d-\d\d )?/g)].map((m) => m[1] + ' (' + (m[2] || ''));
+  for (const twin of twins) assert.ok(shown[15].includes(twin), `${shown[15]} names ${twin}`);
+  const windows = /Windows writes ([0-9A-F]+)/.exec(want[15]);
+  assert.equal(windows ? shown[15].endsWith(`Windows が書くのは ${windows[1]}`) : !shown[15].includes('Windows'), true, line);
 }
 
 test('the character view: the character at the place in the text, as quill show lists it', async () => {
@@ -228,7 +231,7 @@ const cells = () => page.$$eval('#cells button', (buttons) => buttons.map((b) =>
   [b.querySelector('.glyph').textContent, b.querySelector('.code').textContent, b.getAttribute('aria-disabled') === 'true']));
 
 test('the code table: a row\'s 94 cells as quill show -f lists their codes, in the chosen system', async () => {
-  for (const [system, row] of [['jis', 4], ['sjis', 13], ['fanuc', 89], ['jis', 9]]) {
+  for (const [system, row] of [['jis', 4], ['sjis', 13], ['fanuc', 89], ['fanuc', 13], ['jis', 9]]) {
     await choose('system', system);
     await page.selectOption('#row', String(row));
     const shown = await cells();
@@ -241,8 +244,10 @@ test('the code table: a row\'s 94 cells as quill show -f lists their codes, in t
     assert.equal(want.length, 94);
     shown.forEach(([glyph, , disabled], k) => {
       const fields = want[k].split('\t');
-      // A line of one field is the reason the code has no character.
-      assert.deepEqual([glyph, disabled], fields.length === 8 ? [fields[0], false] : ['', true], want[k]);
+      // A line of one field is the reason the code has no character; in FANUC a character whose
+      // FANUC code is not the cell's (row 13, rows 89-92) is not offered either.
+      const offered = fields.length === 16 && (system !== 'fanuc' || fields[4] === codes[k]);
+      assert.deepEqual([glyph, disabled], offered ? [fields[0], false] : ['', true], want[k]);
     });
   }
   // Row 4 cell 2 in FANUC: あ, 6422.
@@ -281,6 +286,27 @@ test('the code table: a cell puts its code or its character into the input, the 
     assert.deepEqual(focused, [String(cell), 'found', char], looked);
     assert.equal((await facts())[0][0], char);
   }
+  // Every kind of code the search takes, in each system; the placeholder's examples among them.
+  const placeholder = await page.getAttribute('#table-search', 'placeholder');
+  const examples = placeholder.replace(/^[^:：]*[:：]\s*/, '').split(' / ');
+  assert.deepEqual(examples, ['漢', '20-33', 'U+6F22']);
+  for (const system of ['sjis', 'jis', 'fanuc']) {
+    await choose('system', system);
+    for (const looked of [...examples, '20区33点', '区点2033', 'euc B4C1', 'utf8 E6BCA2', 'unicode 6F22', 'kuten 2033',
+                          { sjis: '8ABF', jis: '3441', fanuc: '7441' }[system]]) {
+      await page.selectOption('#row', '1');
+      await page.fill('#table-search', looked);
+      await page.press('#table-search', 'Enter');
+      assert.deepEqual([await page.inputValue('#row'), await page.evaluate(() => document.activeElement.dataset.cell)],
+        ['20', '33'], `${system}: ${looked}`);
+      assert.equal((await facts())[0][0], '漢', `${system}: ${looked}`);
+    }
+  }
+  // In FANUC, ① has no code: the search says so and the table does not offer it.
+  await page.fill('#table-search', '①');
+  await page.click('#table-find');
+  assert.equal(await page.textContent('#table-status'), '① にはファナックコードがありません');
+  await choose('system', 'sjis');
   await page.fill('#table-search', 'ｱ');
   await page.click('#table-find');
   assert.match(await page.textContent('#table-status'), /ｱ は表にない文字です/);

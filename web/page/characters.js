@@ -9,6 +9,8 @@ import { messageNodes, onLanguage, say, text } from './i18n.js';
 export const kindName = (kind) => text(`kind.${kind}`);
 // Characters or codes shown at once in the character view.
 export const FACTS_SHOWN = 100;
+// The columns of the character view (web/page.html's table).
+const FACTS_COLUMNS = 16;
 
 const unicodeText = (n) => 'U+' + n.toString(16).toUpperCase().padStart(4, '0');
 
@@ -69,13 +71,17 @@ export function characterPanel(app) {
       if (!r.found) {
         // The engine's reason, as the window words it, and its translation when it has one.
         const reason = cell('', 'reason');
-        reason.colSpan = 8;
+        reason.colSpan = FACTS_COLUMNS;
         reason.append(...messageNodes({ message: r.reason, translations: r.translations }));
       } else {
-        // The character, Unicode, the three codes and row-cell as quill show lists them.
+        // The fields as quill show lists them, in its order; the kind and the notes in the page's
+        // words.
         cell(r.char, 'char');
         for (const field of [r.unicode, r.sjis, r.jis, r.fanuc, r.rowCell]) cell(field);
         cell(kindName(r.code.kind));
+        for (const field of [r.euc, r.utf8, r.utf16, r.strokes, r.radical, r.name]) cell(field);
+        cell(r.meaning, 'meaning');
+        cell(r.readings, 'readings');
         cell(notes(r), 'notes');
       }
       rows.append(tr);

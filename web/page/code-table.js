@@ -33,6 +33,13 @@ export function putInto(text, at, end, piece, spaced) {
   return { text: before + added + after, place: before.length + added.length };
 }
 
+// Whether a cell's record is offered: a character whose code in `system` is the cell's, as the
+// character view and quill encode give it; in FANUC, the rows that the window reads beyond JIS X
+// 0208 (row 13, rows 89-92) hold characters that have no FANUC code of their own.
+export function offered(record, system) {
+  return record.found && (system !== 'fanuc' || record.fanuc === record.asked);
+}
+
 export function tablePanel(app) {
   const rowChoice = $('row'), cells = $('cells'), search = $('table-search'), status = $('table-status');
   const input = $('input');
@@ -60,9 +67,12 @@ export function tablePanel(app) {
       code.className = 'code';
       code.textContent = r.asked;
       const rowCell = `${String(row).padStart(2, '0')}-${String(k + 1).padStart(2, '0')}`;
-      if (r.found) {
+      if (offered(r, app.state.system)) {
         glyph.textContent = r.char;
         button.setAttribute('aria-label', `${glyph.textContent} ${r.asked} (${rowCell})`);
+      } else if (r.found) {
+        button.setAttribute('aria-disabled', 'true');
+        button.setAttribute('aria-label', text('table.cell.noFanuc', { code: r.asked, rowCell }));
       } else {
         button.setAttribute('aria-disabled', 'true');
         button.setAttribute('aria-label', text('table.empty', { code: r.asked, rowCell }));
@@ -89,7 +99,7 @@ export function tablePanel(app) {
 
   // Puts the cell's character (a text is typed) or code (a list is typed) at the input's place.
   function put(record) {
-    if (!record.found) return;
+    if (!offered(record, app.state.system)) return;
     const decode = app.state.direction === 'decode';
     const piece = decode ? record.asked : String.fromCodePoint(record.codePoint);
     const { text, place } = putInto(input.value, input.selectionStart, input.selectionEnd, piece, decode);
@@ -135,6 +145,8 @@ export function tablePanel(app) {
     if (!record.found) {
       say(status, null);
       status.append(...messageNodes({ message: record.reason, translations: record.translations }));
+    } else if (app.state.system === 'fanuc' && record.fanuc === '-') {
+      say(status, 'table.noFanuc', { char: record.char });
     } else if (record.row === 0) {
       say(status, 'table.notInTable', { char: record.char, kind: () => kindName(record.code.kind) });
     } else {
