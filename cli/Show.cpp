@@ -32,7 +32,7 @@ constexpr std::size_t kHeld = 1 << 16;
 ShowListing::ShowListing(bool tsv, codepage::TextCodec& codec, lines::Output& out)
     : tsv_(tsv), codec_(codec), out_(out) {
   Line(Ascii(kTitles[0]), std::string_view(kTitles[0]).size(),
-       std::vector<std::string>(kTitles + 1, std::end(kTitles)));
+       std::vector<std::string>(kTitles + 1, std::end(kTitles) - 1), Ascii(kTitles[7]));
 }
 
 void ShowListing::Character(char32_t code_point) { List(lines::RowOfCharacter(code_point)); }
@@ -49,24 +49,30 @@ void ShowListing::List(const lines::CharacterRow& row) {
   if (!row.Found()) {
     failed_ = true;
     Put(lines::BoxText(codec_, row.reason));
+    if (!row.forms.empty()) Put(lines::OutputText(codec_, " (" + row.forms + ")"));
     Put(Ascii("\n"));
     return;
   }
   std::size_t width = 0;
   const std::string shown = lines::ShownCharacter(row.facts, codec_, width);
-  Line(shown, width, {row.unicode, row.sjis, row.jis, row.fanuc, row.row_cell, row.kind, row.notes});
+  std::string notes = Ascii(row.notes);
+  if (!row.notes.empty() && !row.forms.empty()) notes += Ascii("; ");
+  notes += lines::OutputText(codec_, row.forms);
+  Line(shown, width, {row.unicode, row.sjis, row.jis, row.fanuc, row.row_cell, row.kind}, notes);
 }
 
 std::string ShowListing::Ascii(std::string_view text) { return lines::AsciiIn(codec_, text); }
 
-void ShowListing::Line(const std::string& shown, std::size_t width, const std::vector<std::string>& fields) {
+void ShowListing::Line(const std::string& shown, std::size_t width, const std::vector<std::string>& fields,
+                       const std::string& notes) {
   std::string line = shown;
   if (tsv_) {
     for (const std::string& field : fields) line += Ascii("\t" + field);
+    line += Ascii("\t") + notes;
   } else {
     // The last fields that are empty are left out, and so the blanks before them.
     std::size_t last = fields.size();
-    while (last > 0 && fields[last - 1].empty()) --last;
+    while (last > 0 && fields[last - 1].empty() && notes.empty()) --last;
     std::string rest;
     for (std::size_t k = 0; k < last; ++k) {
       rest.append(kWidths[k] > width ? kWidths[k] - width + kGap : kGap, ' ');
@@ -74,6 +80,8 @@ void ShowListing::Line(const std::string& shown, std::size_t width, const std::v
       width = fields[k].size();
     }
     line += Ascii(rest);
+    if (!notes.empty())
+      line += Ascii(std::string(kWidths[last] > width ? kWidths[last] - width + kGap : kGap, ' ')) + notes;
   }
   Put(line);
   Put(Ascii("\n"));

@@ -43,7 +43,10 @@ class ShowListing {
   void List(const lines::CharacterRow& row);
   // ASCII text in the output encoding.
   std::string Ascii(std::string_view text);
-  void Line(const std::string& shown, std::size_t width, const std::vector<std::string>& fields);
+  // A line: the character shown, taking `width` cells, the ASCII fields up to the notes, and the
+  // notes in the output encoding.
+  void Line(const std::string& shown, std::size_t width, const std::vector<std::string>& fields,
+            const std::string& notes);
   void Put(std::string_view bytes);
 
   bool tsv_;

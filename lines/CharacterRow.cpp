@@ -1,8 +1,11 @@
 #include "CharacterRow.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <cstdio>
 
+#include "JapaneseForms.h"
 #include "Messages.h"
 
 namespace lines {
@@ -67,6 +70,29 @@ std::string Notes(const CharacterFacts& f) {
   return notes;
 }
 
+// The forms of the character in the code systems that lack it, each with the systems it serves.
+std::string Forms(char32_t code_point) {
+  constexpr std::pair<convert::ListSystem, const char*> kSystems[] = {{convert::ListSystem::ShiftJis, "Shift-JIS"},
+                                                                      {convert::ListSystem::Jis, "JIS"},
+                                                                      {convert::ListSystem::Fanuc, "FANUC"}};
+  char32_t forms[3] = {};
+  for (std::size_t k = 0; k < 3; ++k) forms[k] = codepage::JapaneseForm(code_point, kSystems[k].first);
+  std::string text;
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (forms[k] == 0 || std::find(forms, forms + k, forms[k]) != forms + k) continue;
+    const CharacterFacts facts = codepage::FactsOfCodePoint(forms[k]);
+    std::string codes;
+    for (std::size_t s = k; s < 3; ++s) {
+      if (forms[s] != forms[k]) continue;
+      if (!codes.empty()) codes += ", ";
+      codes += std::string(kSystems[s].second) + " " + codepage::CodeText(codepage::CodeIn(facts, kSystems[s].first));
+    }
+    if (!text.empty()) text += "; ";
+    text += FormCodesNote(BytesOf(facts.code.value), forms[k], codes);
+  }
+  return text;
+}
+
 CharacterRow Found(const CharacterFacts& f) {
   CharacterRow row;
   row.facts = f;
@@ -77,6 +103,7 @@ CharacterRow Found(const CharacterFacts& f) {
   row.row_cell = codepage::RowCellText(f.code);
   row.kind = codepage::KindName(f.code.kind);
   row.notes = Notes(f);
+  row.forms = Forms(f.code_point);
   return row;
 }
 
@@ -91,7 +118,11 @@ CharacterRow Reason(std::string message, const CharacterFacts& facts = {}) {
 
 CharacterRow RowOfCharacter(char32_t code_point) {
   const CharacterFacts facts = codepage::FactsOfCodePoint(code_point);
-  if (facts.status != FactsStatus::Found) return Reason(NoCodeMessage({}, code_point, codepage::kCp932Name), facts);
+  if (facts.status != FactsStatus::Found) {
+    CharacterRow row = Reason(NoCodeMessage({}, code_point, codepage::kCp932Name), facts);
+    row.forms = Forms(code_point);
+    return row;
+  }
   return Found(facts);
 }
 

@@ -32,6 +32,9 @@ struct LineOptions {
   bool skips_byte_order_mark = true;
   // Whether a last line without a line ending is written with LF, or with no line ending.
   bool ends_last_line = true;
+  // Encoding: whether each character without a code is written as its Japanese form where that
+  // has one (LineConverter), each such character reported to the ErrorSink.
+  bool japanese_forms = false;
 };
 
 // Where the errors of the lines that fail go, one record each, in the order of the lines.
@@ -40,6 +43,12 @@ class ErrorSink {
   virtual ~ErrorSink() = default;
   // Called after every line before the failing one has been written to the output.
   virtual void Failed(const LineError& error) = 0;
+  // A character of line `line` that was written as its Japanese form; called, in the order of the
+  // characters, after every line before it has been written and before the line itself is.
+  virtual void Replaced(std::size_t line, const Replacement& replacement) {
+    static_cast<void>(line);
+    static_cast<void>(replacement);
+  }
 };
 
 // The output is written in pieces of about 64 KB, each of whole lines; an output that is memory
@@ -51,7 +60,7 @@ class LineStream {
         keeps_failed_text_(options.failed_text == FailedText::Kept),
         reads_byte_order_mark_(options.skips_byte_order_mark && codec.ReadsUtf8()),
         ends_last_line_(options.ends_last_line),
-        converter_(options.direction, options.system, codec, options.failed_text),
+        converter_(options.direction, options.system, codec, options.failed_text, options.japanese_forms),
         out_(out),
         errors_(errors),
         in_place_(out.Memory() != nullptr),

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "AnsiString.h"
+#include "CharacterFacts.h"
 #include "Cp932Bytes.h"
 #include "ErrorText.h"
 #include "Utf8.h"
@@ -10,6 +11,27 @@
 namespace lines {
 
 using convert::ListSystem;
+
+namespace {
+// A code point in UTF-8.
+std::string Utf8Of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+  }
+  if (c >= 0x80) out += static_cast<char>(0x80 | (c & 0x3F));
+  return out;
+}
+}  // namespace
 
 std::string Quoted(std::string_view text) {
   std::string quoted;
@@ -101,16 +123,19 @@ std::string LineBreakMessage(char line_break) {
 }
 
 std::string BoxText(codepage::TextCodec& codec, std::string message) {
-  message = vcl::ErrorBoxText(message);  // the full stop the error box adds
+  return OutputText(codec, vcl::ErrorBoxText(message));  // the full stop the error box adds
+}
+
+std::string OutputText(codepage::TextCodec& codec, std::string_view message) {
   std::string out;
   codepage::TextFailure failure;
   if (codec.FromCp932(message, out, failure)) return out;
   out.clear();
   std::string piece;
   for (std::size_t i = 0; i < message.size();) {
-    std::size_t length = vcl::Cp932CharLength(std::string_view(message).substr(i));
+    std::size_t length = vcl::Cp932CharLength(message.substr(i));
     if (length == 0) length = 1;
-    const std::string_view character = std::string_view(message).substr(i, length);
+    const std::string_view character = message.substr(i, length);
     if (codec.FromCp932(character, piece, failure)) {
       out += piece;
     } else {
@@ -131,6 +156,45 @@ std::string NotACodeMessage(std::string_view token, ListSystem system) {
   message += SystemName(system);
   message += "\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";  // "ではありません"
   return message;
+}
+
+std::string FormNote(std::string_view shown, char32_t form, std::string_view code) {
+  char number[24];
+  std::snprintf(number, sizeof number, "U+%04lX", static_cast<unsigned long>(form));
+  std::string note = " (";
+  note.append(shown).append(" ").append(number).append(" has the code ").append(code).append(")");
+  return note;
+}
+
+std::string FormCodesNote(std::string_view shown, char32_t form, std::string_view codes) {
+  char number[24];
+  std::snprintf(number, sizeof number, "U+%04lX", static_cast<unsigned long>(form));
+  std::string note = "Japanese form ";
+  note.append(shown).append(" ").append(number).append(": ").append(codes);
+  return note;
+}
+
+std::string ReplacementText(std::string_view from, std::string_view to) {
+  std::string text(from);
+  text.append(" -> ").append(to);
+  return text;
+}
+
+std::string CharacterText(codepage::TextCodec& codec, char32_t code_point) {
+  if (codec.WritesUtf8()) {
+    return Utf8Of(code_point);
+  }
+  const codepage::CharacterFacts facts = codepage::FactsOfCodePoint(code_point);
+  char number[24];
+  std::snprintf(number, sizeof number, "U+%04lX", static_cast<unsigned long>(code_point));
+  if (facts.status != codepage::FactsStatus::Found) return number;
+  const unsigned code = facts.code.value;
+  std::string bytes;
+  if (code > 0xFF) bytes += static_cast<char>(code >> 8);
+  bytes += static_cast<char>(code & 0xFF);
+  std::string out;
+  codepage::TextFailure failure;
+  return codec.FromCp932(bytes, out, failure) ? out : std::string(number);
 }
 
 }  // namespace lines
