@@ -16,12 +16,13 @@ The sources are Debian's packages, read where they install them:
 and the code page 932 mapping codepage/cp932.txt beside this file.
 
 A character's candidates, in order: its Japanese form by OpenCC (each Traditional form that
-STCharacters gives, in its order, through JPVariants); for a character of JIS X 0213, its
+STCharacters gives, in its order, through JPVariants, then that Traditional form itself); for a
+character of JIS X 0213, its
 variant that JIS X 0208 has (the Unihan fields below; for the four characters of the everyday
 list, 常用漢字表, that JIS X 0208 lacks, the accepted form that list names); a Unihan variant
 (kCompatibilityVariant, kZVariant, kSemanticVariant, kSpecializedSemanticVariant,
-kTraditionalVariant, kSimplifiedVariant). A candidate that has no JIS X 0208 code itself is
-followed by its own candidates of the last two kinds. Only candidates with a code page 932 code
+kTraditionalVariant, kSimplifiedVariant). After these come, for each of them that has no JIS X
+0208 code itself, its own candidates of the last two kinds. Only candidates with a code page 932 code
 are kept; which of them has a code in the code system chosen is for the reader of the table.
 
 A phrase of STPhrases is kept where it turns a character without a JIS X 0208 code into another
@@ -144,12 +145,11 @@ def table():
         return [v for field in VARIANT_FIELDS for v in variants[field].get(cp, [])]
 
     def candidates(cp):
-        first = [japanese(t) for t in st_chars.get(chr(cp), [])]
-        if cp in jp:
-            first.insert(0, jp[cp])
-        found = []
-        for c in first + jis0208_forms(cp) + unihan_variants(cp):
-            found.append(c)
+        chinese = [jp[cp]] if cp in jp else []
+        for t in st_chars.get(chr(cp), []):
+            chinese += [japanese(t), t]
+        found = chinese + jis0208_forms(cp) + unihan_variants(cp)
+        for c in list(found):
             if not has_jis(c):
                 found += jis0208_forms(c) + unihan_variants(c)
         kept = []
@@ -179,6 +179,8 @@ def table():
             if has_jis(cp):
                 continue
             chosen = japanese(ord(value[at]))
+            if chosen not in codes:
+                chosen = ord(value[at])
             if chosen == cp or chosen not in codes or (forms.get(cp) and forms[cp][0] == chosen):
                 continue
             phrases.setdefault(cp, []).append(([ord(k) for k in key], at, chosen))
