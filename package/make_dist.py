@@ -35,6 +35,12 @@ def guide_cp932_crlf(path):
     return "".join(line + "\r\n" for line in lines).encode("cp932")
 
 
+def text_crlf(path):
+    """A UTF-8 text with CR LF line ends, as Notepad reads it."""
+    with open(path, encoding="utf-8") as f:
+        return f.read().replace("\n", "\r\n").encode("utf-8")
+
+
 def write_zip(target, folder, members):
     # A zip stores a time of day without a zone, from 1980 on: the commit's time in UTC is the same
     # wherever the package is built.
@@ -105,11 +111,13 @@ def main():
         ("quill.exe", read(os.path.join(args.windows_bin, "quill.exe")), 0o755),
         (page_name, read(args.page), 0o644),
         ("README.txt", guide_cp932_crlf(src("package", "README-windows.txt")), 0o644),
+        ("NOTICE.txt", text_crlf(src("package", "NOTICE.txt")), 0o644),
     ])
 
     tar_name = f"quill-{version}-linux-x86_64.tar.gz"
     write_tar_gz(os.path.join(args.out, tar_name), f"quill-{version}", [
         ("CHANGELOG.md", read(src("CHANGELOG.md")), 0o644),
+        ("NOTICE", read(src("package", "NOTICE.txt")), 0o644),
         ("README", read(src("package", "README-linux.txt")), 0o644),
         ("quill", read(args.linux_quill), 0o755),
         ("quill.1", read(src("docs", "quill.1")), 0o644),

@@ -78,6 +78,13 @@ LIST
 root="$scratch/deb-root"
 dpkg-deb -x "$dist/$deb" "$root"
 try_quill ".deb" "$root/usr/bin/quill"
+# The data's sources and their licences, in each download (the tarball's and the zip's NOTICE
+# below).
+for licence in "Apache License, Version 2.0" "Unicode License v3"; do
+  grep -qF "$licence" "$root/usr/share/doc/quill/copyright" && ok ".deb copyright names the $licence" ||
+    fail ".deb copyright: no $licence"
+  grep -qF "$licence" "$dist/$page" && ok "the page names the $licence" || fail "the page: no $licence"
+done
 check ".deb changelog" "$(cat "$source_root/CHANGELOG.md")" "$(zcat "$root/usr/share/doc/quill/changelog.gz")"
 manual=$(LANG=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/man1/quill.1.gz" 2>"$scratch/man.err")
 [ -s "$scratch/man.err" ] && fail "man -l: $(cat "$scratch/man.err")" || ok "man -l renders without a word on standard error"
@@ -91,6 +98,7 @@ grep -qF "2422 2424 41" <<<"$manual" && grep -qF "あいA" <<<"$manual" && ok "m
 check "tarball members, owners and modes" "$(cat <<LIST
 drwxr-xr-x root/root quill-$version/
 -rw-r--r-- root/root quill-$version/CHANGELOG.md
+-rw-r--r-- root/root quill-$version/NOTICE
 -rw-r--r-- root/root quill-$version/README
 -rwxr-xr-x root/root quill-$version/quill
 -rw-r--r-- root/root quill-$version/quill.1
@@ -99,12 +107,16 @@ LIST
 tar -xzf "$dist/$tarball" -C "$scratch"
 try_quill "tarball" "$scratch/quill-$version/quill"
 cmp -s "$scratch/quill-$version/quill.1" "$source_root/docs/quill.1" && ok "tarball: quill.1" || fail "tarball: quill.1 differs"
+cmp -s "$scratch/quill-$version/NOTICE" "$source_root/package/NOTICE.txt" && ok "tarball: NOTICE" || fail "tarball: NOTICE differs"
 
 # --- The Windows zip -------------------------------------------------------------------------
 check "zip members" "$(printf '%s\n' "Quillamor-$version/" "Quillamor-$version/Quillamor.exe" \
-  "Quillamor-$version/quill.exe" "Quillamor-$version/$page" "Quillamor-$version/README.txt")" "$(unzip -Z1 "$dist/$zip")"
+  "Quillamor-$version/quill.exe" "Quillamor-$version/$page" "Quillamor-$version/README.txt" \
+  "Quillamor-$version/NOTICE.txt")" "$(unzip -Z1 "$dist/$zip")"
 unzip -q "$dist/$zip" -d "$scratch/zip"
 cmp -s "$scratch/zip/Quillamor-$version/$page" "$dist/$page" && ok "zip: the page, as dist/ has it" || fail "zip: the page differs from dist/$page"
+tr -d '\r' <"$scratch/zip/Quillamor-$version/NOTICE.txt" | cmp -s - "$source_root/package/NOTICE.txt" &&
+  ok "zip: NOTICE.txt, with CR LF" || fail "zip: NOTICE.txt differs"
 guide="$scratch/zip/Quillamor-$version/README.txt"
 if iconv -f CP932 -t UTF-8 "$guide" >"$scratch/guide.txt" 2>/dev/null; then ok "README.txt is code page 932"; else fail "README.txt is not code page 932"; fi
 if LC_ALL=C grep -qE $'(^|[^\r])$' "$guide" || [ "$(tail -c 2 "$guide" | od -An -tx1 | tr -d ' ')" != "0d0a" ]; then

@@ -2,6 +2,7 @@
 // the result or the code table. `app.showFacts(records)` shows records of the module's facts.
 
 import { $ } from './dom.js';
+import { text } from './i18n.js';
 
 // The kinds of code (codepage/CharacterFacts.h's CodeKind, in its order) as the page names them.
 export const KIND_NAMES = ['ASCII', '半角カタカナ', 'JIS X 0208 非漢字', 'JIS X 0208 第1水準漢字', 'JIS X 0208 第2水準漢字',
@@ -47,7 +48,17 @@ export function characterPanel(app) {
       const twins = r.twins.map((t) => `${t.code} (${t.rowCell !== '-' ? t.rowCell + ' ' : ''}${KIND_NAMES[t.kind]})`);
       parts.push(`同じ文字のコード: ${twins.join('、')}。Windows が書くのは ${r.code.code}`);
     }
-    return parts.join('。');
+    return formNotes(r).concat(parts).join('。');
+  }
+
+  // The Japanese forms of a character that a code system lacks, with their codes there.
+  const SYSTEM_TITLES = { sjis: 'Shift-JIS', jis: 'JIS', fanuc: 'FANUC' };
+  function formNotes(r) {
+    return (r.forms || []).map((form) => text('facts.form', {
+      char: form.char,
+      unicode: form.unicode,
+      codes: Object.entries(form.codes).map(([system, code]) => `${SYSTEM_TITLES[system]} ${code}`).join(', '),
+    }));
   }
 
   app.showFacts = (records, more) => {
@@ -62,7 +73,14 @@ export function characterPanel(app) {
         return td;
       };
       if (!r.found) {
-        cell(r.reason, 'reason').colSpan = 8;
+        const reason = cell(r.message || r.reason, 'reason');
+        reason.colSpan = 8;
+        for (const note of formNotes(r)) {
+          const line = document.createElement('div');
+          line.className = 'form-note';
+          line.textContent = note;
+          reason.append(line);
+        }
       } else {
         // The character, Unicode, the three codes and row-cell as quill show lists them.
         cell(r.char, 'char');
