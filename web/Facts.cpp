@@ -65,8 +65,8 @@ void AppendCode(std::string& json, const codepage::Cp932Code& code) {
 // as), "code" (the code Windows writes, with its row, cell and kind), "twins", and "row" and
 // "cell": the cell of the grid that holds the character (its code's, else a twin's; 0 for none);
 // when not found "reason", as the window's error box words it and as quill show lists it (with
-// the Japanese forms in parentheses), and "message", the reason alone; and "forms"
-// (AppendForms) for a character}.
+// the Japanese forms in parentheses), and for a character that code page 932 lacks "message",
+// the reason alone; and "forms" (AppendForms) for a character}.
 // The Japanese forms of the character where a code system lacks it (codepage/JapaneseForms.h):
 // "forms": [{"char", "unicode", "codes": {"sjis", "jis", "fanuc": the form's code in each system
 // it is the form in}}], one for each form, in the order of the systems; [] for none.
@@ -111,9 +111,11 @@ void AppendRecord(std::string& json, const lines::CharacterRow& r) {
     const std::string reason = lines::BoxText(Utf8(), r.reason);
     json += "false,\"reason\":";
     AppendJsonString(json, r.forms.empty() ? reason : reason + lines::OutputText(Utf8(), " (" + r.forms + ")"));
-    json += ",\"message\":";
-    AppendJsonString(json, reason);
-    if (f.status == codepage::FactsStatus::NotInCp932) AppendForms(json, f.code_point);
+    if (f.status == codepage::FactsStatus::NotInCp932) {
+      json += ",\"message\":";
+      AppendJsonString(json, reason);
+      AppendForms(json, f.code_point);
+    }
     json += '}';
     return;
   }
