@@ -21,6 +21,10 @@ std::int32_t CodeIn(const CharacterFacts& facts, convert::ListSystem system);
 // Whether the character has a code in `system`, the code that quill encode writes.
 bool HasCode(char32_t code_point, convert::ListSystem system);
 
+// The most characters of a phrase that changes a form (the table's longest, with room to spare):
+// a character's form depends on at most this many characters on either side of it.
+inline constexpr std::size_t kLongestPhrase = 16;
+
 // The form, in `system`, of the character `text[at]` (a text as code points), taking the
 // characters around it into account where a phrase of Simplified Chinese gives that character
 // another form (头发: 髪, 发展: 発); 0 where the character has a code in `system` already, or where

@@ -40,6 +40,8 @@ OPENCC = "/usr/share/opencc"
 UNICODE = "/usr/share/unicode"
 HERE = os.path.dirname(os.path.abspath(__file__))
 SKIP = 77
+# codepage/JapaneseForms.h's kLongestPhrase: the longest phrase the reader of the table looks at.
+LONGEST_PHRASE = 16
 
 VARIANT_FIELDS = ["kCompatibilityVariant", "kZVariant", "kSemanticVariant", "kSpecializedSemanticVariant",
                   "kTraditionalVariant", "kSimplifiedVariant"]
@@ -209,6 +211,9 @@ def header(codes, forms, phrases):
             phrase_data.append(chosen)
             phrase_data += key
     phrase_starts.append(len(phrase_data))
+    longest = max(len(key) for records in phrases.values() for key, _, _ in records)
+    if longest > LONGEST_PHRASE:
+        sys.exit(f"make_japanese_forms: a phrase of {longest} characters, more than kLongestPhrase")
     lines = [
         "// The Japanese forms of characters without a JIS X 0208 code, written by",
         "// codepage/make_japanese_forms.py from OpenCC's dictionaries STCharacters, STPhrases and",

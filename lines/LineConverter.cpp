@@ -286,10 +286,17 @@ bool LineConverter::Characters(std::string_view line, TextFailure& failure) {
 }
 
 void LineConverter::NameForm(std::string_view line, LineError& error) {
+  if (error.column == 0) return;
+  // Only the characters that a phrase around the failing one can reach are read, so that a long
+  // line costs no memory here.
+  const std::size_t at = error.column - 1;
+  const std::size_t first = at > codepage::kLongestPhrase ? at - codepage::kLongestPhrase : 0;
+  const std::size_t start = codec_.OffsetOfChar(line, first);
+  const std::string_view around = line.substr(start);
   TextFailure failure;
-  Characters(line, failure);
-  if (error.column == 0 || error.column > characters_.size()) return;
-  const char32_t form = codepage::JapaneseForm(characters_, error.column - 1, system_);
+  Characters(around.substr(0, codec_.OffsetOfChar(around, at - first + codepage::kLongestPhrase + 1)), failure);
+  if (at - first >= characters_.size()) return;
+  const char32_t form = codepage::JapaneseForm(characters_, at - first, system_);
   if (form == 0) return;
   const codepage::CharacterFacts facts = codepage::FactsOfCodePoint(form);
   error.form = form;

@@ -29,6 +29,7 @@ TEST(JapaneseForms, EveryFormOfTheTableHasACodeInTheSystemAskedFor) {
     for (std::size_t key = 0; key < std::size(codepage::forms::kPhraseKeys); ++key) {
       for (std::uint32_t k = codepage::forms::kPhraseStarts[key]; k < codepage::forms::kPhraseStarts[key + 1];) {
         const std::size_t length = codepage::forms::kPhraseData[k] >> 8, place = codepage::forms::kPhraseData[k] & 0xFF;
+        EXPECT_LE(length, codepage::kLongestPhrase);
         const std::u32string phrase(codepage::forms::kPhraseData + k + 2, codepage::forms::kPhraseData + k + 2 + length);
         k += 2 + static_cast<std::uint32_t>(length);
         const char32_t form = codepage::JapaneseForm(phrase, place, system);
