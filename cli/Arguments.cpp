@@ -12,7 +12,7 @@ namespace {
 
 using convert::ListSystem;
 
-enum class Action { System, Codes, KeepGoing, Tsv, Columns, Cp932, Utf8 };
+enum class Action { System, Codes, KeepGoing, JapaneseForms, Tsv, Columns, Cp932, Utf8 };
 
 struct Option {
   char short_name;  // 0 for none
@@ -27,6 +27,7 @@ constexpr Option kDecodeOptions[] = {{'f', "--from", Action::System},
                                      {0, "--utf8", Action::Utf8}};
 constexpr Option kEncodeOptions[] = {{'t', "--to", Action::System},
                                      {'k', "--keep-going", Action::KeepGoing},
+                                     {'j', "--japanese-forms", Action::JapaneseForms},
                                      {0, "--cp932", Action::Cp932},
                                      {0, "--utf8", Action::Utf8}};
 constexpr Option kShowOptions[] = {{'f', "--from", Action::Codes},
@@ -109,6 +110,7 @@ std::string Apply(Action action, std::string_view value, Options& options) {
     case Action::Columns: return ParseColumns(value, options);
     case Action::System: return ParseSystem(value, options.system) ? "" : UnknownSystemError(value);
     case Action::KeepGoing: options.keep_going = true; return "";
+    case Action::JapaneseForms: options.japanese_forms = true; return "";
     case Action::Tsv: options.tsv = true; return "";
     case Action::Cp932:
     case Action::Utf8: break;
@@ -162,9 +164,12 @@ Parsed ParseArguments(int argc, const char* const* argv) {
   if (command != "decode" && command != "encode" && command != "show") return Failed(UnknownCommandError(command));
   const bool show = command == "show";
   options.direction = command == "encode" ? Direction::Encode : Direction::Decode;
-  const std::span<const Option> options_of_command =
-      show ? std::span<const Option>(kShowOptions)
-           : std::span<const Option>(options.direction == Direction::Decode ? kDecodeOptions : kEncodeOptions);
+  std::span<const Option> options_of_command = kEncodeOptions;
+  if (show) {
+    options_of_command = kShowOptions;
+  } else if (options.direction == Direction::Decode) {
+    options_of_command = kDecodeOptions;
+  }
   bool options_end = false;
   for (int i = 2; i < argc; ++i) {
     const std::string_view arg = argv[i];

@@ -1,7 +1,7 @@
 // quill's command line:
 //
 //   quill decode [-f sjis|jis|fanuc] [-k] [--cp932|--utf8] [FILE...]   code lists in, text out
-//   quill encode [-t sjis|jis|fanuc] [-k] [--cp932|--utf8] [FILE...]   text in, code lists out
+//   quill encode [-t sjis|jis|fanuc] [-k] [-j] [--cp932|--utf8] [FILE...]   text in, code lists out
 //   quill show [--tsv] [--columns LIST] [--cp932|--utf8] [TEXT...]      what each character is
 //   quill show -f KIND [--tsv] [--columns LIST] [--cp932|--utf8] [CODE...]   the same for codes:
 //              KIND sjis, jis, fanuc, kuten, unicode, euc or utf8
@@ -52,6 +52,8 @@ struct Options {
   Direction direction = Direction::Decode;
   convert::ListSystem system = convert::ListSystem::ShiftJis;
   bool keep_going = false;
+  // encode: each character without a code written as its Japanese form where that has one (-j).
+  bool japanese_forms = false;
   TextChoice text = TextChoice::Default;
   std::vector<std::string> files;  // none: standard input; "-" is standard input too
   // show: its texts or codes (none: standard input), whether they are codes (-f) and of which

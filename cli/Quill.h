@@ -23,7 +23,8 @@ using lines::StringOutput;
 // empty line (with -k) and none of its text is held.
 lines::LineOptions LineOptionsOf(const Options& options);
 
-// quill's error lines: "NAME:LINE:COLUMN: message" for each line that fails, on `err`: the name
+// quill's error lines: "NAME:LINE:COLUMN: message" for each line that fails (and a line for each
+// character written as its Japanese form), on `err`: the name
 // through PrintableName, the message (in the output encoding) through lines::Printable in
 // `message_form`.
 class ErrorLines final : public lines::ErrorSink {
@@ -33,6 +34,8 @@ class ErrorLines final : public lines::ErrorSink {
   // The name of the input that the lines after come from.
   void Name(std::string name) { name_ = std::move(name); }
   void Failed(const lines::LineError& error) override;
+  // "NAME:LINE:COLUMN: 轴 -> 軸" for each character written as its Japanese form.
+  void Replaced(std::size_t line, const lines::Replacement& replacement) override;
 
  private:
   Output& err_;

@@ -29,12 +29,18 @@ lines::LineOptions LineOptionsOf(const Options& options) {
   line_options.keep_going = options.keep_going;
   line_options.failed_text = lines::FailedText::Dropped;
   line_options.language = options.language;
+  line_options.japanese_forms = options.japanese_forms;
   return line_options;
 }
 
 void ErrorLines::Failed(const lines::LineError& error) {
   err_.Write(PrintableName(name_) + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " +
              lines::Printable(error.message, message_form_) + "\n");
+}
+
+void ErrorLines::Replaced(std::size_t line, const lines::Replacement& replacement) {
+  err_.Write(PrintableName(name_) + ":" + std::to_string(line) + ":" + std::to_string(replacement.column) + ": " +
+             lines::Printable(replacement.text, message_form_) + "\n");
 }
 
 long ReadSome(int fd, char* bytes, std::size_t size) {

@@ -92,11 +92,22 @@ void ShowListing::List(const lines::CharacterRow& row) {
   if (!row.Found()) {
     failed_ = true;
     Put(lines::BoxText(codec_, row.reason));
+    if (!row.forms.empty()) Put(lines::OutputText(codec_, " (" + row.forms + ")"));
     Put(Ascii("\n"));
     return;
   }
   std::string_view fields[kShowColumns];
-  for (std::size_t k = 0; k < columns_.size(); ++k) fields[k] = FieldOf(row, columns_[k]);
+  // The notes, and after them the Japanese forms of a character that lacks a code somewhere.
+  std::string notes = row.notes;
+  if (!row.notes.empty() && !row.forms.empty()) notes += "; ";
+  if (!row.forms.empty()) {
+    // The forms are code page 932 text; the fields are UTF-8.
+    static const std::unique_ptr<codepage::TextCodec> utf8 = codepage::MakeUtf8Codec();
+    notes += lines::OutputText(*utf8, row.forms);
+  }
+  for (std::size_t k = 0; k < columns_.size(); ++k) {
+    fields[k] = columns_[k] == ShowColumn::Notes ? std::string_view(notes) : FieldOf(row, columns_[k]);
+  }
   Line(fields, &row.facts);
 }
 

@@ -1,6 +1,6 @@
 // quill's line handling on arbitrary input, with the options taken from the first byte and the
 // input fed in pieces whose sizes come from the second: the output must not depend on where the
-// pieces end; with keep-going every input line (after a byte order mark that starts a UTF-8
+// pieces end (with the Japanese forms too); with keep-going every input line (after a byte order mark that starts a UTF-8
 // input) gives exactly one output line and every failing one one message, in line order; without
 // it the output stops at the first failing line. Every line that the fast path converts, the
 // full conversion converts to the same bytes.
@@ -38,12 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.system = systems[(data[0] >> 1) % 3];
   options.keep_going = data[0] & 8;
   const bool cp932 = data[0] & 16;
+  options.japanese_forms = data[0] & 32;
   const std::size_t piece = 1 + data[1] % 17;
   const std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
 
   const Run whole = Convert(options, cp932, input, input.size() + 1);
   const Run pieces = Convert(options, cp932, input, piece);
   if (whole.out != pieces.out || whole.err != pieces.err || whole.failed != pieces.failed) std::abort();
+  // With Japanese forms standard error holds the replacements too: only the pieces are checked.
+  if (options.japanese_forms) return 0;
 
   // A byte order mark at the start of a UTF-8 input is skipped: the lines are those after it.
   std::string_view text = input;

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <cstdio>
 
 #include "Cp932Bytes.h"
+#include "JapaneseForms.h"
 #include "Utf8.h"
-
 #include "Messages.h"
 
 namespace lines {
@@ -100,6 +101,29 @@ std::string Utf16Text(char32_t c) {
   return std::string(text, 4 * count);
 }
 
+// The forms of the character in the code systems that lack it, each with the systems it serves.
+std::string Forms(char32_t code_point) {
+  constexpr std::pair<convert::ListSystem, const char*> kSystems[] = {{convert::ListSystem::ShiftJis, "Shift-JIS"},
+                                                                      {convert::ListSystem::Jis, "JIS"},
+                                                                      {convert::ListSystem::Fanuc, "FANUC"}};
+  char32_t forms[3] = {};
+  for (std::size_t k = 0; k < 3; ++k) forms[k] = codepage::JapaneseForm(code_point, kSystems[k].first);
+  std::string text;
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (forms[k] == 0 || std::find(forms, forms + k, forms[k]) != forms + k) continue;
+    const CharacterFacts facts = codepage::FactsOfCodePoint(forms[k]);
+    std::string codes;
+    for (std::size_t s = k; s < 3; ++s) {
+      if (forms[s] != forms[k]) continue;
+      if (!codes.empty()) codes += ", ";
+      codes += std::string(kSystems[s].second) + " " + codepage::CodeText(codepage::CodeIn(facts, kSystems[s].first));
+    }
+    if (!text.empty()) text += "; ";
+    text += FormCodesNote(BytesOf(facts.code.value), forms[k], codes);
+  }
+  return text;
+}
+
 CharacterRow Found(const CharacterFacts& f) {
   CharacterRow row;
   row.facts = f;
@@ -121,6 +145,7 @@ CharacterRow Found(const CharacterFacts& f) {
     row.readings = std::move(kanji.readings);
     row.meaning = kanji.meaning;
   }
+  row.forms = Forms(f.code_point);
   return row;
 }
 
@@ -201,7 +226,11 @@ CharacterRow RowOfUtf8Bytes(std::string_view token) {
 
 CharacterRow RowOfCharacter(char32_t code_point) {
   const CharacterFacts facts = codepage::FactsOfCodePoint(code_point);
-  if (facts.status != FactsStatus::Found) return Reason(NoCodeMessage({}, code_point, codepage::kCp932Name), facts);
+  if (facts.status != FactsStatus::Found) {
+    CharacterRow row = Reason(NoCodeMessage({}, code_point, codepage::kCp932Name), facts);
+    row.forms = Forms(code_point);
+    return row;
+  }
   return Found(facts);
 }
 

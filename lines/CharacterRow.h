@@ -32,6 +32,10 @@ struct CharacterRow {
   // Not found: the reason, as code page 932 text worded as the window's error box words it
   // (without the box's full stop: BoxText adds it).
   std::string reason;
+  // Found or not: the Japanese forms (codepage/JapaneseForms.h) of a character that lacks a code
+  // in any of the three code systems, as code page 932 text (FormCodesNote, one for each form,
+  // between "; "); empty where it has a code in all three, or no form has one.
+  std::string forms;
 
   bool Found() const { return facts.status == codepage::FactsStatus::Found; }
 };

@@ -1,9 +1,11 @@
 #include "LineConverter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Cp932Bytes.h"
 #include "Encode.h"
+#include "JapaneseForms.h"
 #include "Messages.h"
 #include "Utf8.h"
 
@@ -34,6 +36,12 @@ std::size_t FirstWithoutCode(std::string_view text, convert::ListSystem system, 
     start = end;
   }
   return convert::kEncoded;
+}
+
+// The bytes of a code page 932 code: one for a single byte, else the lead byte and the trail byte.
+std::string Cp932BytesOf(unsigned code) {
+  if (code <= 0xFF) return std::string(1, static_cast<char>(code));
+  return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
 }
 
 }  // namespace
@@ -77,7 +85,18 @@ convert::FastRun LineConverter::ConvertLinesFast(std::string_view text, char* ro
 
 bool LineConverter::Convert(std::string_view line, std::string& out, LineError& error) {
   line_ = line;
+  replacements_.clear();
+  no_code_ = -1;
   if (direction_ == Direction::Decode ? Decode(line, out, error) : Encode(line, out, error)) return true;
+  // Only a line with a character without a code takes the way of the Japanese forms.
+  if (no_code_ > 0) {
+    if (japanese_forms_) {
+      error = LineError();
+      if (EncodeForms(line, out, error)) return true;
+    } else {
+      NameForm(line, error);
+    }
+  }
   if (!keeps_failed_text_) {
     out.clear();
     error.kept = 0;
@@ -203,6 +222,7 @@ bool LineConverter::Encode(std::string_view line, std::string& out, LineError& e
   if (!EncodeText(cp932_, out, error, keeps_failed_text_)) return false;
   if (!keeps_failed_text_) out.clear();  // a step's scratch
   UnreadableError(line, failure, failure.length, Where::In(system_), out, error);
+  no_code_ = failure.code_point;
   return false;
 }
 
@@ -235,6 +255,110 @@ bool LineConverter::EncodeText(std::string_view text, std::string& out, LineErro
   const std::string_view character = text.substr(bad, length == 0 ? 1 : length);
   const long code_point = length == 0 ? 0 : codepage::Cp932CodePoint(character);
   Say(NoCode(length == 0 ? std::string_view() : character, code_point, Where::In(system_)), error);
+  no_code_ = code_point;
+  return false;
+}
+
+bool LineConverter::Characters(std::string_view line, TextFailure& failure) {
+  characters_.clear();
+  // The characters of code page 932 `text` appended; the offset of the first bytes that are no
+  // character, or npos.
+  const auto append = [this](std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+      const std::size_t length = text[i] == '\0' ? 1 : vcl::Cp932CharLength(text.substr(i));
+      const long code_point = length == 0 ? -1 : codepage::Cp932CodePoint(text.substr(i, length));
+      if (code_point < 0) return i;
+      characters_ += static_cast<char32_t>(code_point);
+      i += length;
+    }
+    return std::string_view::npos;
+  };
+  if (codec_.IsCp932()) {
+    const std::size_t bad = append(line);
+    if (bad == std::string_view::npos) return true;
+    failure = TextFailure{bad, std::max<std::size_t>(1, vcl::Cp932CharLength(line.substr(bad))), -1};
+    return false;
+  }
+  for (std::size_t at = 0;;) {
+    const bool converted = codec_.ToCp932(line.substr(at), cp932_, failure);
+    append(cp932_);
+    if (converted) return true;
+    failure.offset += at;
+    if (failure.code_point < 0) return false;
+    characters_ += static_cast<char32_t>(failure.code_point);
+    at = failure.offset + failure.length;
+  }
+}
+
+void LineConverter::NameForm(std::string_view line, LineError& error) {
+  if (error.column == 0) return;
+  // Only the characters that a phrase around the failing one can reach are read, so that a long
+  // line costs no memory here.
+  const std::size_t at = error.column - 1;
+  const std::size_t first = at > codepage::kLongestPhrase ? at - codepage::kLongestPhrase : 0;
+  const std::size_t start = codec_.OffsetOfChar(line, first);
+  const std::string_view around = line.substr(start);
+  TextFailure failure;
+  Characters(around.substr(0, codec_.OffsetOfChar(around, at - first + codepage::kLongestPhrase + 1)), failure);
+  if (at - first >= characters_.size()) return;
+  const char32_t form = codepage::JapaneseForm(characters_, at - first, system_);
+  if (form == 0) return;
+  const codepage::CharacterFacts facts = codepage::FactsOfCodePoint(form);
+  error.form = form;
+  error.message += FormNote(language_, codec_, Cp932BytesOf(facts.code.value), form,
+                            codepage::CodeText(codepage::CodeIn(facts, system_)));
+}
+
+bool LineConverter::EncodeForms(std::string_view line, std::string& out, LineError& error) {
+  TextFailure failure;
+  const bool whole = Characters(line, failure);
+  // The byte offset in the line of character `i`, for rising `i`.
+  std::size_t cursor_char = 0, cursor_byte = 0;
+  const auto offset_of = [&](std::size_t i) {
+    cursor_byte += codec_.OffsetOfChar(line.substr(cursor_byte), i - cursor_char);
+    cursor_char = i;
+    return cursor_byte;
+  };
+  // The line in code page 932, each character without a code as its form, up to the first
+  // character that has neither a code page 932 code nor a form.
+  forms_text_.clear();
+  std::size_t stop = characters_.size();
+  for (std::size_t i = 0; i < characters_.size(); ++i) {
+    const char32_t c = characters_[i];
+    char32_t written = c;
+    if (!codepage::HasCode(c, system_)) {
+      if (const char32_t form = codepage::JapaneseForm(characters_, i, system_); form != 0) {
+        written = form;
+        Replacement replacement;
+        replacement.column = i + 1;
+        replacement.byte = offset_of(i);
+        replacement.length = offset_of(i + 1) - replacement.byte;
+        replacement.from = c;
+        replacement.to = form;
+        replacement.text = ReplacementText(CharacterText(codec_, c), CharacterText(codec_, form));
+        replacements_.push_back(std::move(replacement));
+      }
+    }
+    const codepage::CharacterFacts facts = codepage::FactsOfCodePoint(written);
+    if (facts.status != codepage::FactsStatus::Found) {
+      stop = i;
+      break;
+    }
+    forms_text_ += Cp932BytesOf(facts.code.value);
+  }
+  bool encoded = EncodeText(forms_text_, out, error, true);
+  if (encoded && stop < characters_.size()) {
+    // A character that code page 932 lacks and that has no form.
+    failure.offset = offset_of(stop);
+    failure.length = offset_of(stop + 1) - failure.offset;
+    failure.code_point = static_cast<long>(characters_[stop]);
+    encoded = false;
+  } else if (encoded && !whole) {
+    encoded = false;  // bytes that are no text, as Characters placed them
+  }
+  if (encoded) return true;
+  if (error.message.empty()) UnreadableError(line, failure, failure.length, Where::In(system_), out, error);
+  replacements_.clear();
   return false;
 }
 

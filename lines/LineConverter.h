@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Conversion.h"
 #include "Messages.h"
@@ -34,24 +35,45 @@ struct LineError {
                                  // as the window's error box words it)
   Message what;                  // the same message in no language yet, for rendering in another
   std::size_t kept = 0;          // bytes of converted text the line kept before the failure
+  // Encoding: the Japanese form of the failing character where it has no code in the system and
+  // a form of it has one (codepage/JapaneseForms.h), which `message` then names; 0 otherwise.
+  char32_t form = 0;
+};
+
+// A character that an encoding with Japanese forms wrote as its form.
+struct Replacement {
+  std::size_t column = 0;            // 1-based, in characters of the line
+  std::size_t byte = 0, length = 0;  // the character's place in the line, in bytes
+  char32_t from = 0, to = 0;         // the character and its form
+  std::string text;                  // "轴 -> 軸" in the output encoding (ReplacementText)
 };
 
 class LineConverter {
  public:
+  // With `japanese_forms`, an encoded line writes each character that has no code in the system
+  // as its Japanese form where that has one, and lists it in Replacements().
   LineConverter(Direction direction, convert::ListSystem system, codepage::TextCodec& codec,
-                FailedText failed_text = FailedText::Kept, Language language = Language::Japanese)
+                FailedText failed_text = FailedText::Kept, Language language = Language::Japanese,
+                bool japanese_forms = false)
       : direction_(direction),
         system_(system),
         codec_(codec),
         tables_(FastTablesFor(direction, system, codec)),
         keeps_failed_text_(failed_text == FailedText::Kept),
-        language_(language) {}
+        language_(language),
+        japanese_forms_(japanese_forms && direction == Direction::Encode) {}
 
   // True with `out` replaced by the converted line. False with `error` (all but its line and
   // line_start), and `out` as FailedText says: with Kept, the text converted before the failing
   // token (decode) or the list of the characters before the failing one (encode), `error.kept`
   // bytes; with Dropped, empty.
+  // An encoding names the Japanese form of a character without a code in its error (LineError's
+  // `form`); with Japanese forms it writes such characters as their forms, and a line that then
+  // converts lists them in Replacements(), in their order.
   bool Convert(std::string_view line, std::string& out, LineError& error);
+  // The characters the last line that Convert converted wrote as their forms (none where it
+  // failed).
+  const std::vector<Replacement>& Replacements() const { return replacements_; }
 
   // The fast path alone: true with the converted line appended to `out`, false when the line is
   // left to Convert (`out` unchanged). Where it converts, Convert gives the same.
@@ -75,6 +97,15 @@ class LineConverter {
   // unspecified.
   bool DecodeList(std::string_view list, std::string& out, LineError& error);
   bool EncodeText(std::string_view text, std::string& out, LineError& error, bool keep);
+  // The line's characters as code points into `characters_`, up to the first bytes that are no
+  // text of the codec's encoding; `failure` then places those bytes in the line, and the result
+  // is false.
+  bool Characters(std::string_view line, codepage::TextFailure& failure);
+  // Names in `error` the Japanese form of the character without a code that it reports, if any.
+  void NameForm(std::string_view line, LineError& error);
+  // The line encoded with each character that has no code written as its form, and those
+  // characters in replacements_; false as Encode gives it where a character has no form.
+  bool EncodeForms(std::string_view line, std::string& out, LineError& error);
   // The error of a decoded text that cannot be written: bytes that are no text of the output
   // encoding at `failure`, or a line break at `line_break` (npos for none), whichever comes first;
   // `out` becomes the text of the tokens before the failing one.
@@ -103,6 +134,11 @@ class LineConverter {
   const convert::FastTables* tables_;
   bool keeps_failed_text_;
   Language language_;
+  bool japanese_forms_;
+  long no_code_ = -1;  // the character without a code that the line failed at, -1 for none
+  std::u32string characters_;
+  std::string forms_text_;
+  std::vector<Replacement> replacements_;
   std::string_view line_;  // the line being converted, in the codec's encoding
   std::string cp932_;
   convert::Conversion conversion_;

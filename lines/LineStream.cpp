@@ -77,6 +77,11 @@ bool LineStream::ConvertLine(std::string_view line, Ending ending, bool try_fast
   if (!in_place_) buffer_.Shrink(kBufferRoom);
   LineError error;
   if (converter_.Convert(line, converted_, error)) {
+    if (!converter_.Replacements().empty()) {
+      // Every earlier line is out before the replacements are listed.
+      if (!Flush()) return false;
+      for (const Replacement& replacement : converter_.Replacements()) errors_.Replaced(line_number_, replacement);
+    }
     if (converted_.size() >= kBufferLimit) {
       // A long line goes out from where it is, every line before it first.
       converted_ += end_of_line;

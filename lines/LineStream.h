@@ -35,6 +35,9 @@ struct LineOptions {
   // The language of the errors' messages (LineError::message); every record also carries the
   // message in no language (LineError::what).
   Language language = Language::Japanese;
+  // Encoding: whether each character without a code is written as its Japanese form where that
+  // has one (LineConverter), each such character reported to the ErrorSink.
+  bool japanese_forms = false;
 };
 
 // Where the errors of the lines that fail go, one record each, in the order of the lines.
@@ -43,6 +46,12 @@ class ErrorSink {
   virtual ~ErrorSink() = default;
   // Called after every line before the failing one has been written to the output.
   virtual void Failed(const LineError& error) = 0;
+  // A character of line `line` that was written as its Japanese form; called, in the order of the
+  // characters, after every line before it has been written and before the line itself is.
+  virtual void Replaced(std::size_t line, const Replacement& replacement) {
+    static_cast<void>(line);
+    static_cast<void>(replacement);
+  }
 };
 
 // The output is written in pieces of about 64 KB, each of whole lines; an output that is memory
@@ -54,7 +63,8 @@ class LineStream {
         keeps_failed_text_(options.failed_text == FailedText::Kept),
         reads_byte_order_mark_(options.skips_byte_order_mark && codec.ReadsUtf8()),
         ends_last_line_(options.ends_last_line),
-        converter_(options.direction, options.system, codec, options.failed_text, options.language),
+        converter_(options.direction, options.system, codec, options.failed_text, options.language,
+                   options.japanese_forms),
         out_(out),
         errors_(errors),
         in_place_(out.Memory() != nullptr),

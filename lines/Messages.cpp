@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "AnsiString.h"
+#include "CharacterFacts.h"
 #include "Cp932Bytes.h"
 #include "ErrorText.h"
 #include "Utf8.h"
@@ -13,6 +14,27 @@
 namespace lines {
 
 using convert::ListSystem;
+
+namespace {
+// A code point in UTF-8.
+std::string Utf8Of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+  }
+  if (c >= 0x80) out += static_cast<char>(0x80 | (c & 0x3F));
+  return out;
+}
+}  // namespace
 
 std::string Quoted(std::string_view text) {
   std::string quoted;
@@ -327,5 +349,51 @@ std::string NotARowCellMessage(std::string_view token) {
 std::string NotACodePointMessage(std::string_view token) { return Quoted(token) + " is no Unicode code point"; }
 std::string NotAnEucJpCodeMessage(std::string_view token) { return Quoted(token) + " is no EUC-JP code"; }
 std::string NotUtf8CharacterMessage(std::string_view token) { return Quoted(token) + " is no UTF-8 character"; }
+
+std::string OutputText(codepage::TextCodec& codec, std::string_view text) { return InOutput(codec, text); }
+
+std::string FormNote(Language language, codepage::TextCodec& codec, std::string_view shown, char32_t form,
+                     std::string_view code) {
+  // One text a language, in the order of Language; the English one where the output's encoding
+  // lacks a character of the language's.
+  static constexpr const char* kNotes[] = {" ({text} {form} has the code {code})",
+                                           " ({text} {form} のコードは {code})", " ({text} {form} 的编码是 {code})"};
+  std::string note;
+  if (!InEncoding(kNotes[static_cast<std::size_t>(language)], &codec, note)) InEncoding(kNotes[0], &codec, note);
+  char number[24];
+  std::snprintf(number, sizeof number, "U+%04lX", static_cast<unsigned long>(form));
+  return Fill(note, {{"text", InOutput(codec, shown)}, {"form", number}, {"code", code}});
+}
+
+std::string FormCodesNote(std::string_view shown, char32_t form, std::string_view codes) {
+  char number[24];
+  std::snprintf(number, sizeof number, "U+%04lX", static_cast<unsigned long>(form));
+  std::string note = "Japanese form ";
+  note.append(shown).append(" ").append(number).append(": ").append(codes);
+  return note;
+}
+
+std::string ReplacementText(std::string_view from, std::string_view to) {
+  std::string text(from);
+  text.append(" -> ").append(to);
+  return text;
+}
+
+std::string CharacterText(codepage::TextCodec& codec, char32_t code_point) {
+  if (codec.WritesUtf8()) {
+    return Utf8Of(code_point);
+  }
+  const codepage::CharacterFacts facts = codepage::FactsOfCodePoint(code_point);
+  char number[24];
+  std::snprintf(number, sizeof number, "U+%04lX", static_cast<unsigned long>(code_point));
+  if (facts.status != codepage::FactsStatus::Found) return number;
+  const unsigned code = facts.code.value;
+  std::string bytes;
+  if (code > 0xFF) bytes += static_cast<char>(code >> 8);
+  bytes += static_cast<char>(code & 0xFF);
+  std::string out;
+  codepage::TextFailure failure;
+  return codec.FromCp932(bytes, out, failure) ? out : std::string(number);
+}
 
 }  // namespace lines

@@ -146,4 +146,29 @@ std::string NotAnEucJpCodeMessage(std::string_view token);
 // "'E381' is no UTF-8 character".
 std::string NotUtf8CharacterMessage(std::string_view token);
 
+// Code page 932 text in the output encoding of `codec`, as BoxText writes it but without the full
+// stop.
+std::string OutputText(codepage::TextCodec& codec, std::string_view text);
+
+// The Japanese forms of characters without a code (codepage/JapaneseForms.h), -------
+
+// " (軸 U+8EF8 has the code 7C34)" in `language`, in the output encoding of `codec` (English where
+// that encoding lacks a character of the language's text): the form that a message of a
+// character without a code suggests, after its text. `shown` is the form in code page 932,
+// `code` its token in the code system, as the list writes it.
+std::string FormNote(Language language, codepage::TextCodec& codec, std::string_view shown, char32_t form,
+                     std::string_view code);
+
+// "Japanese form 軸 U+8EF8: Shift-JIS 8EB2, JIS 3C34, FANUC 7C34": the form of a character in
+// the code systems that lack it, with its codes there. `shown` is the form in code page 932,
+// `codes` the systems and codes ("Shift-JIS 8EB2, JIS 3C34").
+std::string FormCodesNote(std::string_view shown, char32_t form, std::string_view codes);
+
+// "轴 -> 軸": a character written as its form. Both are text of the output encoding.
+std::string ReplacementText(std::string_view from, std::string_view to);
+
+// The character `code_point` in the output encoding of `codec`: itself in UTF-8, else its code
+// page 932 form written by the codec, else "U+XXXX".
+std::string CharacterText(codepage::TextCodec& codec, char32_t code_point);
+
 }  // namespace lines

@@ -2,7 +2,8 @@
 """Lays out what a user downloads, into one folder, from files already built:
 
   Quillamor-VERSION-windows-x64.zip   Quillamor-VERSION/ with both exes, the page, the Japanese README.txt,
-                                      README.en.txt, README.zh.txt and UNICODE-LICENSE.txt
+                                      README.en.txt, README.zh.txt,
+                                      UNICODE-LICENSE.txt and NOTICE.txt
   Quillamor-VERSION.html              the page, one self-contained file for any browser
   quill-VERSION-linux-x86_64.tar.gz   quill-VERSION/ with quill, quill.1, README, CHANGELOG.md and
                                       UNICODE-LICENSE
@@ -46,6 +47,12 @@ def guide_utf8_bom_crlf(path):
     """A guide in another language as Notepad reads it on every Windows: UTF-8 with a byte order
     mark, CR LF."""
     return b"\xef\xbb\xbf" + crlf(path).encode("utf-8")
+
+
+def text_crlf(path):
+    """A UTF-8 text with CR LF line ends, as Notepad reads it."""
+    with open(path, encoding="utf-8") as f:
+        return f.read().replace("\n", "\r\n").encode("utf-8")
 
 
 def write_zip(target, folder, members):
@@ -121,11 +128,13 @@ def main():
         ("README.en.txt", guide_utf8_bom_crlf(src("package", "README-windows.en.txt")), 0o644),
         ("README.zh.txt", guide_utf8_bom_crlf(src("package", "README-windows.zh.txt")), 0o644),
         ("UNICODE-LICENSE.txt", read(src("package", "UNICODE-LICENSE.txt")).replace(b"\n", b"\r\n"), 0o644),
+        ("NOTICE.txt", text_crlf(src("package", "NOTICE.txt")), 0o644),
     ])
 
     tar_name = f"quill-{version}-linux-x86_64.tar.gz"
     write_tar_gz(os.path.join(args.out, tar_name), f"quill-{version}", [
         ("CHANGELOG.md", read(src("CHANGELOG.md")), 0o644),
+        ("NOTICE", read(src("package", "NOTICE.txt")), 0o644),
         ("README", read(src("package", "README-linux.txt")), 0o644),
         ("UNICODE-LICENSE", read(src("package", "UNICODE-LICENSE.txt")), 0o644),
         ("quill", read(args.linux_quill), 0o755),

@@ -15,6 +15,7 @@
 
 #include "CharacterRow.h"
 #include "Entry.h"
+#include "JapaneseForms.h"
 #include "Messages.h"
 #include "TextCodec.h"
 #include "Utf8.h"
@@ -64,13 +65,58 @@ void AppendCode(std::string& json, const codepage::Cp932Code& code) {
 // show's line, in UTF-8), "codePoint", "windowsForm" (the code point its code reads back
 // as), "code" (the code Windows writes, with its row, cell and kind), "twins", and "row" and
 // "cell": the cell of the grid that holds the character (its code's, else a twin's; 0 for none);
-// when not found "reason", as the window's error box words it}.
+// when not found "reason", as the window's error box words it and as quill show lists it (with
+// the Japanese forms in parentheses), and for a character that code page 932 lacks "message",
+// the reason alone; and "forms" (AppendForms) for a character}.
+// The Japanese forms of the character where a code system lacks it (codepage/JapaneseForms.h):
+// "forms": [{"char", "unicode", "codes": {"sjis", "jis", "fanuc": the form's code in each system
+// it is the form in}}], one for each form, in the order of the systems; [] for none.
+void AppendForms(std::string& json, char32_t code_point) {
+  constexpr std::pair<ListSystem, const char*> kSystems[] = {
+      {ListSystem::ShiftJis, "sjis"}, {ListSystem::Jis, "jis"}, {ListSystem::Fanuc, "fanuc"}};
+  char32_t forms[3] = {};
+  for (std::size_t k = 0; k < 3; ++k) forms[k] = codepage::JapaneseForm(code_point, kSystems[k].first);
+  json += ",\"forms\":[";
+  bool first = true;
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (forms[k] == 0 || std::find(forms, forms + k, forms[k]) != forms + k) continue;
+    const CharacterFacts facts = codepage::FactsOfCodePoint(forms[k]);
+    const lines::CharacterRow row = lines::RowOfCharacter(forms[k]);
+    std::size_t width = 0;
+    if (!first) json += ',';
+    first = false;
+    json += "{\"char\":";
+    AppendJsonString(json, lines::ShownCharacter(facts, Utf8(), width));
+    json += ",\"unicode\":";
+    AppendJsonString(json, row.unicode);
+    json += ",\"codes\":{";
+    bool first_code = true;
+    for (std::size_t s = k; s < 3; ++s) {
+      if (forms[s] != forms[k]) continue;
+      if (!first_code) json += ',';
+      first_code = false;
+      json += '"';
+      json += kSystems[s].second;
+      json += "\":";
+      AppendJsonString(json, codepage::CodeText(codepage::CodeIn(facts, kSystems[s].first)));
+    }
+    json += "}}";
+  }
+  json += ']';
+}
+
 void AppendRecord(std::string& json, const lines::CharacterRow& r) {
   const CharacterFacts& f = r.facts;
   json += "{\"found\":";
   if (!r.Found()) {
+    const std::string reason = lines::BoxText(Utf8(), r.reason);
     json += "false,\"reason\":";
-    AppendJsonString(json, lines::BoxText(Utf8(), r.reason));
+    AppendJsonString(json, r.forms.empty() ? reason : reason + lines::OutputText(Utf8(), " (" + r.forms + ")"));
+    if (f.status == codepage::FactsStatus::NotInCp932) {
+      json += ",\"message\":";
+      AppendJsonString(json, reason);
+      AppendForms(json, f.code_point);
+    }
     json += '}';
     return;
   }
@@ -90,13 +136,17 @@ void AppendRecord(std::string& json, const lines::CharacterRow& r) {
                                     {"radical", r.radical},
                                     {"name", r.name},
                                     {"meaning", r.meaning},
-                                    {"readings", r.readings},
-                                    {"notes", r.notes}}) {
+                                    {"readings", r.readings}}) {
     json += ",\"";
     json += name;
     json += "\":";
     AppendJsonString(json, field);
   }
+  // The notes as quill show writes them: its own, then the Japanese forms.
+  std::string notes = r.notes;
+  if (!notes.empty() && !r.forms.empty()) notes += "; ";
+  json += ",\"notes\":";
+  AppendJsonString(json, notes + lines::OutputText(Utf8(), r.forms));
   json += ",\"codePoint\":" + std::to_string(f.code_point) + ",\"windowsForm\":" + std::to_string(f.windows_form);
   json += ",\"code\":";
   AppendCode(json, f.code);
@@ -110,7 +160,9 @@ void AppendRecord(std::string& json, const lines::CharacterRow& r) {
       cell = f.twins[k].cell;
     }
   }
-  json += "],\"row\":" + std::to_string(row) + ",\"cell\":" + std::to_string(cell) + "}";
+  json += "],\"row\":" + std::to_string(row) + ",\"cell\":" + std::to_string(cell);
+  AppendForms(json, f.code_point);
+  json += '}';
 }
 
 // The record of the character `code_point`, as quill show lists a character of a text.

@@ -131,6 +131,13 @@ async function loadQuillamor(bytes) {
       qw.qw_facts_find(SYSTEMS[system], put(text));
       return facts();
     },
+    // The characters of `text` that have no code in `system`, in their order, each
+    // { start, end, char, form, code }: its place (UTF-16 offsets), its Japanese form and the
+    // form's code ('' for none), as quill encode chooses them (web/Forms.cpp).
+    forms(system, text) {
+      qw.qw_forms(SYSTEMS[system], put(text));
+      return JSON.parse(utf8.decode(new Uint8Array(memory.buffer, qw.qw_forms_text(), qw.qw_forms_size())));
+    },
     // A file converted as quill converts one: begin, then feed its bytes in pieces, then end.
     // `take` returns the bytes converted and the errors of the lines that failed, each
     // { line, column, message, translations: { en, zh } }, since the last take.

@@ -78,6 +78,13 @@ LIST
 root="$scratch/deb-root"
 dpkg-deb -x "$dist/$deb" "$root"
 try_quill ".deb" "$root/usr/bin/quill"
+# The data's sources and their licences, in each download (the tarball's and the zip's NOTICE
+# below).
+for licence in "Apache License, Version 2.0" "Unicode License v3"; do
+  grep -qF "$licence" "$root/usr/share/doc/quill/copyright" && ok ".deb copyright names the $licence" ||
+    fail ".deb copyright: no $licence"
+  grep -qF "$licence" "$dist/$page" && ok "the page names the $licence" || fail "the page: no $licence"
+done
 check ".deb changelog" "$(cat "$source_root/CHANGELOG.md")" "$(zcat "$root/usr/share/doc/quill/changelog.gz")"
 # The licence of the Unicode data that quill carries, with the maker's notice.
 grep -qF "$(tail -n 1 "$source_root/package/UNICODE-LICENSE.txt")" "$root/usr/share/doc/quill/copyright" &&
@@ -95,6 +102,7 @@ grep -qF "2422 2424 41" <<<"$manual" && grep -qF "あいA" <<<"$manual" && ok "m
 check "tarball members, owners and modes" "$(cat <<LIST
 drwxr-xr-x root/root quill-$version/
 -rw-r--r-- root/root quill-$version/CHANGELOG.md
+-rw-r--r-- root/root quill-$version/NOTICE
 -rw-r--r-- root/root quill-$version/README
 -rw-r--r-- root/root quill-$version/UNICODE-LICENSE
 -rwxr-xr-x root/root quill-$version/quill
@@ -106,17 +114,20 @@ try_quill "tarball" "$scratch/quill-$version/quill"
 cmp -s "$scratch/quill-$version/quill.1" "$source_root/docs/quill.1" && ok "tarball: quill.1" || fail "tarball: quill.1 differs"
 cmp -s "$scratch/quill-$version/UNICODE-LICENSE" "$source_root/package/UNICODE-LICENSE.txt" && ok "tarball: UNICODE-LICENSE" ||
   fail "tarball: UNICODE-LICENSE differs"
+cmp -s "$scratch/quill-$version/NOTICE" "$source_root/package/NOTICE.txt" && ok "tarball: NOTICE" || fail "tarball: NOTICE differs"
 
 # --- The Windows zip -------------------------------------------------------------------------
 check "zip members" "$(printf '%s\n' "Quillamor-$version/" "Quillamor-$version/Quillamor.exe" \
   "Quillamor-$version/quill.exe" "Quillamor-$version/$page" "Quillamor-$version/README.txt" \
-  "Quillamor-$version/README.en.txt" "Quillamor-$version/README.zh.txt" "Quillamor-$version/UNICODE-LICENSE.txt")" "$(unzip -Z1 "$dist/$zip")"
+  "Quillamor-$version/README.en.txt" "Quillamor-$version/README.zh.txt" "Quillamor-$version/UNICODE-LICENSE.txt" "Quillamor-$version/NOTICE.txt")" "$(unzip -Z1 "$dist/$zip")"
 unzip -q "$dist/$zip" -d "$scratch/zip"
 cmp -s "$scratch/zip/Quillamor-$version/$page" "$dist/$page" && ok "zip: the page, as dist/ has it" || fail "zip: the page differs from dist/$page"
 grep -qF "$(tail -n 1 "$source_root/package/UNICODE-LICENSE.txt")" "$dist/$page" && grep -qF "UNICODE LICENSE V3" "$dist/$page" &&
   ok "the page carries the Unicode licence" || fail "the page: no Unicode licence"
 cmp -s <(tr -d '\r' <"$scratch/zip/Quillamor-$version/UNICODE-LICENSE.txt") "$source_root/package/UNICODE-LICENSE.txt" &&
   ok "zip: UNICODE-LICENSE.txt" || fail "zip: UNICODE-LICENSE.txt differs"
+tr -d '\r' <"$scratch/zip/Quillamor-$version/NOTICE.txt" | cmp -s - "$source_root/package/NOTICE.txt" &&
+  ok "zip: NOTICE.txt, with CR LF" || fail "zip: NOTICE.txt differs"
 guide="$scratch/zip/Quillamor-$version/README.txt"
 if iconv -f CP932 -t UTF-8 "$guide" >"$scratch/guide.txt" 2>/dev/null; then ok "README.txt is code page 932"; else fail "README.txt is not code page 932"; fi
 if LC_ALL=C grep -qE $'(^|[^\r])$' "$guide" || [ "$(tail -c 2 "$guide" | od -An -tx1 | tr -d ' ')" != "0d0a" ]; then

@@ -92,9 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
                         u8"〜    U+301C   8160       2141  6141   01-33     JIS X 0208 non-kanji        JIS form of U+FF5E\n"
                         u8"①    U+2460   8740       -     -      13-01     NEC special character\n"
                         u8"纊    U+7E8A   FA5C       -     -      -         IBM extension               "
-                        u8"twin ED40 (89-01 NEC-selected IBM extension), Windows writes FA5C\n"
+                        u8"twin ED40 (89-01 NEC-selected IBM extension), Windows writes FA5C; "
+                        u8"Japanese form 絖 U+7D56: JIS 652D, FANUC A52D\n"
                         u8"髙    U+9AD9   FBFC       -     -      -         IBM extension               "
-                        u8"twin EEE0 (92-66 NEC-selected IBM extension), Windows writes FBFC\n"
+                        u8"twin EEE0 (92-66 NEC-selected IBM extension), Windows writes FBFC; "
+                        u8"Japanese form 高 U+9AD8: JIS 3962, FANUC 7962\n"
                         u8"\uE000    U+E000   F040       -     -      -         user-defined\n"),
                  0},
         ShowCase{"ThreeCodesAndAJisForm", kTexts, S, kAligned, kUtf8, {U8(u8"∵¬")}, "",
@@ -122,20 +124,25 @@ INSTANTIATE_TEST_SUITE_P(
                  kTsvHeader +
                      U8(u8"あ\tU+3042\t82A0\t2422\t6422\t04-02\tJIS X 0208 non-kanji\t\n"
                         u8"纊\tU+7E8A\tFA5C\t-\t-\t-\tIBM extension\ttwin ED40 (89-01 NEC-selected IBM extension), Windows "
-                        u8"writes FA5C\n"
+                        u8"writes FA5C; "
+                        u8"Japanese form 絖 U+7D56: JIS 652D, FANUC A52D\n"
                         u8"U+1F600 はコードページ932にない文字です.\n"),
                  1},
         // Both codes of 纊 and of 髙 give the character, with the code Windows writes.
         ShowCase{"ShiftJisCodes", kCodes, S, kTsv, kUtf8, {"ED40", "fa5c EEE0\tFBFC", "F040", "B1"}, "",
                  kTsvHeader +
                      U8(u8"纊\tU+7E8A\tFA5C\t-\t-\t-\tIBM extension\ttwin ED40 (89-01 NEC-selected IBM extension), Windows "
-                        u8"writes FA5C\n"
+                        u8"writes FA5C; "
+                        u8"Japanese form 絖 U+7D56: JIS 652D, FANUC A52D\n"
                         u8"纊\tU+7E8A\tFA5C\t-\t-\t-\tIBM extension\ttwin ED40 (89-01 NEC-selected IBM extension), Windows "
-                        u8"writes FA5C\n"
+                        u8"writes FA5C; "
+                        u8"Japanese form 絖 U+7D56: JIS 652D, FANUC A52D\n"
                         u8"髙\tU+9AD9\tFBFC\t-\t-\t-\tIBM extension\ttwin EEE0 (92-66 NEC-selected IBM extension), Windows "
-                        u8"writes FBFC\n"
+                        u8"writes FBFC; "
+                        u8"Japanese form 高 U+9AD8: JIS 3962, FANUC 7962\n"
                         u8"髙\tU+9AD9\tFBFC\t-\t-\t-\tIBM extension\ttwin EEE0 (92-66 NEC-selected IBM extension), Windows "
-                        u8"writes FBFC\n"
+                        u8"writes FBFC; "
+                        u8"Japanese form 高 U+9AD8: JIS 3962, FANUC 7962\n"
                         u8"\uE000\tU+E000\tF040\t-\t-\t-\tuser-defined\t\n"
                         u8"ｱ\tU+FF71\tB1\tB1\tB1\t-\thalf-width katakana\t\n"),
                  0},
@@ -145,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                      U8(u8"あ\tU+3042\t82A0\t2422\t6422\t04-02\tJIS X 0208 non-kanji\t\n"
                         u8"①\tU+2460\t8740\t-\t-\t13-01\tNEC special character\t\n"
                         u8"纊\tU+7E8A\tFA5C\t-\t-\t-\tIBM extension\ttwin ED40 (89-01 NEC-selected IBM extension), Windows "
-                        u8"writes FA5C\n"
+                        u8"writes FA5C; "
+                        u8"Japanese form 絖 U+7D56: JIS 652D, FANUC A52D\n"
                         u8"A\tU+0041\t41\t41\t41\t-\tASCII\t\n"),
                  0},
         ShowCase{"FanucCodes", kCodes, F, kTsv, kUtf8, {"6422", "6D21"}, "",

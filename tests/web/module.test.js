@@ -363,7 +363,10 @@ function checkFields(r) {
   for (const twin of r.twins) {
     assert.ok(fields[15].includes(`${twin.code} (${twin.rowCell === '-' ? '' : twin.rowCell + ' '}`), line);
   }
-  if (r.twins.length) assert.ok(fields[15].endsWith(`Windows writes ${r.code.code}`), line);
+  // The notes on the twins come before the Japanese forms, which name each form's codes.
+  const [twinNotes, ...forms] = fields[15].split('; Japanese form ');
+  if (r.twins.length) assert.ok(twinNotes.endsWith(`Windows writes ${r.code.code}`), line);
+  assert.equal(forms.length + (twinNotes.startsWith('Japanese form ') ? 1 : 0), r.forms.length, line);
   // The cell that holds it: its code's, else its first twin's in rows 1-94.
   const held = [r.code, ...r.twins].find((c) => c.row !== 0) || { row: 0, cell: 0 };
   assert.deepEqual([r.row, r.cell], [held.row, held.cell], line);

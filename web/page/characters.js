@@ -50,7 +50,17 @@ export function characterPanel(app) {
       const twins = r.twins.map((t) => `${t.code} (${t.rowCell !== '-' ? t.rowCell + ' ' : ''}${kindName(t.kind)})`);
       parts.push(text('facts.twins', { twins: twins.join(text('facts.list')), code: r.code.code }));
     }
-    return parts.join(text('facts.join'));
+    return formNotes(r).concat(parts).join(text('facts.join'));
+  }
+
+  // The Japanese forms of a character that a code system lacks, with their codes there.
+  const SYSTEM_TITLES = { sjis: 'Shift-JIS', jis: 'JIS', fanuc: 'FANUC' };
+  function formNotes(r) {
+    return (r.forms || []).map((form) => text('facts.form', {
+      char: form.char,
+      unicode: form.unicode,
+      codes: Object.entries(form.codes).map(([system, code]) => `${SYSTEM_TITLES[system]} ${code}`).join(', '),
+    }));
   }
 
   // The records shown, for the next language.
@@ -73,6 +83,12 @@ export function characterPanel(app) {
         const reason = cell('', 'reason');
         reason.colSpan = FACTS_COLUMNS;
         reason.append(...messageNodes({ message: r.reason, translations: r.translations }));
+        for (const note of formNotes(r)) {
+          const line = document.createElement('div');
+          line.className = 'form-note';
+          line.textContent = note;
+          reason.append(line);
+        }
       } else {
         // The fields as quill show lists them, in its order; the kind and the notes in the page's
         // words.

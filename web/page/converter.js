@@ -2,6 +2,7 @@
 // marked. Adds `app.convertNow()` and `app.resultText()`.
 
 import { $ } from './dom.js';
+import { text } from './i18n.js';
 import { store } from './store.js';
 import { copyText } from './clipboard.js';
 import { resultView } from './result-view.js';
@@ -99,6 +100,52 @@ export function converterPanel(app) {
     error.append(list);
   }
 
+  // The characters without a code of a text being encoded, each a mark with its Japanese form:
+  // a click (or Enter) on it writes the form in its place, the button beside them every form.
+  const forms = $('forms'), formMarks = $('forms-marks'), formsAll = $('forms-all');
+  let shownForms = [];
+
+  // Writes the forms of `marks` (of the input as it is) in their places, and converts again.
+  function replaceForms(marks) {
+    let value = input.value;
+    for (const mark of [...marks].sort((a, b) => b.start - a.start)) {
+      if (mark.form) value = value.slice(0, mark.start) + mark.form + value.slice(mark.end);
+    }
+    input.value = value;
+    convert();
+  }
+
+  function showForms(result) {
+    shownForms = result && result.failed && app.state.direction === 'encode'
+      ? app.engine.forms(app.state.system, input.value) : [];
+    formMarks.replaceChildren();
+    forms.hidden = shownForms.length === 0;
+    formsAll.textContent = text('forms.replaceAll');
+    formsAll.disabled = !shownForms.some((mark) => mark.form);
+    for (const mark of shownForms) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'form-mark';
+      button.textContent = mark.form ? `${mark.char} → ${mark.form}` : mark.char;
+      button.title = mark.form ? text('forms.replace', { from: mark.char, to: mark.form, code: mark.code })
+                               : text('forms.none', { from: mark.char });
+      button.setAttribute('aria-label', button.title);
+      button.disabled = !mark.form;
+      button.addEventListener('click', () => {
+        replaceForms([mark]);
+        // The focus stays among the marks, on the next one, for a run of Enter.
+        const next = formMarks.querySelector('button:not(:disabled)');
+        (next || input).focus();
+      });
+      formMarks.append(button);
+    }
+    $('forms-title').textContent = text('forms.title');
+  }
+  formsAll.addEventListener('click', () => {
+    replaceForms(shownForms);
+    input.focus();
+  });
+
   function convert() {
     pending = 0;
     const { direction, system } = app.state;
@@ -113,6 +160,7 @@ export function converterPanel(app) {
     if (!result.failed && clip.checked && input.value !== '') copyText(result.text);
     input.setAttribute('aria-invalid', result.failed ? 'true' : 'false');
     showMarks();
+    showForms(result);
     app.emit('converted', result);
   }
 
