@@ -215,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                         u8"CIRCLED DIGIT ONE\t\t\t\n"
                         u8"纊\tU+7E8A\tFA5C\t-\t-\t-\tIBM extension\tF9A1\tE7BA8A\t7E8A\t20\t120 糸\t"
                         u8"CJK UNIFIED IDEOGRAPH-7E8A\tcotton; silk\tコウ ぬめ\t"
-                        u8"twin ED40 (89-01 NEC-selected IBM extension), Windows writes FA5C\n"
+                        u8"twin ED40 (89-01 NEC-selected IBM extension), Windows writes FA5C; Japanese form 絖 U+7D56: JIS 652D, "
+                        u8"FANUC A52D\n"
                         u8"U+00A5 はコードページ932にない文字です.\n"),
                  1, {}},
         // The aligned listing: a meaning longer than its column is cut where a column follows it,

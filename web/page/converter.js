@@ -2,7 +2,6 @@
 // marked. Adds `app.convertNow()` and `app.resultText()`.
 
 import { $ } from './dom.js';
-import { text } from './i18n.js';
 import { store } from './store.js';
 import { copyText } from './clipboard.js';
 import { resultView } from './result-view.js';
