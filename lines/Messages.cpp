@@ -356,8 +356,8 @@ std::string FormNote(Language language, codepage::TextCodec& codec, std::string_
                      std::string_view code) {
   // One text a language, in the order of Language; the English one where the output's encoding
   // lacks a character of the language's.
-  static constexpr const char* kNotes[] = {" ({text} {form} has the code {code})",
-                                           " ({text} {form} のコードは {code})", " ({text} {form} 的编码是 {code})"};
+  static constexpr const char* kNotes[] = {" ({text} {form} has the code {code})", " ({text} {form} のコードは {code})",
+                                           " ({text} {form} 的编码是 {code})"};
   std::string note;
   if (!InEncoding(kNotes[static_cast<std::size_t>(language)], &codec, note)) InEncoding(kNotes[0], &codec, note);
   char number[24];

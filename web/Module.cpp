@@ -38,10 +38,10 @@ std::string input;  // the page's input, UTF-8 or code page 932 bytes
 
 // One failing line of the last qw_convert, as the page shows and marks it.
 struct TypedError {
-  std::u16string message;  // the line's message, as the window's error box words it
+  std::u16string message;           // the line's message, as the window's error box words it
   std::u16string english, chinese;  // the same message in English and Simplified Chinese
-  std::size_t line = 0;    // 1-based line
-  std::size_t column = 0;  // 1-based column (characters) of the failing token or character
+  std::size_t line = 0;             // 1-based line
+  std::size_t column = 0;           // 1-based column (characters) of the failing token or character
   // The failing token or character in the whole input: `byte_start` to `byte_end` in its UTF-8
   // bytes, `mark_start` to `mark_end` in its UTF-16 units (an empty token: both its place).
   std::size_t byte_start = 0, byte_end = 0;
