@@ -28,6 +28,10 @@ std::string NeedsSystemError(std::string_view option);
 std::string UnknownSystemError(std::string_view name);
 std::string TextChoicesExcludeError();
 std::string UnknownOptionError(std::string_view option);
+// --form without a value, or with one that the command has not (`decode`: list, dump, auto;
+// else encode's list, hex, c, escape, url).
+std::string NeedsFormError(std::string_view option, bool decode);
+std::string UnknownFormError(std::string_view name, bool decode);
 // QUILLAMOR_KERNEL names `name`, which this processor has no kernel of.
 std::string NoSuchKernelError(std::string_view name);
 
@@ -37,6 +41,9 @@ std::string OutputError();
 // An input that is the very file standard output writes to: converting it would feed the
 // output back in.
 std::string InputIsOutputError(std::string_view name);
+// decode: how the input `name` is read, "quill: NAME: read as a dump (--form dump)" or "... as
+// code lists (--form list)", with its line ending.
+std::string FormReadNote(std::string_view name, bool dump);
 // Memory ran out in line `line` of the input `name`.
 std::string OutOfMemoryError(std::string_view name, std::size_t line);
 

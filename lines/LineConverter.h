@@ -31,6 +31,8 @@ struct LineError {
   std::size_t column = 0;        // 1-based, in characters of the line
   std::string message;           // in the output encoding, as the window's error box words it
   std::size_t kept = 0;          // bytes of converted text the line kept before the failure
+  std::string token;             // the failing token or character as typed (the `length` bytes
+                                 // from `byte` of the line; set by the stream)
 };
 
 class LineConverter {
