@@ -61,7 +61,8 @@ std::string_view WithoutCr(std::string_view line) {
 
 // The length of the prefix (0x, 0X, \x, %, $) at the start of `text`, or 0.
 std::size_t PrefixLength(std::string_view text) {
-  if (text.size() >= 2 && ((text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) || (text[0] == '\\' && text[1] == 'x')))
+  if (text.size() >= 2 &&
+      ((text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) || (text[0] == '\\' && text[1] == 'x')))
     return 2;
   if (!text.empty() && (text[0] == '%' || text[0] == '$')) return 1;
   return 0;
@@ -135,8 +136,8 @@ std::size_t TokenEnd(std::string_view region, std::size_t at) {
 // \b \f \v \\ \' \", % with two digits where `percent` (else a plain %), and every printable
 // ASCII character as itself, up to `quote` (0: the region's end). `base` is the region's
 // offset in the line. Returns the offset after the closing quote (or the end), or sets `error`.
-std::size_t ReadText(std::string_view region, std::size_t p, char quote, bool percent, std::size_t base,
-                     ByteSink& sink, TokenError& error) {
+std::size_t ReadText(std::string_view region, std::size_t p, char quote, bool percent, std::size_t base, ByteSink& sink,
+                     TokenError& error) {
   while (p < region.size()) {
     const char c = region[p];
     if (quote != 0 && c == quote) return p + 1;
@@ -373,8 +374,9 @@ bool StartsAsDump(std::string_view text) {
 bool HasCutToken(std::string_view line) {
   for (std::size_t p = 0; p <= line.size();) {
     const std::size_t blank = std::min(line.find(' ', p), line.size());
-    const std::size_t length = blank - p;
-    if (length == 3 || length > 4) return true;
+    const std::string_view token = line.substr(p, blank - p);
+    // Three digits read as a byte and a half; a fifth character on is never read.
+    if ((token.size() == 3 && DigitRun(token) == 3) || (token.size() > 4 && DigitRun(token) >= 4)) return true;
     p = blank + 1;
   }
   return false;
@@ -684,8 +686,8 @@ void DumpWriter::Put(unsigned char byte, OutputBuffer& out) {
       p = convert::PutHex2(p, byte);
       break;
     case WriteForm::Url:
-      if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-          byte == '-' || byte == '.' || byte == '_' || byte == '~') {
+      if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '-' ||
+          byte == '.' || byte == '_' || byte == '~') {
         *p++ = static_cast<char>(byte);
       } else {
         *p++ = '%';
@@ -725,7 +727,8 @@ void DumpWriter::Add(std::string_view list, std::string_view line_end, OutputBuf
     if (end == std::string_view::npos) end = list.size();
     const std::size_t digits = end - p;
     shift(digits == 4);
-    for (std::size_t k = p; k + 1 < end; k += 2) Byte(static_cast<unsigned char>(vcl::HexPairValue(list.data() + k)), out);
+    for (std::size_t k = p; k + 1 < end; k += 2)
+      Byte(static_cast<unsigned char>(vcl::HexPairValue(list.data() + k)), out);
     p = end + 1;
   }
   for (const char c : line_end) {

@@ -45,8 +45,8 @@ bool IsPlainlyDump(std::string_view line);
 // no line ends there; false where `text` holds no such line.
 bool StartsAsDump(std::string_view text);
 
-// The lines of a code list that a list would read cut: a token (between single blanks) of
-// three digits or of more than four. Whether `line` has one.
+// Whether code list `line` has a token (between single blanks) that the list reads cut without
+// an error: three digits, or four digits and more after them.
 bool HasCutToken(std::string_view line);
 
 // A place in a dump and the error there, as the record of a failing line: line number, line
@@ -111,10 +111,10 @@ class DumpDecoder {
   std::uint64_t raw_base_ = 0;
   std::string words_;  // swapped bytes from words_base_ on (the same offsets as the dump's)
   std::uint64_t words_base_ = 0;
-  std::string cp932_;                   // code page 932 text not yet written
-  std::vector<std::uint64_t> origin_;   // JIS and FANUC: the dump offset of each byte of cp932_
-  std::uint64_t cp932_base_ = 0;        // Shift-JIS: the dump offset of cp932_[0]
-  bool pairs_ = true;                   // JIS and FANUC: pairs (else single bytes) are due
+  std::string cp932_;                  // code page 932 text not yet written
+  std::vector<std::uint64_t> origin_;  // JIS and FANUC: the dump offset of each byte of cp932_
+  std::uint64_t cp932_base_ = 0;       // Shift-JIS: the dump offset of cp932_[0]
+  bool pairs_ = true;                  // JIS and FANUC: pairs (else single bytes) are due
   std::string text_;
 };
 
@@ -142,7 +142,7 @@ class DumpWriter {
   convert::ListSystem system_;
   bool swap_;
   bool pairs_ = true;
-  int held_ = -1;          // with swap, a word's first byte waiting for its second
+  int held_ = -1;           // with swap, a word's first byte waiting for its second
   std::size_t column_ = 0;  // bytes on the current output line
   bool any_ = false;
 };
