@@ -397,18 +397,79 @@ void DumpDecoder::Begin() {
   origin_.clear();
   cp932_base_ = 0;
   pairs_ = true;
+  last_bytes_.clear();
+  last_texts_.clear();
+  last_end_ = 0;
+  repeat_ = false;
 }
 
 bool DumpDecoder::Line(std::string_view line, std::size_t number, std::uint64_t start, LineError& error) {
   const Layout layout = layout_;
   const bool in_array = in_array_;
   const std::size_t before = raw_.size();
-  raw_.resize(before + line.size());
+  const std::string_view digits = WithoutCr(line);
+  if ((layout == Layout::Plain || layout == Layout::Unknown) && !in_array && !digits.empty() &&
+      digits.size() % 2 == 0) {
+    // A line of digit pairs alone (xxd -p): each pair a look-up, the check after the line.
+    const std::size_t pairs = digits.size() / 2;
+    raw_.resize(before + pairs);
+    char* const o = raw_.data() + before;
+    const char* const p = digits.data();
+    int bad = 0;
+    for (std::size_t k = 0; k < pairs; ++k) {
+      const int value = vcl::HexPairValue(p + 2 * k);
+      bad |= value;
+      o[k] = static_cast<char>(value);
+    }
+    if (bad >= 0) {
+      layout_ = Layout::Plain;
+      records_.push_back(Record{raw_base_ + before, number, start, texts_.size(), line.size(), Layout::Plain, false});
+      texts_.append(line);
+      return true;
+    }
+    raw_.resize(before);
+  }
+  const std::string_view trimmed = vcl::TrimView(digits);
+  const bool offsets = layout == Layout::OffsetColon || layout == Layout::OffsetPipe || layout == Layout::OffsetPlain;
+  if (trimmed == "*") {
+    // od and hexdump: the line before, repeated up to the next offset.
+    if (!offsets || last_bytes_.empty()) {
+      error.line = number;
+      error.line_start = start;
+      error.byte = static_cast<std::size_t>(trimmed.data() - line.data());
+      error.length = 1;
+      error.column = error.byte + 1;
+      error.token = "*";
+      error.message = BoxText(codec_, RepeatWithoutOffsetsMessage());
+      return false;
+    }
+    repeat_ = true;
+    return true;
+  }
+  if (offsets && repeat_) {
+    repeat_ = false;
+    std::uint64_t offset = 0;
+    const std::size_t run = DigitRun(trimmed);
+    for (std::size_t k = 0; k < run && k < 16; ++k)
+      offset = offset << 4 | kDigits.value[static_cast<unsigned char>(trimmed[k])];
+    if (offset > last_end_ && (offset - last_end_) % last_bytes_.size() == 0 &&
+        offset - last_end_ < (std::uint64_t{1} << 32)) {
+      Record record = last_record_;
+      record.raw = raw_base_ + raw_.size();
+      record.period = last_bytes_.size();
+      record.text = texts_.size();
+      texts_.append(std::string_view(last_texts_));
+      records_.push_back(record);
+      for (std::uint64_t k = (offset - last_end_) / last_bytes_.size(); k > 0; --k) raw_ += last_bytes_;
+    }
+  }
+  const std::size_t with_repeats = raw_.size();
+  raw_.resize(with_repeats + line.size());
   ByteSink sink;
-  sink.out = raw_.data() + before;
+  sink.out = raw_.data() + with_repeats;
   TokenError token;
   const bool read = ReadLine(line, layout_, in_array_, sink, token);
-  raw_.resize(before + (read ? sink.count : 0));
+  raw_.resize(read ? with_repeats + sink.count : before);
   if (!read) {
     error.line = number;
     error.line_start = start;
@@ -421,7 +482,7 @@ bool DumpDecoder::Line(std::string_view line, std::size_t number, std::uint64_t 
   }
   if (sink.count == 0) return true;
   Record record;
-  record.raw = raw_base_ + before;
+  record.raw = raw_base_ + with_repeats;
   record.number = number;
   record.start = start;
   record.text = texts_.size();
@@ -430,6 +491,16 @@ bool DumpDecoder::Line(std::string_view line, std::size_t number, std::uint64_t 
   record.in_array = in_array;
   texts_.append(line);
   records_.push_back(record);
+  if (layout_ == Layout::OffsetColon || layout_ == Layout::OffsetPipe || layout_ == Layout::OffsetPlain) {
+    last_bytes_.assign(raw_, with_repeats, sink.count);
+    last_record_ = record;
+    last_texts_.assign(line);
+    std::uint64_t offset = 0;
+    const std::size_t run = DigitRun(trimmed);
+    for (std::size_t k = 0; k < run && k < 16; ++k)
+      offset = offset << 4 | kDigits.value[static_cast<unsigned char>(trimmed[k])];
+    last_end_ = offset + sink.count;
+  }
   return true;
 }
 
@@ -443,6 +514,7 @@ void DumpDecoder::PlaceByte(std::uint64_t raw, LineError& error) const {
   ByteSink sink;
   sink.out = scratch.data();
   sink.want = static_cast<std::size_t>(raw - record.raw);
+  if (record.period != 0) sink.want %= record.period;
   Layout layout = record.layout;
   bool in_array = record.in_array;
   TokenError ignored;

@@ -85,7 +85,8 @@ class DumpDecoder {
     std::uint64_t start = 0;     // byte offset of the line's start in the input
     std::size_t text = 0, size;  // the line's text in texts_
     Layout layout = Layout::Plain;
-    bool in_array = false;  // within the braces of a C array at its start
+    bool in_array = false;   // within the braces of a C array at its start
+    std::size_t period = 0;  // a line repeated (*): the bytes of the line, which repeat
   };
   // Sets `error` (all but its message) at the token of byte `raw` of the dump.
   void PlaceByte(std::uint64_t raw, LineError& error) const;
@@ -105,6 +106,13 @@ class DumpDecoder {
   bool keep_going_;
   Layout layout_ = Layout::Unknown;
   bool in_array_ = false;
+  // Dumps with offsets: the last line's bytes and where they end, and whether a * (the line
+  // repeated up to the next offset) stands after it.
+  std::string last_bytes_;
+  Record last_record_;
+  std::string last_texts_;  // the text of that line
+  std::uint64_t last_end_ = 0;
+  bool repeat_ = false;
   std::vector<Record> records_;
   std::string texts_;
   std::string raw_;  // the dump's bytes from raw_base_ on, not yet swapped

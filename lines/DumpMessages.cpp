@@ -15,6 +15,9 @@ std::string LonePairByteMessage() { return "a byte alone where a pair of bytes i
 std::string UnknownSequenceMessage(std::string_view shown) {
   return std::string(shown) + " is no escape sequence of ISO-2022-JP (1B2442, 1B2440, 1B2842, 1B284A)";
 }
+std::string RepeatWithoutOffsetsMessage() {
+  return "* stands for lines repeated, and without offsets their number is unknown (od -v writes them all)";
+}
 std::string CutTokenMessage(std::string_view token) {
   return Quoted(token) + " is no code of 2 or 4 digits (--form dump reads it as bytes)";
 }

@@ -22,6 +22,8 @@ std::string OddWordMessage();
 std::string LonePairByteMessage();
 // "1B2443 is no escape sequence of ISO-2022-JP (1B2442, 1B2840, 1B2842, 1B284A)".
 std::string UnknownSequenceMessage(std::string_view shown);
+// od -An's * (lines repeated), whose number a dump without offsets does not tell.
+std::string RepeatWithoutOffsetsMessage();
 // "'82A082A2' is no code of 2 or 4 digits (--form dump reads it as bytes)": a token of a code
 // list that the list would read cut, on a line that cannot be read as a dump.
 std::string CutTokenMessage(std::string_view token);
