@@ -34,6 +34,26 @@ Direction DirectionOf(int direction) { return direction == 1 ? Direction::Encode
 
 std::string input;  // the page's input, UTF-8 or code page 932 bytes
 
+// How the next conversions read and write hexadecimal (qw_hex): decode's form, encode's form,
+// and whether the bytes of 16-bit words are swapped.
+lines::HexForm hex_form = lines::HexForm::Auto;
+lines::WriteForm write_form = lines::WriteForm::List;
+bool swap_words = false;
+
+// The line layer's options for the hexadecimal forms set by qw_hex.
+void SetHex(lines::LineOptions& options) {
+  options.form = hex_form;
+  options.write_form = write_form;
+  options.swap = swap_words;
+}
+
+// A message as quill's error lines show it: the failing token as typed (where there is one),
+// then the message.
+std::string WithToken(const lines::LineError& error, std::string message) {
+  if (error.token.empty()) return message;
+  return lines::Printable(error.token, lines::TextForm::Utf8) + ": " + message;
+}
+
 // Typed text ----------------------------------------------------------------------------------
 
 // The result of the last qw_convert. The converted text stays UTF-8: the page makes strings only
@@ -49,16 +69,20 @@ struct Typed {
 };
 Typed typed;
 
-// Keeps the first error of a run.
+// Keeps the first error of a run, and whether the input was read as a dump.
 class FirstError final : public lines::ErrorSink {
  public:
   void Failed(const lines::LineError& error) override {
     if (!failed) record = error;
     failed = true;
   }
+  void FormRead(bool read_dump, bool) override { dump = read_dump; }
   bool failed = false;
+  bool dump = false;
   lines::LineError record;
 };
+
+int form_read = 0;  // 1 where the last typed conversion read its input as a dump
 
 }  // namespace
 
@@ -81,6 +105,7 @@ QW_EXPORT int qw_convert(int direction, int system, std::size_t size) {
   options.failed_text = lines::FailedText::Kept;
   options.skips_byte_order_mark = false;
   options.ends_last_line = false;
+  SetHex(options);
   // The converted lines, UTF-8; kept from call to call, so that its memory is taken once.
   static lines::BufferOutput out;
   out.bytes.Clear();
@@ -92,11 +117,12 @@ QW_EXPORT int qw_convert(int direction, int system, std::size_t size) {
   stream.Flush();
   typed = Typed{};
   typed.text = out.bytes.View();
+  form_read = error.dump ? 1 : 0;
   if (!error.failed) return 0;
   const lines::LineError& e = error.record;
   typed.line = e.line;
   typed.column = e.column;
-  typed.message = web::Utf8ToUtf16(e.message);
+  typed.message = web::Utf8ToUtf16(WithToken(e, e.message));
   // The mark: the failing token or character; an empty token has nothing to mark but its place.
   const std::string_view line = text.substr(static_cast<std::size_t>(e.line_start));
   const std::size_t units_before = web::Utf16Length(text.substr(0, static_cast<std::size_t>(e.line_start)));
@@ -104,6 +130,21 @@ QW_EXPORT int qw_convert(int direction, int system, std::size_t size) {
   typed.mark_end = typed.mark_start + web::Utf16Length(line.substr(e.byte, e.length));
   return 1;
 }
+
+// Sets how the conversions after it read and write hexadecimal: `form` decode's (0 auto, 1 list,
+// 2 dump), `write` encode's (0 list, 1 hex, 2 c, 3 escape, 4 url), `swap` 1 for the bytes of
+// every 16-bit word swapped. The page starts with 0, 0, 0.
+QW_EXPORT void qw_hex(int form, int write, int swap) {
+  constexpr lines::HexForm kForms[] = {lines::HexForm::Auto, lines::HexForm::List, lines::HexForm::Dump};
+  constexpr lines::WriteForm kWrites[] = {lines::WriteForm::List, lines::WriteForm::Hex, lines::WriteForm::C,
+                                          lines::WriteForm::Escape, lines::WriteForm::Url};
+  hex_form = kForms[form >= 0 && form < 3 ? form : 0];
+  write_form = kWrites[write >= 0 && write < 5 ? write : 0];
+  swap_words = swap != 0;
+}
+
+// 1 where the last qw_convert decoded its input as a dump, else 0.
+QW_EXPORT int qw_form_read() { return form_read; }
 
 // The converted text: qw_text_size bytes of UTF-8 at qw_text.
 QW_EXPORT const char* qw_text() { return typed.text.data(); }
@@ -185,7 +226,17 @@ struct FileErrors final : lines::ErrorSink {
   void Failed(const lines::LineError& error) override {
     line_numbers.push_back(error.line);
     columns.push_back(error.column);
-    messages.push_back(lines::Printable(cp932 ? lines::BoxText(Utf8(), error.message) : error.message));
+    std::string token = error.token;
+    if (cp932) {
+      // The token is code page 932 bytes, as the message is: both shown in UTF-8.
+      std::string utf8;
+      codepage::TextFailure failure;
+      token = Utf8().FromCp932(token, utf8, failure) ? utf8 : lines::Printable(token, lines::TextForm::Utf8);
+    }
+    lines::LineError shown = error;
+    shown.token = token;
+    messages.push_back(
+        lines::Printable(WithToken(shown, cp932 ? lines::BoxText(Utf8(), error.message) : error.message)));
   }
   bool cp932 = false;
   std::vector<std::size_t> line_numbers, columns;
@@ -226,6 +277,7 @@ QW_EXPORT void qw_stream_begin(int direction, int system, int keep_going, int cp
   options.direction = DirectionOf(direction);
   options.system = SystemOf(system);
   options.keep_going = keep_going != 0;
+  SetHex(options);
   stream.codec = cp932 != 0 ? codepage::MakeCp932Codec() : codepage::MakeUtf8Codec();
   stream.out.text.clear();
   stream.errors = FileErrors{};

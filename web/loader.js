@@ -57,6 +57,8 @@ async function loadQuillamor(bytes) {
     }
   }
   const facts = () => JSON.parse(utf8.decode(new Uint8Array(memory.buffer, qw.qw_facts_text(), qw.qw_facts_size())));
+  const setHex = ({ form = 'auto', write = 'list', swap = false }) =>
+    qw.qw_hex(HEX_FORMS.indexOf(form), WRITE_FORMS.indexOf(write), swap ? 1 : 0);
   const text16 = (at, units) => utf16.decode(new Uint16Array(memory.buffer, at, units));
 
   return {
@@ -65,8 +67,12 @@ async function loadQuillamor(bytes) {
     // ConvertedText; `text`, the same as a string, made on first use) and, for a failure, its
     // line, column (characters), message and the part of `text` to mark (UTF-16 offsets). With
     // `rowChars`, the text's `rows` too: each line cut into rows of at most that many characters.
-    convert(direction, system, text, rowChars = 0) {
+    // `hex` says how hexadecimal is read and written: `form` ('auto', 'list' or 'dump'; decode),
+    // `write` ('list', 'hex', 'c', 'escape' or 'url'; encode) and `swap` (the bytes of 16-bit
+    // words); `dump` in the result tells whether decode read the text as a dump.
+    convert(direction, system, text, rowChars = 0, hex = {}) {
       const size = put(text);
+      setHex(hex);
       const failed = qw.qw_convert(DIRECTIONS[direction], SYSTEMS[system], size) !== 0;
       ++conversions;
       let rows = null;
@@ -75,7 +81,7 @@ async function loadQuillamor(bytes) {
         rows = new Uint32Array(memory.buffer, qw.qw_text_row_starts(), count).slice();
       }
       const converted = new ConvertedText(qw.qw_text(), qw.qw_text_size(), rows);
-      const result = { converted, failed, get text() { return converted.toString(); } };
+      const result = { converted, failed, dump: qw.qw_form_read() !== 0, get text() { return converted.toString(); } };
       if (failed) {
         result.line = qw.qw_error_line();
         result.column = qw.qw_error_column();
@@ -107,7 +113,8 @@ async function loadQuillamor(bytes) {
     // A file converted as quill converts one: begin, then feed its bytes in pieces, then end.
     // `take` returns the bytes converted and the errors of the lines that failed, each
     // { line, column, message }, since the last take.
-    begin(direction, system, keepGoing, cp932) {
+    begin(direction, system, keepGoing, cp932, hex = {}) {
+      setHex(hex);
       qw.qw_stream_begin(DIRECTIONS[direction], SYSTEMS[system], keepGoing ? 1 : 0, cp932 ? 1 : 0);
     },
     feed(bytes) { return qw.qw_stream_feed(put(bytes)) !== 0; },
@@ -128,6 +135,8 @@ async function loadQuillamor(bytes) {
 }
 
 const DIRECTIONS = { decode: 0, encode: 1 };
+const HEX_FORMS = ['auto', 'list', 'dump'];
+const WRITE_FORMS = ['list', 'hex', 'c', 'escape', 'url'];
 const SYSTEMS = { sjis: 0, jis: 1, fanuc: 2 };
 
 if (typeof module !== 'undefined') module.exports = { loadQuillamor };

@@ -1,6 +1,7 @@
 // The page's worker: converts one file as quill converts one, reading it a slice at a time, and
 // posts its progress, then the result as a Blob with the lines that failed.
-// Message in: { module (the module's bytes), file, direction, system, keepGoing, cp932 }.
+// Message in: { module (the module's bytes), file, direction, system, keepGoing, cp932, hex (the
+// hexadecimal forms, as the loader's begin takes them) }.
 // Messages out: { type: 'progress', done, total }, then { type: 'done', blob, lines, errors,
 // errorCount, stopped, status } or { type: 'failed', message }: where memory ran out, the line
 // and quill's words for it.
@@ -12,7 +13,7 @@ self.onmessage = async ({ data }) => {
   try {
     const engine = await loadQuillamor(data.module);
     const { file } = data;
-    engine.begin(data.direction, data.system, data.keepGoing, data.cp932);
+    engine.begin(data.direction, data.system, data.keepGoing, data.cp932, data.hex);
     const parts = [], errors = [];
     let errorCount = 0, lines = 0, stopped = false;
     const take = () => {

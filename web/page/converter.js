@@ -37,7 +37,7 @@ export function converterPanel(app) {
   function convert() {
     pending = 0;
     const { direction, system } = app.state;
-    const result = app.engine.convert(direction, system, input.value, ROW_CHARS);
+    const result = app.engine.convert(direction, system, input.value, ROW_CHARS, app.state.hex);
     output.show(result.converted);
     if (result.failed) {
       error.textContent = '';

@@ -51,7 +51,7 @@ export function filePanel(app) {
     save.hidden = true;
     list.replaceChildren();
     const { direction, system } = app.state;
-    const options = { direction, system, keepGoing: checked('failing') === 'keep', cp932: checked('textcode') === 'cp932' };
+    const options = { direction, system, hex: app.state.hex, keepGoing: checked('failing') === 'keep', cp932: checked('textcode') === 'cp932' };
     status.textContent = `${file.name} を変換しています…`;
     progress.value = 0;
     row.hidden = false;
