@@ -15,8 +15,10 @@ async function loadQuillamor(bytes) {
   memory = qw.memory;
   qw._initialize();
   const encoder = new TextEncoder();
-  const utf16 = new TextDecoder('utf-16le');
+  const utf16 = new TextDecoder('utf-16le', { ignoreBOM: true });
   const utf8 = new TextDecoder('utf-8');
+  // A message may start with the token U+FEFF, which a decoder that skips a byte order mark loses.
+  const utf8Message = new TextDecoder('utf-8', { ignoreBOM: true });
 
   // Puts a string (as UTF-8) or bytes into the module's input and returns its size in bytes.
   function put(input) {
@@ -126,7 +128,7 @@ async function loadQuillamor(bytes) {
       const errors = [];
       for (let i = 0, n = qw.qw_stream_error_count(); i < n; i++) {
         const message = new Uint8Array(memory.buffer, qw.qw_stream_error_message(i), qw.qw_stream_error_message_size(i));
-        errors.push({ line: qw.qw_stream_error_line(i), column: qw.qw_stream_error_column(i), message: utf8.decode(message) });
+        errors.push({ line: qw.qw_stream_error_line(i), column: qw.qw_stream_error_column(i), message: utf8Message.decode(message) });
       }
       qw.qw_stream_take();
       return { output, errors };

@@ -151,7 +151,7 @@ for (const system of SYSTEMS) {
       const outputs = run.output.toString('utf8').split('\n');
       const failures = new Map();
       for (const line of run.errors.toString('utf8').split('\n').filter(Boolean)) {
-        const m = /^-:(\d+):(\d+): (.*)$/.exec(line);
+        const m = /^-:(\d+):(\d+): (.*)$/s.exec(line);
         failures.set(Number(m[1]), { column: Number(m[2]), message: m[3] });
       }
       lines.forEach((line, i) => {
