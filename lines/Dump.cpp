@@ -439,7 +439,7 @@ bool DumpDecoder::Line(std::string_view line, std::size_t number, std::uint64_t 
       error.byte = static_cast<std::size_t>(trimmed.data() - line.data());
       error.length = 1;
       error.column = error.byte + 1;
-      error.token = "*";
+      error.token.assign(1, '*');
       error.message = BoxText(codec_, RepeatWithoutOffsetsMessage());
       return false;
     }
