@@ -809,9 +809,9 @@ void DumpWriter::Add(std::string_view list, std::string_view line_end, OutputBuf
   }
 }
 
-void DumpWriter::End(OutputBuffer& out) {
+void DumpWriter::End(OutputBuffer& out, bool line_end) {
   if (held_ >= 0) Byte(0, out);
-  if (any_) out.Append("\n");
+  if (any_ && line_end) out.Append("\n");
 }
 
 }  // namespace lines

@@ -139,8 +139,8 @@ class DumpWriter {
   // Adds the codes of code list `list` (tokens of two or four digits, single blanks), then the
   // bytes of `line_end` (which may be empty).
   void Add(std::string_view list, std::string_view line_end, OutputBuffer& out);
-  // Ends the text: the last word, and a line ending after the last line written.
-  void End(OutputBuffer& out);
+  // Ends the text: the last word, and with `line_end` a line ending after the last line written.
+  void End(OutputBuffer& out, bool line_end);
 
  private:
   void Byte(unsigned char byte, OutputBuffer& out);

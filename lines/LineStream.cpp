@@ -344,7 +344,7 @@ bool LineStream::End() {
     go_on = Line(pending_.View(), ends_last_line_ ? Ending::Lf : Ending::None, true, pending_.View().size());
     pending_.Clear();
   }
-  if (writes_dump_) writer_.End(buffer_);
+  if (writes_dump_) writer_.End(buffer_, ends_last_line_);
   return go_on;
 }
 
