@@ -534,7 +534,8 @@ bool DumpDecoder::FailAt(std::uint64_t raw, std::string message, const DumpFaile
   return failed(error) && keep_going_;
 }
 
-bool DumpDecoder::Swap(bool end, const DumpFailed& failed) {
+void DumpDecoder::Swap(bool end, bool& odd) {
+  odd = false;
   if (!swap_) {
     if (words_.empty()) {
       words_.swap(raw_);
@@ -543,7 +544,7 @@ bool DumpDecoder::Swap(bool end, const DumpFailed& failed) {
     }
     raw_.clear();
     raw_base_ = words_base_ + words_.size();
-    return true;
+    return;
   }
   const std::size_t even = raw_.size() & ~std::size_t{1};
   const std::size_t at = words_.size();
@@ -554,16 +555,10 @@ bool DumpDecoder::Swap(bool end, const DumpFailed& failed) {
   }
   raw_.erase(0, even);
   raw_base_ += even;
-  if (end && !raw_.empty()) {
-    const bool go_on = FailAt(raw_base_, OddWordMessage(), failed);
-    raw_.clear();
-    ++raw_base_;
-    if (!go_on) return false;
-  }
-  return true;
+  odd = end && !raw_.empty();
 }
 
-bool DumpDecoder::ToCp932(bool end, const DumpFailed& failed) {
+bool DumpDecoder::ToCp932(OutputBuffer& out, bool end, const DumpFailed& failed) {
   if (system_ == convert::ListSystem::ShiftJis) {
     if (cp932_.empty()) {
       cp932_.swap(words_);
@@ -583,6 +578,10 @@ bool DumpDecoder::ToCp932(bool end, const DumpFailed& failed) {
     cp932_.push_back(static_cast<char>(byte));
     origin_.push_back(dump_offset(i));
   };
+  // The text of the pairs before a failing one is written before its error.
+  const auto fail = [&](std::size_t i, std::string message) {
+    return Write(out, false, failed) && FailAt(dump_offset(i), std::move(message), failed);
+  };
   std::size_t i = 0;
   bool go_on = true;
   while (i < n && go_on) {
@@ -597,7 +596,7 @@ bool DumpDecoder::ToCp932(bool end, const DumpFailed& failed) {
       } else {
         std::string shown;
         for (std::size_t k = i; k < std::min(n, i + 3); ++k) shown += Hex2(w[k]);
-        go_on = FailAt(dump_offset(i), UnknownSequenceMessage(shown), failed);
+        go_on = fail(i, UnknownSequenceMessage(shown));
         ++i;
         continue;
       }
@@ -611,7 +610,7 @@ bool DumpDecoder::ToCp932(bool end, const DumpFailed& failed) {
     }
     if (i + 1 >= n) {
       if (!end) break;
-      go_on = FailAt(dump_offset(i), LonePairByteMessage(), failed);
+      go_on = fail(i, LonePairByteMessage());
       ++i;
       continue;
     }
@@ -622,7 +621,7 @@ bool DumpDecoder::ToCp932(bool end, const DumpFailed& failed) {
     }
     const unsigned char jis_first = system_ == convert::ListSystem::Fanuc ? convert::FanucToJisFirst(first) : first;
     if (jis_first < 0x21 || jis_first > 0x7E || second < 0x21 || second > 0x7E) {
-      go_on = FailAt(dump_offset(i), NotACodeMessage(Hex2(first) + Hex2(second), system_), failed);
+      go_on = fail(i, NotACodeMessage(Hex2(first) + Hex2(second), system_));
       i += 2;
       continue;
     }
@@ -707,7 +706,10 @@ void DumpDecoder::Forget() {
 }
 
 bool DumpDecoder::Decode(OutputBuffer& out, bool end, const DumpFailed& failed) {
-  const bool go_on = Swap(end, failed) && ToCp932(end, failed) && Write(out, end, failed);
+  bool odd = false;
+  Swap(end, odd);
+  bool go_on = ToCp932(out, end, failed) && Write(out, end, failed);
+  if (go_on && odd) go_on = FailAt(raw_base_, OddWordMessage(), failed);
   if (!go_on || end) {
     records_.clear();
     texts_.clear();

@@ -94,8 +94,10 @@ class DumpDecoder {
   bool FailAt(std::uint64_t raw, std::string message, const DumpFailed& failed);
   // The stages of Decode: the words swapped (stage 2), the code system's bytes made code page
   // 932 text (stage 3), that text written.
-  bool Swap(bool end, const DumpFailed& failed);
-  bool ToCp932(bool end, const DumpFailed& failed);
+  // Swap sets `odd` where the dump ends in a byte alone, which Decode reports after the errors
+  // of the bytes before it; ToCp932 writes the text before a failing pair first.
+  void Swap(bool end, bool& odd);
+  bool ToCp932(OutputBuffer& out, bool end, const DumpFailed& failed);
   bool Write(OutputBuffer& out, bool end, const DumpFailed& failed);
   // Drops the records of lines none of whose bytes wait any more.
   void Forget();
