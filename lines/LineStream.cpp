@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "AnsiString.h"
 #include "DumpMessages.h"
 #include "Messages.h"
 
@@ -39,7 +40,7 @@ bool LineStream::Decide(bool end) {
   for (;;) {
     const std::size_t feed = rest.find('\n');
     const std::string_view line = rest.substr(0, feed);
-    const bool blank = line.find_first_not_of(" \t\r") == std::string_view::npos;
+    const bool blank = vcl::TrimView(line).empty();  // as StartsAsDump counts a blank line
     if (feed == std::string_view::npos && !end && line.size() < kEnough) return false;
     if (!blank || feed == std::string_view::npos) break;
     rest.remove_prefix(feed + 1);
