@@ -560,13 +560,14 @@ void DumpDecoder::Swap(bool end, bool& odd) {
 
 bool DumpDecoder::ToCp932(OutputBuffer& out, bool end, const DumpFailed& failed) {
   if (system_ == convert::ListSystem::ShiftJis) {
+    const std::size_t moved = words_.size();
     if (cp932_.empty()) {
       cp932_.swap(words_);
       cp932_base_ = words_base_;
     } else {
       cp932_ += words_;
     }
-    words_base_ += words_.size();
+    words_base_ += moved;
     words_.clear();
     return true;
   }
@@ -709,7 +710,12 @@ bool DumpDecoder::Decode(OutputBuffer& out, bool end, const DumpFailed& failed) 
   bool odd = false;
   Swap(end, odd);
   bool go_on = ToCp932(out, end, failed) && Write(out, end, failed);
-  if (go_on && odd) go_on = FailAt(raw_base_, OddWordMessage(), failed);
+  if (go_on && odd) {
+    go_on = FailAt(raw_base_, OddWordMessage(), failed);
+    raw_.clear();
+    ++raw_base_;
+    words_base_ = raw_base_;
+  }
   if (!go_on || end) {
     records_.clear();
     texts_.clear();

@@ -64,9 +64,10 @@ bool LineStream::DumpLine(std::string_view line, std::size_t size) {
   const bool read = dump_.Line(line, line_number_, line_start_, error);
   line_start_ += size;
   if (read) return true;
-  // The bytes before the failing line first.
+  // The bytes before the failing line first, all of them: the line gives none, so that no
+  // character spans it, and every error before it is reported before its own.
   const DumpFailed failed = [this](LineError& e) { return ReportDump(e); };
-  if (!dump_.Decode(buffer_, false, failed)) return false;
+  if (!dump_.Decode(buffer_, true, failed)) return false;
   return ReportDump(error);
 }
 

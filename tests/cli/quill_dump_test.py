@@ -96,7 +96,10 @@ for number, text in enumerate(TEXTS, 1):
             r = run(["decode"] + form, dump)
             what = f"text {number}, {name}, {' '.join(form) or 'auto'}"
             if name == "od -An -tx1" and b"*" in dump:
-                check(what, r.returncode == 1 and b": *: " in r.stderr, repr(r.stderr))
+                # Refused, at the * or at a character that the refused line would have ended;
+                # what is written is the text before it.
+                check(what, r.returncode == 1 and b"-:" in r.stderr and text.encode().startswith(r.stdout),
+                      repr(r.stderr))
                 continue
             check(what, r.returncode == 0 and r.stdout == text.encode(),
                   f"status {r.returncode}, {r.stdout[:80]!r}, {r.stderr[:200]!r}")
