@@ -12,20 +12,30 @@ namespace {
 
 using convert::ListSystem;
 
-enum class Action { System, Codes, KeepGoing, JapaneseForms, Tsv, Columns, Cp932, Utf8 };
+enum class Action { System, Codes, Form, KeepGoing, JapaneseForms, Swap, Verbose, Tsv, Columns, Cp932, Utf8 };
+
+// Whether the action takes a value.
+bool TakesValue(Action action) {
+  return action == Action::System || action == Action::Codes || action == Action::Form || action == Action::Columns;
+}
 
 struct Option {
   char short_name;  // 0 for none
   std::string_view long_name;
-  Action action;  // System, Codes and Columns take a value
+  Action action;  // System, Codes, Form and Columns take a value
 };
 
 // The options of each command.
 constexpr Option kDecodeOptions[] = {{'f', "--from", Action::System},
+                                     {0, "--form", Action::Form},
+                                     {0, "--swap", Action::Swap},
+                                     {0, "--verbose", Action::Verbose},
                                      {'k', "--keep-going", Action::KeepGoing},
                                      {0, "--cp932", Action::Cp932},
                                      {0, "--utf8", Action::Utf8}};
 constexpr Option kEncodeOptions[] = {{'t', "--to", Action::System},
+                                     {0, "--form", Action::Form},
+                                     {0, "--swap", Action::Swap},
                                      {'k', "--keep-going", Action::KeepGoing},
                                      {'j', "--japanese-forms", Action::JapaneseForms},
                                      {0, "--cp932", Action::Cp932},
@@ -86,7 +96,7 @@ std::string ParseColumns(std::string_view list, Options& options) {
 bool Matches(const Option& option, std::string_view arg, std::string_view& value, bool& inline_value) {
   value = {};
   inline_value = false;
-  if (option.action != Action::System && option.action != Action::Codes && option.action != Action::Columns) {
+  if (!TakesValue(option.action)) {
     return arg == option.long_name || (option.short_name && arg.size() == 2 && arg[1] == option.short_name);
   }
   if (option.short_name && arg.size() >= 2 && arg[1] == option.short_name) {
@@ -103,14 +113,45 @@ bool Matches(const Option& option, std::string_view arg, std::string_view& value
   return false;
 }
 
+// The form `name` of decode (list, dump, auto) or encode (list, hex, c, escape, url).
+bool ParseForm(std::string_view name, Options& options) {
+  if (options.direction == Direction::Decode) {
+    constexpr std::pair<std::string_view, lines::HexForm> kForms[] = {
+        {"list", lines::HexForm::List}, {"dump", lines::HexForm::Dump}, {"auto", lines::HexForm::Auto}};
+    for (const auto& [spelling, value] : kForms) {
+      if (name == spelling) {
+        options.form = value;
+        return true;
+      }
+    }
+    return false;
+  }
+  constexpr std::pair<std::string_view, lines::WriteForm> kForms[] = {{"list", lines::WriteForm::List},
+                                                                      {"hex", lines::WriteForm::Hex},
+                                                                      {"c", lines::WriteForm::C},
+                                                                      {"escape", lines::WriteForm::Escape},
+                                                                      {"url", lines::WriteForm::Url}};
+  for (const auto& [spelling, value] : kForms) {
+    if (name == spelling) {
+      options.write_form = value;
+      return true;
+    }
+  }
+  return false;
+}
+
 // Applies one option; the error of a usage error, else empty.
 std::string Apply(Action action, std::string_view value, Options& options) {
   switch (action) {
     case Action::Codes: options.codes = true; return ParseAsked(value, options) ? "" : UnknownKindError(value);
     case Action::Columns: return ParseColumns(value, options);
     case Action::System: return ParseSystem(value, options.system) ? "" : UnknownSystemError(value);
+    case Action::Form:
+      return ParseForm(value, options) ? "" : UnknownFormError(value, options.direction == Direction::Decode);
     case Action::KeepGoing: options.keep_going = true; return "";
     case Action::JapaneseForms: options.japanese_forms = true; return "";
+    case Action::Swap: options.swap = true; return "";
+    case Action::Verbose: options.verbose = true; return "";
     case Action::Tsv: options.tsv = true; return "";
     case Action::Cp932:
     case Action::Utf8: break;
@@ -129,11 +170,13 @@ std::string ParseOption(std::span<const Option> options_of_command, int argc, co
     std::string_view value;
     bool inline_value;
     if (!Matches(option, arg, value, inline_value)) continue;
-    if ((option.action == Action::System || option.action == Action::Codes || option.action == Action::Columns) &&
-        value.empty()) {
+    if (TakesValue(option.action) && value.empty()) {
       if (option.action == Action::Columns && (inline_value || i + 1 >= argc)) return NeedsColumnsError(arg);
       if (option.action == Action::Codes && (inline_value || i + 1 >= argc)) return NeedsKindError(arg);
-      if (inline_value || i + 1 >= argc) return NeedsSystemError(arg);
+      if (inline_value || i + 1 >= argc) {
+        return option.action == Action::Form ? NeedsFormError(arg, options.direction == Direction::Decode)
+                                             : NeedsSystemError(arg);
+      }
       value = argv[++i];
     }
     return Apply(option.action, value, options);
@@ -164,12 +207,10 @@ Parsed ParseArguments(int argc, const char* const* argv) {
   if (command != "decode" && command != "encode" && command != "show") return Failed(UnknownCommandError(command));
   const bool show = command == "show";
   options.direction = command == "encode" ? Direction::Encode : Direction::Decode;
-  std::span<const Option> options_of_command = kEncodeOptions;
-  if (show) {
-    options_of_command = kShowOptions;
-  } else if (options.direction == Direction::Decode) {
-    options_of_command = kDecodeOptions;
-  }
+  const std::span<const Option> options_of_command = show ? std::span<const Option>(kShowOptions)
+                                                     : options.direction == Direction::Decode
+                                                         ? std::span<const Option>(kDecodeOptions)
+                                                         : std::span<const Option>(kEncodeOptions);
   bool options_end = false;
   for (int i = 2; i < argc; ++i) {
     const std::string_view arg = argv[i];

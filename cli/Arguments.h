@@ -1,7 +1,9 @@
 // quill's command line:
 //
-//   quill decode [-f sjis|jis|fanuc] [-k] [--cp932|--utf8] [FILE...]   code lists in, text out
-//   quill encode [-t sjis|jis|fanuc] [-k] [-j] [--cp932|--utf8] [FILE...]   text in, code lists out
+//   quill decode [-f sjis|jis|fanuc] [--form list|dump|auto] [--swap] [--verbose] [-k]
+//                [--cp932|--utf8] [FILE...]                            code lists or dumps in, text out
+//   quill encode [-t sjis|jis|fanuc] [--form list|hex|c|escape|url] [--swap] [-k] [-j]
+//                [--cp932|--utf8] [FILE...]                            text in, code lists or dumps out
 //   quill show [--tsv] [--columns LIST] [--cp932|--utf8] [TEXT...]      what each character is
 //   quill show -f KIND [--tsv] [--columns LIST] [--cp932|--utf8] [CODE...]   the same for codes:
 //              KIND sjis, jis, fanuc, kuten, unicode, euc or utf8
@@ -16,6 +18,7 @@
 #include "CharacterRow.h"
 #include "Conversion.h"
 #include "Messages.h"
+#include "Dump.h"
 #include "fast/FastPath.h"
 
 namespace quill {
@@ -54,6 +57,11 @@ struct Options {
   bool keep_going = false;
   // encode: each character without a code written as its Japanese form where that has one (-j).
   bool japanese_forms = false;
+  // decode: how the input is read (auto by default); encode: how the codes are written.
+  lines::HexForm form = lines::HexForm::Auto;
+  lines::WriteForm write_form = lines::WriteForm::List;
+  bool swap = false;     // the bytes of every 16-bit word of a dump swapped
+  bool verbose = false;  // decode: the form read told on standard error for every input
   TextChoice text = TextChoice::Default;
   std::vector<std::string> files;  // none: standard input; "-" is standard input too
   // show: its texts or codes (none: standard input), whether they are codes (-f) and of which
@@ -78,7 +86,7 @@ struct Parsed {
 
 // The command and its options. The code system takes its value as getopt does: -f jis, -fjis,
 // --from jis, --from=jis (-t and --to for encode; show's -f takes the kinds of lines::AskedKind
-// by the names sjis, jis, fanuc, kuten, unicode, euc, utf8); so does --columns, a list of
+// by the names sjis, jis, fanuc, kuten, unicode, euc, utf8); so do --form and --columns, a list of
 // kShowColumnNames between commas. "--" ends the options; "-" is a file.
 Parsed ParseArguments(int argc, const char* const* argv);
 

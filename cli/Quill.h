@@ -29,17 +29,21 @@ lines::LineOptions LineOptionsOf(const Options& options);
 // `message_form`.
 class ErrorLines final : public lines::ErrorSink {
  public:
-  explicit ErrorLines(Output& err, lines::TextForm message_form = lines::TextForm::Bytes)
-      : err_(err), message_form_(message_form) {}
+  explicit ErrorLines(Output& err, lines::TextForm message_form = lines::TextForm::Bytes, bool verbose = false)
+      : err_(err), message_form_(message_form), verbose_(verbose) {}
   // The name of the input that the lines after come from.
   void Name(std::string name) { name_ = std::move(name); }
+  // "NAME:LINE:COLUMN: TOKEN: message", the token (where it is not empty) as typed.
   void Failed(const lines::LineError& error) override;
   // "NAME:LINE:COLUMN: 轴 -> 軸" for each character written as its Japanese form.
   void Replaced(std::size_t line, const lines::Replacement& replacement) override;
+  // The form read, where auto chose a dump, and always with `verbose`.
+  void FormRead(bool dump, bool chosen) override;
 
  private:
   Output& err_;
   lines::TextForm message_form_;
+  bool verbose_;
   std::string name_;
 };
 

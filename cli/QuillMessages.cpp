@@ -11,13 +11,16 @@
 namespace quill {
 
 const char kUsage[] =
-    "usage: quill decode [-f sjis|jis|fanuc] [-k] [--cp932|--utf8] [FILE...]\n"
-    "       quill encode [-t sjis|jis|fanuc] [-k] [-j] [--cp932|--utf8] [FILE...]\n"
+    "usage: quill decode [-f sjis|jis|fanuc] [--form list|dump|auto] [--swap] [--verbose] [-k]\n"
+    "                    [--cp932|--utf8] [FILE...]\n"
+    "       quill encode [-t sjis|jis|fanuc] [--form list|hex|c|escape|url] [--swap] [-k] [-j]\n"
+    "                    [--cp932|--utf8] [FILE...]\n"
     "       quill show [--tsv] [--columns LIST] [--cp932|--utf8] [TEXT...]\n"
     "       quill show -f KIND [--tsv] [--columns LIST] [--cp932|--utf8] [CODE...]\n"
     "       quill -h | --help | --version\n"
     "\n"
-    "decode  each line a code list (Shift-JIS codes by default), each output line its text\n"
+    "decode  each line a code list (Shift-JIS codes by default), each output line its text;\n"
+    "        or a hexadecimal dump of bytes (xxd, hexdump -C, od, C arrays, \\x and % escapes)\n"
     "encode  each line a text, each output line its code list (Shift-JIS codes by default)\n"
     "show    each character of the texts (or of the codes) a line: its Unicode code point,\n"
     "        Shift-JIS, JIS and FANUC codes, row-cell, kind, EUC-JP, UTF-8 and UTF-16 bytes,\n"
@@ -28,6 +31,13 @@ const char kUsage[] =
     "                      for show the kind of the codes: these, or kuten (16-01),\n"
     "                      unicode (U+6F22), euc (A4A2) or utf8 (E38182)\n"
     "  -t, --to SYSTEM     the code system of the lists to write: sjis, jis or fanuc\n"
+    "      --form FORM     decode: list (each line a code list, read as the window reads it),\n"
+    "                      dump (the whole input one dump of bytes) or auto (a dump where the\n"
+    "                      first line that is not blank is plainly one, else lists; the default);\n"
+    "                      encode: list (the default), hex (one run of pairs), c (0x82, 0xA0),\n"
+    "                      escape (\\x82\\xA0) or url (%82%A0)\n"
+    "      --swap          the two bytes of every 16-bit word of a dump swapped (PLC registers)\n"
+    "      --verbose       decode: tell on standard error whether each input is read as a dump\n"
     "  -k, --keep-going    convert every line; a failing line gives an empty line\n"
     "  -j, --japanese-forms\n"
     "                      encode each character that has no code as its Japanese form\n"
@@ -42,7 +52,7 @@ const char kUsage[] =
     "\n"
     "With no FILE, or FILE -, the lines come from standard input, as do show's texts or codes\n"
     "when none is given. Text is UTF-8 by default on Linux and in the console's code page on\n"
-    "Windows. Errors go to standard error as FILE:LINE:COLUMN: message; show lists a\n"
+    "Windows. Errors go to standard error as FILE:LINE:COLUMN: TOKEN: message; show lists a\n"
     "character or code that has none as a line with the reason. Exit status 0 when every line\n"
     "converted, 1 when one failed, 2 for a usage error, a file that cannot be read, an input\n"
     "that is the output (or standard error) itself, an output that cannot be written, or\n"
@@ -63,6 +73,12 @@ constexpr lines::Entry<RunText> kEnglish[] = {
     {RunText::UnknownColumn,
      "unknown column '{name}' (char, unicode, sjis, jis, fanuc, kuten, kind, euc, utf8, utf16, strokes, radical, name, "
      "meaning, reading, notes)"},
+    {RunText::NeedsReadForm, "{option} needs list, dump or auto"},
+    {RunText::NeedsWriteForm, "{option} needs list, hex, c, escape or url"},
+    {RunText::UnknownReadForm, "unknown form '{name}' (list, dump or auto)"},
+    {RunText::UnknownWriteForm, "unknown form '{name}' (list, hex, c, escape or url)"},
+    {RunText::ReadAsDump, "{name}: read as a dump (--form dump)"},
+    {RunText::ReadAsList, "{name}: read as code lists (--form list)"},
     {RunText::TextChoicesExclude, "--cp932 and --utf8 exclude each other"},
     {RunText::UnknownOption, "unknown option '{name}'"},
     {RunText::NoSuchKernel, "QUILLAMOR_KERNEL={name}: no such kernel on this processor"},
@@ -83,6 +99,12 @@ constexpr lines::Entry<RunText> kJapanese[] = {
     {RunText::UnknownColumn,
      "'{name}' という列はありません (char、unicode、sjis、jis、fanuc、kuten、kind、euc、utf8、utf16、strokes、radical、"
      "name、meaning、reading、notes)"},
+    {RunText::NeedsReadForm, "{option} には list、dump、auto のどれかが要ります"},
+    {RunText::NeedsWriteForm, "{option} には list、hex、c、escape、url のどれかが要ります"},
+    {RunText::UnknownReadForm, "'{name}' という形はありません (list、dump、auto)"},
+    {RunText::UnknownWriteForm, "'{name}' という形はありません (list、hex、c、escape、url)"},
+    {RunText::ReadAsDump, "{name}: ダンプとして読みます (--form dump)"},
+    {RunText::ReadAsList, "{name}: コードリストとして読みます (--form list)"},
     {RunText::TextChoicesExclude, "--cp932 と --utf8 は同時に指定できません"},
     {RunText::UnknownOption, "'{name}' というオプションはありません"},
     {RunText::NoSuchKernel, "QUILLAMOR_KERNEL={name}: このプロセッサにはそのカーネルがありません"},
@@ -103,6 +125,12 @@ constexpr lines::Entry<RunText> kChinese[] = {
     {RunText::UnknownColumn,
      "未知列 '{name}' (char、unicode、sjis、jis、fanuc、kuten、kind、euc、utf8、utf16、strokes、radical、name、"
      "meaning、reading、notes)"},
+    {RunText::NeedsReadForm, "{option} 需要 list、dump 或 auto"},
+    {RunText::NeedsWriteForm, "{option} 需要 list、hex、c、escape 或 url"},
+    {RunText::UnknownReadForm, "未知格式 '{name}' (list、dump 或 auto)"},
+    {RunText::UnknownWriteForm, "未知格式 '{name}' (list、hex、c、escape 或 url)"},
+    {RunText::ReadAsDump, "{name}: 按转储读取 (--form dump)"},
+    {RunText::ReadAsList, "{name}: 按代码列表读取 (--form list)"},
     {RunText::TextChoicesExclude, "--cp932 和 --utf8 不能同时使用"},
     {RunText::UnknownOption, "未知选项 '{name}'"},
     {RunText::NoSuchKernel, "QUILLAMOR_KERNEL={name}: 此处理器上没有该内核"},
@@ -223,6 +251,15 @@ std::string NeedsColumnsError(std::string_view option) {
 }
 std::string UnknownColumnError(std::string_view name) {
   return UsageError(RunText::UnknownColumn, {{"name", PrintableName(name)}});
+}
+std::string NeedsFormError(std::string_view option, bool decode) {
+  return UsageError(decode ? RunText::NeedsReadForm : RunText::NeedsWriteForm, {{"option", PrintableName(option)}});
+}
+std::string UnknownFormError(std::string_view name, bool decode) {
+  return UsageError(decode ? RunText::UnknownReadForm : RunText::UnknownWriteForm, {{"name", PrintableName(name)}});
+}
+std::string FormReadNote(std::string_view name, bool dump) {
+  return "quill: " + Say(dump ? RunText::ReadAsDump : RunText::ReadAsList, {{"name", PrintableName(name)}}) + "\n";
 }
 std::string NoSuchKernelError(std::string_view name) {
   return "quill: " + Say(RunText::NoSuchKernel, {{"name", PrintableName(name)}});

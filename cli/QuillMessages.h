@@ -45,6 +45,12 @@ enum class RunText {
   UnknownKind,
   NeedsColumns,
   UnknownColumn,
+  NeedsReadForm,
+  NeedsWriteForm,
+  UnknownReadForm,
+  UnknownWriteForm,
+  ReadAsDump,
+  ReadAsList,
   TextChoicesExclude,
   UnknownOption,
   NoSuchKernel,
@@ -79,6 +85,10 @@ std::string UnknownKindError(std::string_view name);
 std::string NeedsColumnsError(std::string_view option);
 std::string UnknownColumnError(std::string_view name);
 std::string UnknownOptionError(std::string_view option);
+// --form without a value, or with one that the command has not (`decode`: list, dump, auto;
+// else encode's list, hex, c, escape, url).
+std::string NeedsFormError(std::string_view option, bool decode);
+std::string UnknownFormError(std::string_view name, bool decode);
 // QUILLAMOR_KERNEL names `name`, which this processor has no kernel of.
 std::string NoSuchKernelError(std::string_view name);
 
@@ -89,6 +99,9 @@ std::string OutputError();
 // An input that is the very file standard output writes to: converting it would feed the
 // output back in.
 std::string InputIsOutputError(std::string_view name);
+// decode: how the input `name` is read, "quill: NAME: read as a dump (--form dump)" or "... as
+// code lists (--form list)", with its line ending.
+std::string FormReadNote(std::string_view name, bool dump);
 // Memory ran out in line `line` of the input `name`.
 std::string OutOfMemoryError(std::string_view name, std::size_t line);
 

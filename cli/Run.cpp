@@ -30,12 +30,21 @@ lines::LineOptions LineOptionsOf(const Options& options) {
   line_options.failed_text = lines::FailedText::Dropped;
   line_options.language = options.language;
   line_options.japanese_forms = options.japanese_forms;
+  line_options.form = options.form;
+  line_options.write_form = options.write_form;
+  line_options.swap = options.swap;
   return line_options;
 }
 
 void ErrorLines::Failed(const lines::LineError& error) {
+  std::string token;
+  if (!error.token.empty()) token = lines::Printable(error.token, message_form_) + ": ";
   err_.Write(PrintableName(name_) + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " +
-             lines::Printable(error.message, message_form_) + "\n");
+             token + lines::Printable(error.message, message_form_) + "\n");
+}
+
+void ErrorLines::FormRead(bool dump, bool chosen) {
+  if (verbose_ || (chosen && dump)) err_.Write(FormReadNote(name_, dump));
 }
 
 void ErrorLines::Replaced(std::size_t line, const lines::Replacement& replacement) {
@@ -142,7 +151,7 @@ bool IsOutputFile(std::FILE* file, const Output& out) {
 
 // Where reading `file` from its position on, `offset`, is worth more threads.
 bool WorthAhead(std::FILE* file, const LineStream& stream, const Reading& reading, off_t& offset) {
-  if (!reading.ahead || reading.piece == 0 || !stream.Converter().HasFastPath()) return false;
+  if (!reading.ahead || reading.piece == 0 || !stream.ReadsAhead()) return false;
   struct stat status;
   const int fd = fileno(file);
   if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
@@ -246,7 +255,7 @@ struct Closer {
 
 int Run(const Options& options, codepage::TextCodec& codec, std::FILE* in, Output& out, Output& err,
         const Reading& reading) {
-  ErrorLines errors(err, codec.WritesUtf8() ? lines::TextForm::Utf8 : lines::TextForm::Bytes);
+  ErrorLines errors(err, codec.WritesUtf8() ? lines::TextForm::Utf8 : lines::TextForm::Bytes, options.verbose);
   LineStream stream(LineOptionsOf(options), codec, out, errors);
   std::vector<std::string> files = options.files;
   if (files.empty()) files.emplace_back("-");

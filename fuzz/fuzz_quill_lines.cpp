@@ -3,7 +3,9 @@
 // pieces end (with the Japanese forms too); with keep-going every input line (after a byte order mark that starts a UTF-8
 // input) gives exactly one output line and every failing one one message, in line order; without
 // it the output stops at the first failing line. Every line that the fast path converts, the
-// full conversion converts to the same bytes.
+// full conversion converts to the same bytes. With bit 5 of the first byte, the input is decoded
+// as a dump (bit 6) or as auto chooses, words swapped with bit 7: there the output and messages
+// must not depend on the pieces either, and the messages name lines in order.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -41,6 +43,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.japanese_forms = data[0] & 32;
   const std::size_t piece = 1 + data[1] % 17;
   const std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
+  options.form = lines::HexForm::List;
+  if (options.direction == quill::Direction::Decode && (data[0] & 32)) {
+    options.form = data[0] & 64 ? lines::HexForm::Dump : lines::HexForm::Auto;
+    options.swap = data[0] & 128;
+    const Run whole = Convert(options, cp932, input, input.size() + 1);
+    const Run pieces = Convert(options, cp932, input, piece);
+    if (whole.out != pieces.out || whole.err != pieces.err || whole.failed != pieces.failed) std::abort();
+    std::size_t last_line = 0;
+    for (std::size_t at = 0; at < whole.err.size();) {
+      if (whole.err.compare(at, 3, "in:") == 0) {
+        const std::size_t line = std::strtoul(whole.err.c_str() + at + 3, nullptr, 10);
+        if (line < last_line) std::abort();
+        last_line = line;
+      } else if (whole.err.compare(at, 11, "quill: in: ") != 0) {
+        std::abort();
+      }
+      at = whole.err.find('\n', at) + 1;
+    }
+    return 0;
+  }
 
   const Run whole = Convert(options, cp932, input, input.size() + 1);
   const Run pieces = Convert(options, cp932, input, piece);

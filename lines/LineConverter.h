@@ -35,6 +35,8 @@ struct LineError {
                                  // as the window's error box words it)
   Message what;                  // the same message in no language yet, for rendering in another
   std::size_t kept = 0;          // bytes of converted text the line kept before the failure
+  std::string token;             // the failing token or character as typed (the `length` bytes
+                                 // from `byte` of the line; set by the stream)
   // Encoding: the Japanese form of the failing character where it has no code in the system and
   // a form of it has one (codepage/JapaneseForms.h), which `message` then names; 0 otherwise.
   char32_t form = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "Dump.h"
 #include "LineConverter.h"
 #include "OutputBuffer.h"
 #include "TextCodec.h"
@@ -38,6 +39,11 @@ struct LineOptions {
   // Encoding: whether each character without a code is written as its Japanese form where that
   // has one (LineConverter), each such character reported to the ErrorSink.
   bool japanese_forms = false;
+  // Decode: how the input is read (Dump.h). Encode: how the codes are written.
+  HexForm form = HexForm::List;
+  WriteForm write_form = WriteForm::List;
+  // Dumps read and written: the two bytes of every 16-bit word swapped.
+  bool swap = false;
 };
 
 // Where the errors of the lines that fail go, one record each, in the order of the lines.
@@ -52,6 +58,12 @@ class ErrorSink {
     static_cast<void>(line);
     static_cast<void>(replacement);
   }
+  // Decode: how the input is read, a dump or code lists, told once an input's form is known
+  // (`chosen`: by the form Auto), before any of its lines is written.
+  virtual void FormRead(bool dump, bool chosen) {
+    static_cast<void>(dump);
+    static_cast<void>(chosen);
+  }
 };
 
 // The output is written in pieces of about 64 KB, each of whole lines; an output that is memory
@@ -65,6 +77,12 @@ class LineStream {
         ends_last_line_(options.ends_last_line),
         converter_(options.direction, options.system, codec, options.failed_text, options.language,
                    options.japanese_forms),
+        codec_(codec),
+        form_(options.direction == Direction::Decode ? options.form : HexForm::List),
+        system_(options.system),
+        dump_(options.system, options.swap, codec, options.keep_going),
+        writes_dump_(options.direction == Direction::Encode && options.write_form != WriteForm::List),
+        writer_(options.write_form, options.system, options.swap),
         out_(out),
         errors_(errors),
         in_place_(out.Memory() != nullptr),
@@ -93,6 +111,12 @@ class LineStream {
   std::size_t LineInProgress() const { return line_number_ + 1; }
 
   const LineConverter& Converter() const { return converter_; }
+  // Whether the input may be read ahead in pieces converted as code lists (cli/Ahead.h): not
+  // where it is read as a dump or written as one.
+  bool ReadsAhead() const { return converter_.HasFastPath() && form_ != HexForm::Dump && !writes_dump_; }
+  // Decode: whether the input (the last one begun) is read as a dump; with Auto, known once its
+  // first line that is not blank is.
+  bool ReadsDump() const { return dumping_; }
   bool AnyFailed() const { return failed_; }
   bool OutputFailed() const { return output_failed_; }
 
@@ -114,12 +138,33 @@ class LineStream {
   bool Failed(LineError& error);
   // The first bytes of the input that may be the start of a byte order mark, until they tell.
   bool FeedStart(std::string_view& bytes);
+  // Auto: whether head_ tells the input's form (its first line that is not blank is whole, or
+  // long enough to tell, or `end`); the form is then set and told.
+  bool Decide(bool end);
+  // The whole lines of a dump, each read; then the bytes read so far decoded.
+  bool DumpLines(std::string_view bytes);
+  bool DumpLine(std::string_view line, std::size_t size);
+  // Reports the record of a dump's error, its place set already; false where the stream stops.
+  bool ReportDump(LineError& error);
+  // Auto, a code list: a line with a token that a list would read cut, read as a dump of its
+  // own where its tokens are whole bytes (Shift-JIS) or pairs (JIS, FANUC), else refused.
+  bool CutLine(std::string_view line, std::string_view end_of_line);
 
   bool keep_going_;
   bool keeps_failed_text_;
   bool reads_byte_order_mark_;
   bool ends_last_line_;
   LineConverter converter_;
+  codepage::TextCodec& codec_;
+  HexForm form_;
+  convert::ListSystem system_;
+  bool deciding_ = false;  // Auto: the form not yet known, the input held in head_
+  bool dumping_ = false;   // the input is read as a dump
+  std::string head_;
+  DumpDecoder dump_;
+  bool writes_dump_;
+  DumpWriter writer_;
+  OutputBuffer line_out_;  // a cut line's text, read as a dump
   Output& out_;
   ErrorSink& errors_;
   std::size_t line_number_ = 0;

@@ -95,6 +95,7 @@ constexpr Entry<LineText> kEnglish[] = {
     {LineText::NotText, "{text} is not a character of {where}."},
     {LineText::LineBreak, "{text} is a line break, which a line cannot hold."},
     {LineText::NotACode, "'{text}' is not {where}."},
+    {LineText::Plain, "{text}."},
     {LineText::ShiftJisCode, "Shift-JIS code"},
     {LineText::JisCode, "JIS code"},
     {LineText::FanucCode, "FANUC code"},
@@ -108,6 +109,7 @@ constexpr Entry<LineText> kJapanese[] = {
     {LineText::NotText, "{text} は{where}の文字ではありません"},
     {LineText::LineBreak, "{text} は1行に書けない文字です"},
     {LineText::NotACode, "'{text}' は{where}ではありません"},
+    {LineText::Plain, "{text}"},
     {LineText::ShiftJisCode, "シフトJISコード"},
     {LineText::JisCode, "JISコード"},
     {LineText::FanucCode, "ファナックコード"},
@@ -121,6 +123,7 @@ constexpr Entry<LineText> kChinese[] = {
     {LineText::NotText, "{text} 不是 {where} 的字符。"},
     {LineText::LineBreak, "{text} 是换行符，不能写在一行之中。"},
     {LineText::NotACode, "'{text}' 不是 {where}。"},
+    {LineText::Plain, "{text}."},
     {LineText::ShiftJisCode, "Shift-JIS 编码"},
     {LineText::JisCode, "JIS 编码"},
     {LineText::FanucCode, "FANUC 编码"},
@@ -283,6 +286,8 @@ Message NoCode(std::string_view shown, long code_point, Where where) {
 Message NotText(std::string_view bytes, Where where) { return {LineText::NotText, HexOf(bytes), {}, where}; }
 
 Message LineBreak(char line_break) { return {LineText::LineBreak, line_break == '\n' ? "0x0A" : "0x0D", {}, {}}; }
+
+Message Plain(std::string_view english) { return {LineText::Plain, std::string(english), {}, {}}; }
 
 Message NotACode(std::string_view token, ListSystem system) {
   return {LineText::NotACode, std::string(token), {}, Where::In(system)};

@@ -79,6 +79,7 @@ enum class LineText {
   NotText,       // bytes that are no character of {where}
   LineBreak,     // a decoded 0x0A or 0x0D, which would split the line
   NotACode,      // a token that is no code of {where}
+  Plain,         // a message of quill's own in English, {text}, the same in every language
   ShiftJisCode,
   JisCode,
   FanucCode,
@@ -114,6 +115,8 @@ Message NoCode(std::string_view shown, long code_point, Where where);
 Message NotText(std::string_view bytes, Where where);
 Message LineBreak(char line_break);
 Message NotACode(std::string_view token, convert::ListSystem system);
+// A message that has one text in every language, English: the dump reader's (DumpMessages.h).
+Message Plain(std::string_view english);
 
 // `message` in `language`, as `codec` writes it. Japanese is the window's text with its error
 // box's full stop; the English and Chinese texts end with their own. The values it quotes that

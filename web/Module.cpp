@@ -34,6 +34,26 @@ Direction DirectionOf(int direction) { return direction == 1 ? Direction::Encode
 
 std::string input;  // the page's input, UTF-8 or code page 932 bytes
 
+// How the next conversions read and write hexadecimal (qw_hex): decode's form, encode's form,
+// and whether the bytes of 16-bit words are swapped.
+lines::HexForm hex_form = lines::HexForm::Auto;
+lines::WriteForm write_form = lines::WriteForm::List;
+bool swap_words = false;
+
+// The line layer's options for the hexadecimal forms set by qw_hex.
+void SetHex(lines::LineOptions& options) {
+  options.form = hex_form;
+  options.write_form = write_form;
+  options.swap = swap_words;
+}
+
+// A message as quill's error lines show it: the failing token as typed (where there is one),
+// then the message.
+std::string WithToken(const lines::LineError& error, std::string message) {
+  if (error.token.empty()) return message;
+  return lines::Printable(error.token, lines::TextForm::Utf8) + ": " + message;
+}
+
 // Typed text ----------------------------------------------------------------------------------
 
 // One failing line of the last qw_convert, as the page shows and marks it.
@@ -60,16 +80,21 @@ struct Typed {
 };
 Typed typed;
 
-// Keeps the records of the first kTypedErrorsKept failing lines of a run and counts them all.
+// Keeps the records of the first kTypedErrorsKept failing lines of a run and counts them all, and
+// whether the input was read as a dump.
 class TypedErrors final : public lines::ErrorSink {
  public:
   void Failed(const lines::LineError& error) override {
     if (records.size() < kTypedErrorsKept) records.push_back(error);
     ++count;
   }
+  void FormRead(bool read_dump, bool) override { dump = read_dump; }
   std::vector<lines::LineError> records;
   std::size_t count = 0;
+  bool dump = false;
 };
+
+int form_read = 0;  // 1 where the last typed conversion read its input as a dump
 
 }  // namespace
 
@@ -96,6 +121,7 @@ QW_EXPORT int qw_convert_lines(int direction, int system, std::size_t size, int 
   options.failed_text = lines::FailedText::Kept;
   options.skips_byte_order_mark = false;
   options.ends_last_line = false;
+  SetHex(options);
   // The converted lines, UTF-8; kept from call to call, so that its memory is taken once.
   static lines::BufferOutput out;
   out.bytes.Clear();
@@ -108,6 +134,7 @@ QW_EXPORT int qw_convert_lines(int direction, int system, std::size_t size, int 
   typed = Typed{};
   typed.text = out.bytes.View();
   typed.error_count = errors.count;
+  form_read = errors.dump ? 1 : 0;
   if (errors.count == 0) return 0;
   // The marks: the records come in input order, so the UTF-16 units before each line are counted
   // on from the line before. An empty token has nothing to mark but its place.
@@ -119,9 +146,9 @@ QW_EXPORT int qw_convert_lines(int direction, int system, std::size_t size, int 
     counted_bytes = line_start;
     const std::string_view line = text.substr(line_start);
     TypedError shown;
-    shown.message = web::Utf8ToUtf16(e.message);
-    shown.english = web::Utf8ToUtf16(lines::Render(e.what, lines::Language::English, Utf8()));
-    shown.chinese = web::Utf8ToUtf16(lines::Render(e.what, lines::Language::Chinese, Utf8()));
+    shown.message = web::Utf8ToUtf16(WithToken(e, e.message));
+    shown.english = web::Utf8ToUtf16(WithToken(e, lines::Render(e.what, lines::Language::English, Utf8())));
+    shown.chinese = web::Utf8ToUtf16(WithToken(e, lines::Render(e.what, lines::Language::Chinese, Utf8())));
     shown.line = e.line;
     shown.column = e.column;
     shown.byte_start = line_start + e.byte;
@@ -137,6 +164,21 @@ QW_EXPORT int qw_convert_lines(int direction, int system, std::size_t size, int 
 QW_EXPORT int qw_convert(int direction, int system, std::size_t size) {
   return qw_convert_lines(direction, system, size, 0);
 }
+
+// Sets how the conversions after it read and write hexadecimal: `form` decode's (0 auto, 1 list,
+// 2 dump), `write` encode's (0 list, 1 hex, 2 c, 3 escape, 4 url), `swap` 1 for the bytes of
+// every 16-bit word swapped. The page starts with 0, 0, 0.
+QW_EXPORT void qw_hex(int form, int write, int swap) {
+  constexpr lines::HexForm kForms[] = {lines::HexForm::Auto, lines::HexForm::List, lines::HexForm::Dump};
+  constexpr lines::WriteForm kWrites[] = {lines::WriteForm::List, lines::WriteForm::Hex, lines::WriteForm::C,
+                                          lines::WriteForm::Escape, lines::WriteForm::Url};
+  hex_form = kForms[form >= 0 && form < 3 ? form : 0];
+  write_form = kWrites[write >= 0 && write < 5 ? write : 0];
+  swap_words = swap != 0;
+}
+
+// 1 where the last qw_convert decoded its input as a dump, else 0.
+QW_EXPORT int qw_form_read() { return form_read; }
 
 // The converted text: qw_text_size bytes of UTF-8 at qw_text.
 QW_EXPORT const char* qw_text() { return typed.text.data(); }
@@ -294,9 +336,19 @@ struct FileErrors final : lines::ErrorSink {
   void Failed(const lines::LineError& error) override {
     line_numbers.push_back(error.line);
     columns.push_back(error.column);
-    messages.push_back(lines::Printable(cp932 ? lines::BoxText(Utf8(), error.message) : error.message));
-    english.push_back(lines::Printable(lines::Render(error.what, lines::Language::English, Utf8())));
-    chinese.push_back(lines::Printable(lines::Render(error.what, lines::Language::Chinese, Utf8())));
+    std::string token = error.token;
+    if (cp932) {
+      // The token is code page 932 bytes, as the message is: both shown in UTF-8.
+      std::string utf8;
+      codepage::TextFailure failure;
+      token = Utf8().FromCp932(token, utf8, failure) ? utf8 : lines::Printable(token, lines::TextForm::Utf8);
+    }
+    lines::LineError shown = error;
+    shown.token = token;
+    messages.push_back(
+        lines::Printable(WithToken(shown, cp932 ? lines::BoxText(Utf8(), error.message) : error.message)));
+    english.push_back(lines::Printable(WithToken(shown, lines::Render(error.what, lines::Language::English, Utf8()))));
+    chinese.push_back(lines::Printable(WithToken(shown, lines::Render(error.what, lines::Language::Chinese, Utf8()))));
   }
   bool cp932 = false;
   std::vector<std::size_t> line_numbers, columns;
@@ -337,6 +389,7 @@ QW_EXPORT void qw_stream_begin(int direction, int system, int keep_going, int cp
   options.direction = DirectionOf(direction);
   options.system = SystemOf(system);
   options.keep_going = keep_going != 0;
+  SetHex(options);
   stream.codec = cp932 != 0 ? codepage::MakeCp932Codec() : codepage::MakeUtf8Codec();
   stream.out.text.clear();
   stream.errors = FileErrors{};

@@ -15,8 +15,10 @@ async function loadQuillamor(bytes) {
   memory = qw.memory;
   qw._initialize();
   const encoder = new TextEncoder();
-  const utf16 = new TextDecoder('utf-16le');
+  const utf16 = new TextDecoder('utf-16le', { ignoreBOM: true });
   const utf8 = new TextDecoder('utf-8');
+  // A message may start with the token U+FEFF, which a decoder that skips a byte order mark loses.
+  const utf8Message = new TextDecoder('utf-8', { ignoreBOM: true });
 
   // Puts a string (as UTF-8) or bytes into the module's input and returns its size in bytes.
   function put(input) {
@@ -65,6 +67,8 @@ async function loadQuillamor(bytes) {
     }
   }
   const facts = () => JSON.parse(utf8.decode(new Uint8Array(memory.buffer, qw.qw_facts_text(), qw.qw_facts_size())));
+  const setHex = ({ form = 'auto', write = 'list', swap = false }) =>
+    qw.qw_hex(HEX_FORMS.indexOf(form), WRITE_FORMS.indexOf(write), swap ? 1 : 0);
   const text16 = (at, units) => utf16.decode(new Uint16Array(memory.buffer, at, units));
 
   return {
@@ -79,13 +83,17 @@ async function loadQuillamor(bytes) {
     // offsets). For a failure, `line`, `column`, `message`, `translations`, `markStart` and `markEnd` are the first
     // record's too. With `rowColumns`, the text's `rows` too: each line cut into rows of at
     // most that many columns (a full-width character takes two).
-    convert(direction, system, text, rowColumns = 0, keepGoing = false) {
+    // `hex` says how hexadecimal is read and written: `form` ('auto', 'list' or 'dump'; decode),
+    // `write` ('list', 'hex', 'c', 'escape' or 'url'; encode) and `swap` (the bytes of 16-bit
+    // words); `dump` in the result tells whether decode read the text as a dump.
+    convert(direction, system, text, rowColumns = 0, keepGoing = false, hex = {}) {
       const size = put(text);
+      setHex(hex);
       const failed = qw.qw_convert_lines(DIRECTIONS[direction], SYSTEMS[system], size, keepGoing ? 1 : 0) !== 0;
       ++conversions;
       const converted = new ConvertedText(qw.qw_text(), qw.qw_text_size(), null);
       if (rowColumns) converted.cut(rowColumns);
-      const result = { converted, failed, errorCount: 0, errors: [], get text() { return converted.toString(); } };
+      const result = { converted, failed, errorCount: 0, errors: [], dump: qw.qw_form_read() !== 0, get text() { return converted.toString(); } };
       if (failed) {
         result.errorCount = qw.qw_error_count();
         for (let i = 0, n = qw.qw_error_records(); i < n; i++) {
@@ -141,7 +149,8 @@ async function loadQuillamor(bytes) {
     // A file converted as quill converts one: begin, then feed its bytes in pieces, then end.
     // `take` returns the bytes converted and the errors of the lines that failed, each
     // { line, column, message, translations: { en, zh } }, since the last take.
-    begin(direction, system, keepGoing, cp932) {
+    begin(direction, system, keepGoing, cp932, hex = {}) {
+      setHex(hex);
       qw.qw_stream_begin(DIRECTIONS[direction], SYSTEMS[system], keepGoing ? 1 : 0, cp932 ? 1 : 0);
     },
     feed(bytes) { return qw.qw_stream_feed(put(bytes)) !== 0; },
@@ -158,7 +167,7 @@ async function loadQuillamor(bytes) {
         errors.push({
           line: qw.qw_stream_error_line(i),
           column: qw.qw_stream_error_column(i),
-          message: utf8.decode(message),
+          message: utf8Message.decode(message),
           translations: { en: translation(i, 0), zh: translation(i, 1) },
         });
       }
@@ -169,6 +178,8 @@ async function loadQuillamor(bytes) {
 }
 
 const DIRECTIONS = { decode: 0, encode: 1 };
+const HEX_FORMS = ['auto', 'list', 'dump'];
+const WRITE_FORMS = ['list', 'hex', 'c', 'escape', 'url'];
 const SYSTEMS = { sjis: 0, jis: 1, fanuc: 2 };
 // The kinds of code that facts('codes', ...) reads besides the systems, as quill show -f names them.
 const KINDS = { ...SYSTEMS, kuten: 3, unicode: 4, euc: 5, utf8: 6 };

@@ -1,6 +1,7 @@
 // The page's worker: converts one file as quill converts one, reading it a slice at a time, and
 // posts its progress, then the result as a Blob with the lines that failed.
-// Message in: { module (the module's bytes), file, direction, system, keepGoing, cp932 }.
+// Message in: { module (the module's bytes), file, direction, system, keepGoing, cp932, hex (the
+// hexadecimal forms, as the loader's begin takes them) }.
 // Messages out: { type: 'progress', done, total }, then { type: 'done', blob, head, lines, errors,
 // errorCount, stopped, status } (`head`: the converted text's first HEAD_LINES lines as a string,
 // at most HEAD_BYTES of them) or { type: 'failed', message, line }: where memory ran out, the line
@@ -17,7 +18,7 @@ self.onmessage = async ({ data }) => {
   try {
     const engine = await loadQuillamor(data.module);
     const { file } = data;
-    engine.begin(data.direction, data.system, data.keepGoing, data.cp932);
+    engine.begin(data.direction, data.system, data.keepGoing, data.cp932, data.hex);
     const parts = [], errors = [], head = [];
     let errorCount = 0, lines = 0, stopped = false, headBytes = 0;
     const take = () => {

@@ -255,8 +255,10 @@ for source in ("pipe", "terminal"):
           rows == [[b"char", b"Unicode"], ["あ".encode(), b"U+3042"], ["い".encode(), b"U+3044"], [b"A", b"U+0041"]]
           and status == 0, f"got {got}, exit {status}")
 
-# Control bytes in messages: escapes, never the bytes (the line feed that ends the message aside).
-for data, shown in [(b"41\r42\n", "'0x\\r4'"), (b"41\x1b[31m 42\n", "'0x\\x1B['"), (b"4\x00 41\n", "'0x4\\x00'")]:
+# Control bytes in messages and in the tokens before them: escapes, never the bytes (the line feed
+# that ends the message aside).
+for data, shown in [(b"41\r42\n", "41\\r42: '0x\\r4'"), (b"41\x1b[31m 42\n", "41\\x1B[31m: '0x\\x1B['"),
+                    (b"4\x00 41\n", "4\\x00: '0x4\\x00'")]:
     r = subprocess.run([quill, "decode"], input=data, capture_output=True)
     body = r.stderr[:-1]
     check(f"message of {data!r}", r.returncode == 1 and r.stderr.startswith(f"-:1:1: {shown} ".encode()) and

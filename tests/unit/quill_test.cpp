@@ -94,62 +94,62 @@ INSTANTIATE_TEST_SUITE_P(
         QuillCase{"decode_jis", D, J, kUtf8, false, "2422 2424 41\n", U8(u8"あいA\n"), "", 0},
         QuillCase{"decode_fanuc", D, F, kUtf8, false, "6422 6424\n", U8(u8"あい\n"), "", 0},
         QuillCase{"decode_stops_at_first_error", D, S, kUtf8, false, "41\n41 G1\n42\n", "A\n",
-                  U8(u8"in.txt:2:4: '0xG1' は整数ではありません.\n"), 1},
+                  U8(u8"in.txt:2:4: G1: '0xG1' は整数ではありません.\n"), 1},
         QuillCase{"decode_keep_going", D, S, kUtf8, true, "41\n41 G1\n42\n4G\n", "A\n\nB\n\n",
-                  U8(u8"in.txt:2:4: '0xG1' は整数ではありません.\nin.txt:4:1: '0x4G' は整数ではありません.\n"), 1},
+                  U8(u8"in.txt:2:4: G1: '0xG1' は整数ではありません.\nin.txt:4:1: 4G: '0x4G' は整数ではありません.\n"), 1},
         QuillCase{"decode_rewrite_error_column", D, J, kUtf8, false, " 2422 GG22\r\n", "",
-                  U8(u8"in.txt:1:7: '0xGG' は整数ではありません.\n"), 1},
+                  U8(u8"in.txt:1:7: GG22: '0xGG' は整数ではありません.\n"), 1},
         QuillCase{"decode_lone_lead_byte_in_utf8", D, S, kUtf8, false, "41 82\n", "",
-                  U8(u8"in.txt:1:4: 0x82 はコードページ932の文字ではありません.\n"), 1},
+                  U8(u8"in.txt:1:4: 82: 0x82 はコードページ932の文字ではありません.\n"), 1},
         QuillCase{"decode_0x80_in_utf8", D, S, kUtf8, false, "41\n80 41\n", "A\n",
-                  U8(u8"in.txt:2:1: 0x80 はコードページ932の文字ではありません.\n"), 1},
+                  U8(u8"in.txt:2:1: 80: 0x80 はコードページ932の文字ではありません.\n"), 1},
         QuillCase{"decode_lone_lead_byte_in_cp932", D, S, kCp932, false, "41 82\n", "A\x82\n", "", 0},
         QuillCase{"decode_error_in_cp932", D, F, kCp932, false, "6422 G\n", "",
-                  "in.txt:1:6: '0xG' は整数ではありません.\n", 1},
+                  "in.txt:1:6: G: '0xG' は整数ではありません.\n", 1},
         // Control bytes of the input that a message shows are escapes, never the bytes: a CR
         // would send the terminal's cursor back over the message, an ESC start a sequence.
         QuillCase{"decode_cr_in_message_escaped", D, S, kUtf8, false, "41\r42\n", "",
-                  U8(u8"in.txt:1:1: '0x\\r4' は整数ではありません.\n"), 1},
+                  U8(u8"in.txt:1:1: 41\\r42: '0x\\r4' は整数ではありません.\n"), 1},
         QuillCase{"decode_esc_in_message_escaped", D, S, kCp932, true, "41\x1B[31m 42\n43\n", "\nC\n",
-                  "in.txt:1:1: '0x\\x1B[' は整数ではありません.\n", 1},
+                  "in.txt:1:1: 41\\x1B[31m: '0x\\x1B[' は整数ではありません.\n", 1},
         QuillCase{"decode_zero_tab_and_delete_in_message_escaped", D, S, kUtf8, true,
                   std::string("4\0 41\n82A0 \t1\n1\x7F 41\n", 20), "\n\n\n",
-                  U8(u8"in.txt:1:1: '0x4\\x00' は整数ではありません.\nin.txt:2:6: '0x\\t1' は整数ではありません.\n"
-                     u8"in.txt:3:1: '0x1\\x7F' は整数ではありません.\n"), 1},
+                  U8(u8"in.txt:1:1: 4\\x00: '0x4\\x00' は整数ではありません.\nin.txt:2:6: \\t1: '0x\\t1' は整数ではありません.\n"
+                     u8"in.txt:3:1: 1\\x7F: '0x1\\x7F' は整数ではありません.\n"), 1},
         QuillCase{"decode_broken_piece_escaped", D, S, kUtf8, false, U8(u8"1あ\n"), "",
-                  U8(u8"in.txt:1:1: '0x1\\x82' は整数ではありません.\n"), 1},
+                  U8(u8"in.txt:1:1: 1あ: '0x1\\x82' は整数ではありません.\n"), 1},
         QuillCase{"decode_list_with_no_cp932_character", D, S, kUtf8, false, U8(u8"41 😀\n"), "",
-                  U8(u8"in.txt:1:4: U+1F600 はコードページ932にない文字です.\n"), 1},
+                  U8(u8"in.txt:1:4: 😀: U+1F600 はコードページ932にない文字です.\n"), 1},
         QuillCase{"decode_earlier_token_error_first", D, J, kUtf8, false, U8(u8"GG22 2422 😀\n"), "",
-                  U8(u8"in.txt:1:1: '0xGG' は整数ではありません.\n"), 1},
+                  U8(u8"in.txt:1:1: GG22: '0xGG' は整数ではありません.\n"), 1},
         QuillCase{"decode_earlier_broken_byte_first", D, S, kUtf8, false, "41 80 G1\n", "",
-                  U8(u8"in.txt:1:4: 0x80 はコードページ932の文字ではありません.\n"), 1},
+                  U8(u8"in.txt:1:4: 80: 0x80 はコードページ932の文字ではありません.\n"), 1},
         QuillCase{"decode_lead_byte_then_error", D, S, kUtf8, false, "82 G1\n", "",
-                  U8(u8"in.txt:1:4: '0xG1' は整数ではありません.\n"), 1},
+                  U8(u8"in.txt:1:4: G1: '0xG1' は整数ではありません.\n"), 1},
         QuillCase{"decode_line_break_refused", D, J, kCp932, true, "41 0A\n0D 42\n42\n", "\n\nB\n",
-                  "in.txt:1:4: 0x0A は1行に書けない文字です.\nin.txt:2:1: 0x0D は1行に書けない文字です.\n", 1},
+                  "in.txt:1:4: 0A: 0x0A は1行に書けない文字です.\nin.txt:2:1: 0D: 0x0D は1行に書けない文字です.\n", 1},
         QuillCase{"encode_first_failing_character", E, J, kUtf8, false, U8(u8"あⅰ😀\n"), "",
-                  U8(u8"in.txt:1:2: 'ⅰ' (U+2170) はJISコードにない文字です.\n"), 1},
+                  U8(u8"in.txt:1:2: ⅰ: 'ⅰ' (U+2170) はJISコードにない文字です.\n"), 1},
         QuillCase{"encode_one_way_substitute_refused", E, S, kUtf8, false, U8(u8"a¥\n"), "",
-                  U8(u8"in.txt:1:2: U+00A5 はシフトJISコードにない文字です.\n"), 1},
+                  U8(u8"in.txt:1:2: ¥: U+00A5 はシフトJISコードにない文字です.\n"), 1},
         QuillCase{"encode_sjis", E, S, kUtf8, false, U8(u8"あA\n\n"), "82A0 41\n\n", "", 0},
         QuillCase{"encode_jis", E, J, kUtf8, false, U8(u8"あいA\r\n"), "2422 2424 41\r\n", "", 0},
         QuillCase{"encode_fanuc", E, F, kUtf8, false, U8(u8"あい ｱ"), "6422 6424 20 B1\n", "", 0},
         QuillCase{"encode_ibm_extension_not_in_jis", E, J, kUtf8, false, U8(u8"Aⅰ\n"), "",
-                  U8(u8"in.txt:1:2: 'ⅰ' (U+2170) はJISコードにない文字です.\n"), 1},
+                  U8(u8"in.txt:1:2: ⅰ: 'ⅰ' (U+2170) はJISコードにない文字です.\n"), 1},
         QuillCase{"encode_emoji", E, S, kUtf8, true, U8(u8"a😀\nb\n"), "\n62\n",
-                  U8(u8"in.txt:1:2: U+1F600 はシフトJISコードにない文字です.\n"), 1},
+                  U8(u8"in.txt:1:2: 😀: U+1F600 はシフトJISコードにない文字です.\n"), 1},
         QuillCase{"encode_broken_utf8", E, F, kUtf8, false, "a\xFF\n", "",
-                  U8(u8"in.txt:1:2: 0xFF はUTF-8の文字ではありません.\n"), 1},
+                  U8(u8"in.txt:1:2: \xFF: 0xFF はUTF-8の文字ではありません.\n"), 1},
         QuillCase{"encode_zero_byte", E, S, kUtf8, false, std::string("a\0\n", 3), "",
-                  U8(u8"in.txt:1:2: U+0000 はシフトJISコードにない文字です.\n"), 1},
+                  U8(u8"in.txt:1:2: \\x00: U+0000 はシフトJISコードにない文字です.\n"), 1},
         QuillCase{"encode_cp932", E, J, kCp932, false, "\x82\xA0" "A\n", "2422 41\n", "", 0},
         QuillCase{"encode_cp932_unassigned", E, S, kCp932, false, "A\x81\xAD\n", "",
-                  "in.txt:1:2: 0x81AD はコードページ932の文字ではありません.\n", 1},
+                  "in.txt:1:2: \x81\xAD: 0x81AD はコードページ932の文字ではありません.\n", 1},
         QuillCase{"encode_cp932_0x80", E, S, kCp932, false, "\x80\n", "",
-                  "in.txt:1:1: 0x80 はコードページ932の文字ではありません.\n", 1},
+                  "in.txt:1:1: \x80: 0x80 はコードページ932の文字ではありません.\n", 1},
         QuillCase{"encode_cp932_earlier_character_first", E, J, kCp932, false, "\xFA\x40\x81\xAD\n", "",
-                  "in.txt:1:1: 'ⅰ' (U+2170) はJISコードにない文字です.\n", 1},
+                  "in.txt:1:1: \xFA@: 'ⅰ' (U+2170) はJISコードにない文字です.\n", 1},
         // The JIS forms of seven characters are encoded as their Windows twins in every code
         // system; decoding writes the Windows forms.
         QuillCase{"encode_jis_forms_in_sjis", E, S, kUtf8, false, U8(u8"〜‖−—¢£¬\n"),
@@ -163,26 +163,26 @@ INSTANTIATE_TEST_SUITE_P(
         QuillCase{"decode_writes_windows_forms", D, S, kUtf8, false, "8160 8161 817C 815C 8191 8192 81CA\n",
                   U8(u8"～∥－―￠￡￢\n"), "", 0},
         QuillCase{"encode_overline_refused", E, J, kUtf8, false, U8(u8"a‾\n"), "",
-                  U8(u8"in.txt:1:2: U+203E はJISコードにない文字です.\n"), 1},
+                  U8(u8"in.txt:1:2: ‾: U+203E はJISコードにない文字です.\n"), 1},
         // A byte order mark at the start of a UTF-8 input is skipped, and counts for no column.
         QuillCase{"encode_byte_order_mark_skipped", E, S, kUtf8, true, U8(u8"\uFEFFあ😀\nA\n"), "\n41\n",
-                  U8(u8"in.txt:1:2: U+1F600 はシフトJISコードにない文字です.\n"), 1},
+                  U8(u8"in.txt:1:2: 😀: U+1F600 はシフトJISコードにない文字です.\n"), 1},
         QuillCase{"decode_byte_order_mark_skipped", D, S, kUtf8, true, U8(u8"\uFEFF41 G1\n82A0\n"),
-                  U8(u8"\nあ\n"), U8(u8"in.txt:1:4: '0xG1' は整数ではありません.\n"), 1},
+                  U8(u8"\nあ\n"), U8(u8"in.txt:1:4: G1: '0xG1' は整数ではありません.\n"), 1},
         QuillCase{"byte_order_mark_alone", E, S, kUtf8, false, U8(u8"\uFEFF"), "", "", 0},
         QuillCase{"byte_order_mark_then_a_line", D, J, kUtf8, false, U8(u8"\uFEFF2422\n"), U8(u8"あ\n"), "", 0},
         QuillCase{"encode_byte_order_mark_inside_a_line", E, S, kUtf8, false, U8(u8"a\uFEFFb\n"), "",
-                  U8(u8"in.txt:1:2: U+FEFF はシフトJISコードにない文字です.\n"), 1},
+                  U8(u8"in.txt:1:2: \uFEFF: U+FEFF はシフトJISコードにない文字です.\n"), 1},
         QuillCase{"decode_byte_order_mark_on_a_later_line", D, S, kUtf8, false, U8(u8"41\n\uFEFF42\n"), "A\n",
-                  U8(u8"in.txt:2:1: U+FEFF はコードページ932にない文字です.\n"), 1},
+                  U8(u8"in.txt:2:1: \uFEFF42: U+FEFF はコードページ932にない文字です.\n"), 1},
         QuillCase{"encode_two_byte_order_marks", E, S, kUtf8, false, U8(u8"\uFEFF\uFEFFa\n"), "",
-                  U8(u8"in.txt:1:1: U+FEFF はシフトJISコードにない文字です.\n"), 1},
+                  U8(u8"in.txt:1:1: \uFEFF: U+FEFF はシフトJISコードにない文字です.\n"), 1},
         QuillCase{"encode_start_like_a_mark", E, S, kUtf8, false, "\xEF\xBB", "",
-                  U8(u8"in.txt:1:1: 0xEF はUTF-8の文字ではありません.\n"), 1},
+                  U8(u8"in.txt:1:1: \xEF: 0xEF はUTF-8の文字ではありません.\n"), 1},
         QuillCase{"decode_byte_order_mark_not_skipped_in_cp932", D, S, kCp932, false, "\xEF\xBB\xBF" "41\n", "",
-                  "in.txt:1:1: '0x\xEF\xBB' は整数ではありません.\n", 1},
+                  "in.txt:1:1: \xEF\xBB\xBF" "41: '0x\xEF\xBB' は整数ではありません.\n", 1},
         QuillCase{"encode_byte_order_mark_not_skipped_in_cp932", E, S, kCp932, false, "\xEF\xBB\xBF" "41\n", "",
-                  "in.txt:1:1: 0xEFBB はコードページ932の文字ではありません.\n", 1}),
+                  "in.txt:1:1: \xEF\xBB: 0xEFBB はコードページ932の文字ではありません.\n", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ArgumentCase {
@@ -261,7 +261,7 @@ class QuillRun : public ::testing::Test {
 
   const std::string file_ = TestFile("quill_run_a");
   const std::string missing_ = TestFile("quill_run_missing");
-  const std::string error_line_ = ":2:1: '0x4G' は整数ではありません.\n";
+  const std::string error_line_ = ":2:1: 4G: '0x4G' は整数ではありません.\n";
   quill::Options options_;
   const std::unique_ptr<codepage::TextCodec> codec_ = codepage::MakeCp932Codec();
   MemoryOutput out_, err_;
@@ -346,7 +346,7 @@ TEST(QuillRunUtf8, SkipsTheByteOrderMarkOfEachFileAndOfStandardInput) {
   EXPECT_EQ(quill::Run(options, *codec, in, out, err), quill::kExitConversionFailed);
   std::fclose(in);
   EXPECT_EQ(out.text, "\n\n");
-  const std::string message = U8(u8":1:4: '0x4G' は整数ではありません.\n");
+  const std::string message = U8(u8":1:4: 4G: '0x4G' は整数ではありません.\n");
   EXPECT_EQ(err.text, a + message + "-" + message);
 }
 

@@ -44,13 +44,19 @@ for (let a = 0x80; a < 0x100; a++) {
 const joinText = (lines) => Buffer.from(lines.join('\n') + '\n', 'utf8');
 const joinBytes = (lines) => Buffer.concat(lines.flatMap((l) => [l, Buffer.from('\n')]));
 
-// quill's messages are the window's Japanese ones under a Japanese locale, the module's
-// translations its English (LC_ALL=C) and Chinese (zh_CN.UTF-8) ones.
-const LOCALES = { ja: 'ja_JP.UTF-8', en: 'C', zh: 'zh_CN.UTF-8' };
+// quill's arguments for the hexadecimal forms `hex` of the loader's convert and begin.
+function hexArgs(direction, hex) {
+  const args = [];
+  if (direction === 'decode' && hex.form) args.push('--form', hex.form);
+  if (direction === 'encode' && hex.write) args.push('--form', hex.write);
+  if (hex.swap) args.push('--swap');
+  return args;
+}
 
-function quill(direction, system, keepGoing, cp932, input, language = 'ja') {
+function quill(direction, system, keepGoing, cp932, input, hex = {}, language = 'ja') {
   const args = [direction, direction === 'decode' ? '-f' : '-t', system, cp932 ? '--cp932' : '--utf8'];
   if (keepGoing) args.push('-k');
+  args.push(...hexArgs(direction, hex));
   // Standard input from a file: quill stops reading at a failing line without -k.
   const file = path.join(scratch, 'input');
   fs.writeFileSync(file, input);
@@ -68,8 +74,8 @@ const errorLines = (errors, language = 'ja') =>
   errors.map((e) => `:${e.line}:${e.column}: ${language === 'ja' ? e.message : e.translations[language]}\n`).join('');
 
 // The module's line stream over `input`, fed in pieces of `piece` bytes.
-function stream(engine, direction, system, keepGoing, cp932, input, piece) {
-  engine.begin(direction, system, keepGoing, cp932);
+function stream(engine, direction, system, keepGoing, cp932, input, piece, hex = {}) {
+  engine.begin(direction, system, keepGoing, cp932, hex);
   const outputs = [];
   const lines = { ja: '', en: '', zh: '' };
   const take = () => {
@@ -90,9 +96,9 @@ function stream(engine, direction, system, keepGoing, cp932, input, piece) {
 // quill's error lines read "-:LINE:COLUMN: message"; the module's ":LINE:COLUMN: message".
 const places = (errors) => errors.split('\n').filter(Boolean).map((l) => /^-?:(\d+:\d+):/.exec(l)[1]);
 
-function compare(engine, direction, system, keepGoing, cp932, input, piece) {
-  const want = quill(direction, system, keepGoing, cp932, input);
-  const got = stream(engine, direction, system, keepGoing, cp932, input, piece);
+function compare(engine, direction, system, keepGoing, cp932, input, piece, hex = {}) {
+  const want = quill(direction, system, keepGoing, cp932, input, hex);
+  const got = stream(engine, direction, system, keepGoing, cp932, input, piece, hex);
   const what = `${direction} ${system}${keepGoing ? ' -k' : ''}${cp932 ? ' --cp932' : ''}`;
   assert.ok(want.output.equals(got.output), `${what}: the converted bytes differ`);
   assert.equal(got.status, want.status, `${what}: exit status`);
@@ -100,10 +106,11 @@ function compare(engine, direction, system, keepGoing, cp932, input, piece) {
     // quill writes these messages in code page 932, the module hands them to the page in UTF-8.
     assert.deepEqual(places(got.errors), places(want.errors.toString('latin1')), `${what}: error places`);
   } else {
-    const lines = (text) => text.split('\n').filter(Boolean);
+    // quill tells on standard error that auto read a dump; the module's page shows it.
+    const lines = (text) => text.split('\n').filter((l) => l && !l.startsWith('quill: '));
     assert.deepEqual(lines(got.errors).map((l) => '-' + l), lines(want.errors.toString('utf8')), `${what}: error lines`);
     for (const language of ['en', 'zh']) {
-      const translated = quill(direction, system, keepGoing, cp932, input, language);
+      const translated = quill(direction, system, keepGoing, cp932, input, hex, language);
       assert.deepEqual(lines(got.translations[language]).map((l) => '-' + l), lines(translated.errors.toString('utf8')),
         `${what}: error lines in ${language}`);
     }
@@ -153,13 +160,13 @@ for (const system of SYSTEMS) {
       const outputs = run.output.toString('utf8').split('\n');
       const failures = new Map();
       for (const line of run.errors.toString('utf8').split('\n').filter(Boolean)) {
-        const m = /^-:(\d+):(\d+): (.*)$/.exec(line);
+        const m = /^-:(\d+):(\d+): (.*)$/s.exec(line);
         failures.set(Number(m[1]), { column: Number(m[2]), message: m[3], translations: {} });
       }
       for (const language of ['en', 'zh']) {
-        const translated = quill(direction, system, true, false, joinText(lines), language);
+        const translated = quill(direction, system, true, false, joinText(lines), {}, language);
         for (const line of translated.errors.toString('utf8').split('\n').filter(Boolean)) {
-          const m = /^-:(\d+):\d+: (.*)$/.exec(line);
+          const m = /^-:(\d+):\d+: (.*)$/s.exec(line);
           failures.get(Number(m[1])).translations[language] = m[2];
         }
       }
@@ -500,4 +507,73 @@ test('facts: what the table search takes, a code of the system or one character'
   assert.equal(engine.find('jis', '2033').reason, show(['-f', 'jis'], '2033').lines[0]);
   assert.equal(engine.find('sjis', '99-01').reason, show(['-f', 'kuten'], '99-01').lines[0]);
   assert.equal(engine.find('jis', 'U+1F600').reason, show(['-f', 'unicode'], 'U+1F600').lines[0]);
+});
+
+// Dumps: the real tools' dumps of texts whose characters fall across the tools' lines, decoded
+// by the typed conversion and by the file stream as quill decodes them; encode's dumps the same.
+const tool = (command, args, input) => {
+  const run = spawnSync(command, args, { input, maxBuffer: 1 << 30 });
+  assert.equal(run.status, 0, `${command} ${args.join(' ')}`);
+  return run.stdout;
+};
+const cp932 = (text) => tool('iconv', ['-f', 'UTF-8', '-t', 'CP932'], Buffer.from(text, 'utf8'));
+const DUMP_TEXTS = ['A漢字とカタカナ、ｶﾀｶﾅ（半角）、記号①②③と英数ABC123。\n改行の後も続く日本語のテキストです。\n',
+  'x' + '日本語のテキスト'.repeat(9) + '\n終わり'];
+const dumpsOf = (bytes) => [
+  ['xxd', tool('xxd', [], bytes)],
+  ['xxd -p', tool('xxd', ['-p'], bytes)],
+  ['hexdump -C', tool('hexdump', ['-C'], bytes)],
+  ['od -Ax -tx1', tool('od', ['-Ax', '-tx1'], bytes)],
+  ["python b''", tool('python3', ['-c', 'import sys; print(repr(sys.stdin.buffer.read()))'], bytes)],
+  ['urllib.parse.quote', tool('python3', ['-c', 'import sys, urllib.parse; print(urllib.parse.quote(sys.stdin.buffer.read()))'], bytes)],
+];
+
+test('typed decode of dumps: the text, and the form read', () => {
+  for (const text of DUMP_TEXTS) {
+    for (const [name, dump] of dumpsOf(cp932(text))) {
+      for (const form of ['auto', 'dump']) {
+        const got = engine.convert('decode', 'sjis', dump.toString('latin1'), 0, { form });
+        assert.deepEqual({ failed: got.failed, text: got.text, dump: got.dump }, { failed: false, text, dump: true },
+          `${name}, ${form}: ${got.message}`);
+      }
+    }
+  }
+  const list = engine.convert('decode', 'sjis', '82A0 41', 0, { form: 'auto' });
+  assert.deepEqual({ text: list.text, dump: list.dump }, { text: 'あA', dump: false });
+  // A list's token that a list would read cut is refused, the token named as typed.
+  const cut = engine.convert('decode', 'jis', '2422\n2422 242224', 0, { form: 'auto' });
+  assert.deepEqual({ failed: cut.failed, line: cut.line, column: cut.column }, { failed: true, line: 2, column: 6 });
+  assert.ok(cut.message.startsWith('242224: '), cut.message);
+  assert.equal(engine.convert('decode', 'sjis', '82a082a241', 0, { form: 'list' }).text, 'あ');
+});
+
+test('dumps as files, as quill decodes them: every tool, JIS and FANUC, swapped words, errors', () => {
+  for (const text of DUMP_TEXTS) {
+    for (const [, dump] of dumpsOf(cp932(text))) {
+      for (const hex of [{}, { form: 'dump' }]) compare(engine, 'decode', 'sjis', false, false, dump, 7, hex);
+    }
+  }
+  const iso = tool('python3', ['-c', 'import sys; sys.stdout.buffer.write("日本語とASCII\\nの混在".encode("iso2022_jp"))'], '');
+  compare(engine, 'decode', 'jis', false, false, tool('xxd', ['-p'], iso), 5);
+  compare(engine, 'decode', 'fanuc', false, false, Buffer.from('6422642464226424\n'), 3, { form: 'dump' });
+  compare(engine, 'decode', 'sjis', false, false, Buffer.from('a082a282\n'), 3, { swap: true });
+  for (const bad of ['82a0 8G\n', '82a0\n0x82, 0xZ1\n', '82a080\n', '4241\n43\n']) {
+    for (const keepGoing of [false, true]) {
+      const want = compare(engine, 'decode', 'sjis', keepGoing, false, Buffer.from(bad), 2, { form: 'dump', swap: bad === '4241\n43\n' });
+      assert.equal(want.status, 1, bad);
+    }
+  }
+});
+
+test('encode writes every form as quill does, and decode reads it back', () => {
+  const text = 'あいうえお漢字 ABC\n二行目。\n';
+  for (const system of SYSTEMS) {
+    for (const write of ['hex', 'c', 'escape', 'url']) {
+      for (const swap of [false, true]) {
+        const written = compare(engine, 'encode', system, false, false, Buffer.from(text), 4, { write, swap });
+        const read = stream(engine, 'decode', system, false, false, written.output, 9, { form: 'dump', swap });
+        assert.equal(read.output.toString('utf8'), text, `${system} ${write} ${swap}`);
+      }
+    }
+  }
 });

@@ -58,7 +58,7 @@ test('a typed JIS list shows its text; a bad token its message and mark, and the
   assert.equal(await page.textContent('#error'), '');
   await page.fill('#input', '2422 2424 G1 41');
   assert.equal(await output(), 'あい');
-  assert.equal(await page.textContent('#error'), "1行 11列: '0xG1' は整数ではありません.");
+  assert.equal(await page.textContent('#error'), "1行 11列: G1: '0xG1' は整数ではありません.");
   assert.equal(await page.textContent('#backdrop mark'), 'G1');
   assert.equal(await page.getAttribute('#input', 'aria-invalid'), 'true');
   // The place in the message selects the token.
@@ -70,13 +70,45 @@ test('a typed JIS list shows its text; a bad token its message and mark, and the
   assert.equal(await page.locator('#backdrop mark').count(), 0);
 });
 
+test('the hexadecimal forms: a dump read and told, a form written, words swapped, back to code lists', async () => {
+  await choose('direction', 'decode');
+  await choose('system', 'sjis');
+  // xxd's dump of あいA, the character column skipped; the page tells the form it read.
+  await page.fill('#input', '00000000: 82a0 82a2 41                                ....A');
+  assert.equal(await output(), 'あいA');
+  assert.equal(await page.textContent('#hex-read'), 'ダンプとして読みました');
+  await page.fill('#input', '82A0 41');
+  assert.equal(await page.textContent('#hex-read'), 'コードリストとして読みました');
+  // The window's reading asked for by name: a token's digits from the fifth on are ignored.
+  await page.selectOption('#hex-form', 'list');
+  await page.fill('#input', '82a082a241');
+  assert.equal(await output(), 'あ');
+  await page.selectOption('#hex-form', 'dump');
+  assert.equal(await output(), 'あいA');
+  await page.check('#hex-swap');
+  assert.equal(await output(), '');
+  assert.match(await page.textContent('#error'), /^1行 9列: 41: /);
+  await page.fill('#input', 'a082a282');
+  assert.equal(await output(), 'あい');
+  await page.uncheck('#hex-swap');
+  await choose('direction', 'encode');
+  assert.deepEqual(await page.locator('#hex-form option').evaluateAll((options) => options.map((o) => o.value)),
+    ['list', 'hex', 'c', 'escape', 'url']);
+  await page.selectOption('#hex-form', 'url');
+  await page.fill('#input', 'あいA');
+  assert.equal(await output(), '%82%A0%82%A2A');
+  await page.selectOption('#hex-form', 'list');
+  await choose('direction', 'decode');
+  await page.selectOption('#hex-form', 'auto');
+});
+
 test('encode, then swap carries the codes back and decodes them', async () => {
   await choose('direction', 'encode');
   await choose('system', 'fanuc');
   await page.fill('#input', 'アイ ｱｲ');
   assert.equal(await output(), '6522 6524 20 B1 B2');
   await page.fill('#input', 'あⅰ');
-  assert.equal(await page.textContent('#error'), "1行 2列: 'ⅰ' (U+2170) はファナックコードにない文字です.");
+  assert.equal(await page.textContent('#error'), "1行 2列: ⅰ: 'ⅰ' (U+2170) はファナックコードにない文字です.");
   assert.equal(await output(), '6422');
   await page.fill('#input', 'アイ ｱｲ');
   await page.click('#swap');
@@ -394,7 +426,7 @@ test('a file opened through the chooser saves what quill writes, byte for byte',
       const shown = quill(['decode', '-f', 'jis', '-k'], list).errors.split('\n').filter(Boolean)
         .map((l) => l.slice(list.length + 1).replace(/^(\d+):(\d+): /, '$1行 $2列: '));
       assert.equal(shown.length, 1);
-      assert.match(shown[0], /^23456行 \d+列: '0xG1' は整数ではありません\.$/);
+      assert.match(shown[0], /^23456行 \d+列: 30G1: '0xG1' は整数ではありません\.$/);
       assert.deepEqual(got.errors, shown);
       assert.match(got.status, keep ? /1行が変換できず/ : /23,456行目が変換できない/);
     }
@@ -515,7 +547,7 @@ test('the page works from a web server as from the disk', async () => {
     // The worker starts there too.
     await served.setInputFiles('#file', { name: 'list.txt', mimeType: 'text/plain', buffer: Buffer.from('2422\n41 4\n') });
     await served.waitForSelector('#save:not([hidden])');
-    assert.deepEqual(await served.locator('#file-errors li').allTextContents(), ["2行 4列: '0x' は整数ではありません."]);
+    assert.deepEqual(await served.locator('#file-errors li').allTextContents(), ["2行 4列: 4: '0x' は整数ではありません."]);
   } finally {
     await served.close();
     server.close();

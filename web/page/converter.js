@@ -148,7 +148,7 @@ export function converterPanel(app) {
   function convert() {
     pending = 0;
     const { direction, system } = app.state;
-    const result = app.engine.convert(direction, system, input.value, output.columns(), !stopFirst.checked);
+    const result = app.engine.convert(direction, system, input.value, output.columns(), !stopFirst.checked, app.state.hex);
     output.show(result.converted);
     output.scrollTop = input.scrollTop;
     const errors = result.errors || [];

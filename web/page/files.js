@@ -82,7 +82,7 @@ export function filePanel(app) {
     showList();
     preview.hidden = true;
     const { direction, system } = app.state;
-    const options = { direction, system, keepGoing: checked('failing') === 'keep', cp932: checked('textcode') === 'cp932' };
+    const options = { direction, system, hex: app.state.hex, keepGoing: checked('failing') === 'keep', cp932: checked('textcode') === 'cp932' };
     showStatus(() => text('files.converting', { name: file.name }));
     progress.value = 0;
     row.hidden = false;

@@ -10,8 +10,9 @@ import { converterPanel } from './converter.js';
 import { characterPanel } from './characters.js';
 import { tablePanel } from './code-table.js';
 import { filePanel } from './files.js';
+import { hexPanel } from './hex.js';
 
-const PANELS = [settingsPanel, converterPanel, characterPanel, tablePanel, filePanel];
+const PANELS = [settingsPanel, hexPanel, converterPanel, characterPanel, tablePanel, filePanel];
 
 // The module's bytes, gzipped and in base64 in this file.
 async function moduleBytes() {
