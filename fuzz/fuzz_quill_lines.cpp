@@ -5,7 +5,7 @@
 // it the output stops at the first failing line. Every line that the fast path converts, the
 // full conversion converts to the same bytes. With bit 5 of the first byte, the input is decoded
 // as a dump (bit 6) or as auto chooses, words swapped with bit 7: there the output and messages
-// must not depend on the pieces either, and the messages name lines in order.
+// must not depend on the pieces either, and the messages name lines in order (unswapped).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t at = 0; at < whole.err.size();) {
       if (whole.err.compare(at, 3, "in:") == 0) {
         const std::size_t line = std::strtoul(whole.err.c_str() + at + 3, nullptr, 10);
-        if (line < last_line) std::abort();
+        // Swapped words: a word's two bytes may come from two lines, taken in the swapped order.
+        if (line == 0 || (!options.swap && line < last_line)) std::abort();
         last_line = line;
       } else if (whole.err.compare(at, 11, "quill: in: ") != 0) {
         std::abort();

@@ -404,6 +404,8 @@ void DumpDecoder::Begin() {
 }
 
 bool DumpDecoder::Line(std::string_view line, std::size_t number, std::uint64_t start, LineError& error) {
+  last_number_ = number;
+  last_start_ = start;
   const Layout layout = layout_;
   const bool in_array = in_array_;
   const std::size_t before = raw_.size();
@@ -507,7 +509,13 @@ bool DumpDecoder::Line(std::string_view line, std::size_t number, std::uint64_t 
 void DumpDecoder::PlaceByte(std::uint64_t raw, LineError& error) const {
   auto it = std::upper_bound(records_.begin(), records_.end(), raw,
                              [](std::uint64_t r, const Record& record) { return r < record.raw; });
-  if (it == records_.begin()) return;
+  if (it == records_.begin()) {
+    // A byte whose line is no longer kept: the line being read is named.
+    error.line = last_number_;
+    error.line_start = last_start_;
+    error.column = 1;
+    return;
+  }
   const Record& record = *(it - 1);
   const std::string_view line(texts_.data() + record.text, record.size);
   std::string scratch(line.size(), '\0');

@@ -115,6 +115,8 @@ class DumpDecoder {
   std::string last_texts_;  // the text of that line
   std::uint64_t last_end_ = 0;
   bool repeat_ = false;
+  std::size_t last_number_ = 0;  // the line read last, and its start in the input
+  std::uint64_t last_start_ = 0;
   std::vector<Record> records_;
   std::string texts_;
   std::string raw_;  // the dump's bytes from raw_base_ on, not yet swapped
