@@ -105,7 +105,7 @@ for number, text in enumerate(TEXTS, 1):
                   f"status {r.returncode}, {r.stdout[:80]!r}, {r.stderr[:200]!r}")
         # auto says on standard error that it read a dump.
         r = run(["decode"], dump)
-        check(f"text {number}, {name}: auto tells", b"read as a dump" in r.stderr, repr(r.stderr))
+        check(f"text {number}, {name}: auto tells", "ダンプとして読みます".encode() in r.stderr, repr(r.stderr))
 
 # JIS and FANUC: one run of pairs (a PMC message's payload), and ISO-2022-JP streams.
 PMC = "・ぁあぃいぅうぇえぉおかがきぎく"
@@ -223,7 +223,7 @@ check("dump bytes that are no text", r.returncode == 1 and r.stderr.startswith(b
 r = run(["decode", "--form", "dump"], b"82a\n")
 check("odd digits", r.returncode == 1 and r.stderr.startswith(b"-:1:1: 82a: '82a' has an odd"), repr(r.stderr))
 r = run(["decode", "--verbose", "--form", "list"], b"41\n")
-check("--verbose", r.stderr == b"quill: -: read as code lists (--form list)\n", repr(r.stderr))
+check("--verbose", r.stderr == "quill: -: コードリストとして読みます (--form list)\n".encode(), repr(r.stderr))
 
 for failure in failures:
     print("FAIL", failure)

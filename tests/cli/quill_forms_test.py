@@ -38,26 +38,26 @@ NO_SJIS = "はシフトJISコードにない文字です."
 # (None where it fails), its lines on standard error.
 CASES = [
     # A JIS X 0213 character of the everyday list, as its JIS X 0208 form.
-    ("jis", "剝がす", f"-:1:1: U+525D {NO_JIS} (剥 U+5265 のコードは 476D)", "476D 242C 2439",
+    ("jis", "剝がす", f"-:1:1: 剝: U+525D {NO_JIS} (剥 U+5265 のコードは 476D)", "476D 242C 2439",
      ["-:1:1: 剝 -> 剥"]),
     # A Simplified Chinese character in a FANUC message, after one that has a code.
-    ("fanuc", "主轴", f"-:1:2: U+8F74 {NO_FANUC} (軸 U+8EF8 のコードは 7C34)", "7C67 7C34",
+    ("fanuc", "主轴", f"-:1:2: 轴: U+8F74 {NO_FANUC} (軸 U+8EF8 のコードは 7C34)", "7C67 7C34",
      ["-:1:2: 轴 -> 軸"]),
     # OpenCC's Japanese form, not Unihan's Traditional one (檢).
-    ("sjis", "检", f"-:1:1: U+68C0 {NO_SJIS} (検 U+691C のコードは 8C9F)", "8C9F", ["-:1:1: 检 -> 検"]),
+    ("sjis", "检", f"-:1:1: 检: U+68C0 {NO_SJIS} (検 U+691C のコードは 8C9F)", "8C9F", ["-:1:1: 检 -> 検"]),
     # 干 has a code: it stays, in 干燥 (which OpenCC's phrases make 乾燥) and in 干涉 alike.
     ("jis", "干燥", None, "3433 4167", []),
-    ("jis", "干涉", f"-:1:2: U+6D89 {NO_JIS} (渉 U+6E09 のコードは 3E44)", "3433 3E44", ["-:1:2: 涉 -> 渉"]),
+    ("jis", "干涉", f"-:1:2: 涉: U+6D89 {NO_JIS} (渉 U+6E09 のコードは 3E44)", "3433 3E44", ["-:1:2: 涉 -> 渉"]),
     # One character, two forms by its phrase: 头发 (hair) and 发展 (growth).
-    ("sjis", "头发 发展", f"-:1:1: U+5934 {NO_SJIS} (頭 U+982D のコードは 93AA)", "93AA 94AF 20 94AD 9357",
+    ("sjis", "头发 发展", f"-:1:1: 头: U+5934 {NO_SJIS} (頭 U+982D のコードは 93AA)", "93AA 94AF 20 94AD 9357",
      ["-:1:1: 头 -> 頭", "-:1:2: 发 -> 髪", "-:1:4: 发 -> 発"]),
     # A character of code page 932 that JIS X 0208 lacks, and the same in Shift-JIS, which has it.
-    ("jis", "髙", f"-:1:1: '髙' (U+9AD9) {NO_JIS} (高 U+9AD8 のコードは 3962)", "3962", ["-:1:1: 髙 -> 高"]),
+    ("jis", "髙", f"-:1:1: 髙: '髙' (U+9AD9) {NO_JIS} (高 U+9AD8 のコードは 3962)", "3962", ["-:1:1: 髙 -> 高"]),
     ("sjis", "髙", None, "FBFC", []),
     # No form: the error stands, also after a character that has one.
-    ("sjis", "€", f"-:1:1: U+20AC {NO_SJIS}", None, [f"-:1:1: U+20AC {NO_SJIS}"]),
-    ("fanuc", "轴€", f"-:1:1: U+8F74 {NO_FANUC} (軸 U+8EF8 のコードは 7C34)", None,
-     [f"-:1:2: U+20AC {NO_FANUC}"]),
+    ("sjis", "€", f"-:1:1: €: U+20AC {NO_SJIS}", None, [f"-:1:1: €: U+20AC {NO_SJIS}"]),
+    ("fanuc", "轴€", f"-:1:1: 轴: U+8F74 {NO_FANUC} (軸 U+8EF8 のコードは 7C34)", None,
+     [f"-:1:2: €: U+20AC {NO_FANUC}"]),
     # A character that has a code.
     ("sjis", "あ", None, "82A0", []),
 ]
@@ -75,7 +75,7 @@ for system, line, error, forms, forms_err in CASES:
 # under their own line numbers.
 out, err, status = run("encode", "-t", "fanuc", "-j", "-k", text="轴\n€\n检\n")
 check("keep going", (out, err, status),
-      ("7C34\n\n7821\n", ["-:1:1: 轴 -> 軸", f"-:2:1: U+20AC {NO_FANUC}", "-:3:1: 检 -> 検"], 1))
+      ("7C34\n\n7821\n", ["-:1:1: 轴 -> 軸", f"-:2:1: €: U+20AC {NO_FANUC}", "-:3:1: 检 -> 検"], 1))
 
 # show's notes: the form in each code system that lacks the character, with its codes there.
 out, err, status = run("show", "--tsv", "剝髙あ", text="")
