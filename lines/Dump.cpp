@@ -93,21 +93,21 @@ bool StartsLiteral(std::string_view text) {
 
 // The window's message for a token that is no code: the message the Convert command gives for
 // it as a token of a list, else that of its first piece of two characters that is no number.
-std::string WindowMessage(std::string_view token) {
+Message WindowMessage(std::string_view token) {
   try {
     convert::DecodeToken(token);
   } catch (const vcl::EConvertError& e) {
-    return e.Message();
+    return NotAnInteger(e.Text());
   }
   std::size_t at = 0;
   while (at + 1 < token.size() && IsDigit(token[at]) && IsDigit(token[at + 1])) at += 2;
-  return vcl::NotAnIntegerMessage("0x" + std::string(token.substr(at, 2)));
+  return NotAnInteger("0x" + std::string(token.substr(at, 2)));
 }
 
 // A token of a dump line that failed: where it is in the line, how long, and why.
 struct TokenError {
   std::size_t at = 0, length = 0;
-  std::string message;
+  Message what;
 };
 
 // Where the bytes of a line go: `out` gets each byte; with `want` set, the place of the byte
@@ -159,7 +159,7 @@ std::size_t ReadText(std::string_view region, std::size_t p, char quote, bool pe
       static constexpr char kTo[] = "\n\r\t\0\a\b\f\v\\'\"";
       const char* known = std::strchr(kFrom, e);
       if (known == nullptr || e == '\0') {
-        error = {base + p, 2, UnknownEscapeMessage(region.substr(p, 2))};
+        error = {base + p, 2, Plain(UnknownEscapeMessage(region.substr(p, 2)))};
         return std::string_view::npos;
       }
       sink.Put(static_cast<unsigned char>(kTo[known - kFrom]), base + p, 2);
@@ -182,14 +182,14 @@ std::size_t ReadText(std::string_view region, std::size_t p, char quote, bool pe
     if (b < 0x20 || b > 0x7E) {
       std::size_t length = 1;
       while (p + length < region.size() && (static_cast<unsigned char>(region[p + length]) & 0xC0) == 0x80) ++length;
-      error = {base + p, length, NotAsciiMessage()};
+      error = {base + p, length, Plain(NotAsciiMessage())};
       return std::string_view::npos;
     }
     sink.Put(b, base + p, 1);
     ++p;
   }
   if (quote != 0) {
-    error = {base, region.size(), UnclosedQuoteMessage()};
+    error = {base, region.size(), Plain(UnclosedQuoteMessage())};
     return std::string_view::npos;
   }
   return p;
@@ -254,7 +254,7 @@ bool ReadTokens(std::string_view region, std::size_t base, ByteSink& sink, Token
     const std::size_t end = TokenEnd(region, token);
     const std::string_view typed = region.substr(token, end - token);
     if (p < n && IsDigit(next) && (p + 1 == n || IsSeparator(data[p + 1]))) {
-      error = {base + token, end - token, OddDigitsMessage(typed)};
+      error = {base + token, end - token, Plain(OddDigitsMessage(typed))};
     } else {
       error = {base + token, end - token, WindowMessage(typed.substr(prefix))};
     }
@@ -442,7 +442,7 @@ bool DumpDecoder::Line(std::string_view line, std::size_t number, std::uint64_t 
       error.length = 1;
       error.column = error.byte + 1;
       error.token.assign(1, '*');
-      error.message = BoxText(codec_, RepeatWithoutOffsetsMessage());
+      Say(Plain(RepeatWithoutOffsetsMessage()), error);
       return false;
     }
     repeat_ = true;
@@ -479,7 +479,7 @@ bool DumpDecoder::Line(std::string_view line, std::size_t number, std::uint64_t 
     error.length = token.length;
     error.column = codec_.CountChars(line.substr(0, token.at)) + 1;
     error.token = std::string(line.substr(token.at, token.length));
-    error.message = BoxText(codec_, token.message);
+    Say(std::move(token.what), error);
     return false;
   }
   if (sink.count == 0) return true;
@@ -535,10 +535,15 @@ void DumpDecoder::PlaceByte(std::uint64_t raw, LineError& error) const {
   error.token = std::string(line.substr(sink.place_at, sink.place_length));
 }
 
-bool DumpDecoder::FailAt(std::uint64_t raw, std::string message, const DumpFailed& failed) {
+void DumpDecoder::Say(Message what, LineError& error) const {
+  error.message = Render(what, language_, codec_);
+  error.what = std::move(what);
+}
+
+bool DumpDecoder::FailAt(std::uint64_t raw, Message what, const DumpFailed& failed) {
   LineError error;
   PlaceByte(raw, error);
-  error.message = BoxText(codec_, std::move(message));
+  Say(std::move(what), error);
   return failed(error) && keep_going_;
 }
 
@@ -588,8 +593,8 @@ bool DumpDecoder::ToCp932(OutputBuffer& out, bool end, const DumpFailed& failed)
     origin_.push_back(dump_offset(i));
   };
   // The text of the pairs before a failing one is written before its error.
-  const auto fail = [&](std::size_t i, std::string message) {
-    return Write(out, false, failed) && FailAt(dump_offset(i), std::move(message), failed);
+  const auto fail = [&](std::size_t i, Message what) {
+    return Write(out, false, failed) && FailAt(dump_offset(i), std::move(what), failed);
   };
   std::size_t i = 0;
   bool go_on = true;
@@ -605,7 +610,7 @@ bool DumpDecoder::ToCp932(OutputBuffer& out, bool end, const DumpFailed& failed)
       } else {
         std::string shown;
         for (std::size_t k = i; k < std::min(n, i + 3); ++k) shown += Hex2(w[k]);
-        go_on = fail(i, UnknownSequenceMessage(shown));
+        go_on = fail(i, Plain(UnknownSequenceMessage(shown)));
         ++i;
         continue;
       }
@@ -619,7 +624,7 @@ bool DumpDecoder::ToCp932(OutputBuffer& out, bool end, const DumpFailed& failed)
     }
     if (i + 1 >= n) {
       if (!end) break;
-      go_on = fail(i, LonePairByteMessage());
+      go_on = fail(i, Plain(LonePairByteMessage()));
       ++i;
       continue;
     }
@@ -630,7 +635,7 @@ bool DumpDecoder::ToCp932(OutputBuffer& out, bool end, const DumpFailed& failed)
     }
     const unsigned char jis_first = system_ == convert::ListSystem::Fanuc ? convert::FanucToJisFirst(first) : first;
     if (jis_first < 0x21 || jis_first > 0x7E || second < 0x21 || second > 0x7E) {
-      go_on = fail(i, NotACodeMessage(Hex2(first) + Hex2(second), system_));
+      go_on = fail(i, NotACode(Hex2(first) + Hex2(second), system_));
       i += 2;
       continue;
     }
@@ -676,9 +681,9 @@ bool DumpDecoder::Write(OutputBuffer& out, bool end, const DumpFailed& failed) {
     done += good;
     if (whole) break;
     const std::string_view bytes = part.substr(failure.offset, failure.length);
-    const std::string message = failure.code_point < 0 ? NotTextMessage(bytes, codepage::kCp932Name)
-                                                       : NoCodeMessage(bytes, failure.code_point, codec_.Name());
-    go_on = FailAt(dump_offset(done), message, failed);
+    Message what = failure.code_point < 0 ? NotText(bytes, Where::InCodePage(932))
+                                          : NoCode(bytes, failure.code_point, Where::InCodePage(codec_.CodePage()));
+    go_on = FailAt(dump_offset(done), std::move(what), failed);
     done += std::max<std::size_t>(failure.length, 1);
     if (!go_on) break;
   }
@@ -719,7 +724,7 @@ bool DumpDecoder::Decode(OutputBuffer& out, bool end, const DumpFailed& failed) 
   Swap(end, odd);
   bool go_on = ToCp932(out, end, failed) && Write(out, end, failed);
   if (go_on && odd) {
-    go_on = FailAt(raw_base_, OddWordMessage(), failed);
+    go_on = FailAt(raw_base_, Plain(OddWordMessage()), failed);
     raw_.clear();
     ++raw_base_;
     words_base_ = raw_base_;

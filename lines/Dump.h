@@ -61,8 +61,10 @@ using DumpFailed = std::function<bool(LineError&)>;
 // word are swapped first.
 class DumpDecoder {
  public:
-  DumpDecoder(convert::ListSystem system, bool swap, codepage::TextCodec& codec, bool keep_going)
-      : system_(system), swap_(swap), codec_(codec), keep_going_(keep_going) {}
+  // The messages of its errors are in `language`.
+  DumpDecoder(convert::ListSystem system, bool swap, codepage::TextCodec& codec, bool keep_going,
+              Language language = Language::Japanese)
+      : system_(system), swap_(swap), codec_(codec), keep_going_(keep_going), language_(language) {}
 
   // Starts a dump, at its byte 0, with its layout not yet known.
   void Begin();
@@ -91,7 +93,9 @@ class DumpDecoder {
   // Sets `error` (all but its message) at the token of byte `raw` of the dump.
   void PlaceByte(std::uint64_t raw, LineError& error) const;
   // Fails with `message` at the bytes `raw` of the dump; true where the decoding goes on.
-  bool FailAt(std::uint64_t raw, std::string message, const DumpFailed& failed);
+  // `error`'s message: `what` in the decoder's language, and `what` itself.
+  void Say(Message what, LineError& error) const;
+  bool FailAt(std::uint64_t raw, Message what, const DumpFailed& failed);
   // The stages of Decode: the words swapped (stage 2), the code system's bytes made code page
   // 932 text (stage 3), that text written.
   // Swap sets `odd` where the dump ends in a byte alone, which Decode reports after the errors
@@ -106,6 +110,7 @@ class DumpDecoder {
   bool swap_;
   codepage::TextCodec& codec_;
   bool keep_going_;
+  Language language_;
   Layout layout_ = Layout::Unknown;
   bool in_array_ = false;
   // Dumps with offsets: the last line's bytes and where they end, and whether a * (the line

@@ -127,7 +127,8 @@ bool LineStream::CutLine(std::string_view line, std::string_view end_of_line) {
     error.length = end - cut;
     error.column = codec_.CountChars(line.substr(0, cut)) + 1;
     error.token = std::string(line.substr(cut, end - cut));
-    error.message = BoxText(codec_, CutTokenMessage(line.substr(cut, end - cut)));
+    error.what = Plain(CutTokenMessage(line.substr(cut, end - cut)));
+    error.message = Render(error.what, language_, codec_);
   }
   if (read || keeps_failed_text_) buffer_.Append(line_out_.View());
   if (!read) {

@@ -80,7 +80,8 @@ class LineStream {
         codec_(codec),
         form_(options.direction == Direction::Decode ? options.form : HexForm::List),
         system_(options.system),
-        dump_(options.system, options.swap, codec, options.keep_going),
+        dump_(options.system, options.swap, codec, options.keep_going, options.language),
+        language_(options.language),
         writes_dump_(options.direction == Direction::Encode && options.write_form != WriteForm::List),
         writer_(options.write_form, options.system, options.swap),
         out_(out),
@@ -162,6 +163,7 @@ class LineStream {
   bool dumping_ = false;   // the input is read as a dump
   std::string head_;
   DumpDecoder dump_;
+  Language language_;  // of the messages the stream words itself
   bool writes_dump_;
   DumpWriter writer_;
   OutputBuffer line_out_;  // a cut line's text, read as a dump
