@@ -290,6 +290,17 @@ bool LineConverter::Characters(std::string_view line, TextFailure& failure) {
   }
 }
 
+std::string WordedIn(const LineError& error, Language language, codepage::TextCodec& codec,
+                     convert::ListSystem system) {
+  std::string text = Render(error.what, language, codec);
+  if (error.form != 0) {
+    const codepage::CharacterFacts facts = codepage::FactsOfCodePoint(error.form);
+    text += FormNote(language, codec, Cp932BytesOf(facts.code.value), error.form,
+                     codepage::CodeText(codepage::CodeIn(facts, system)));
+  }
+  return text;
+}
+
 void LineConverter::NameForm(std::string_view line, LineError& error) {
   if (error.column == 0) return;
   // Only the characters that a phrase around the failing one can reach are read, so that a long

@@ -147,8 +147,8 @@ QW_EXPORT int qw_convert_lines(int direction, int system, std::size_t size, int 
     const std::string_view line = text.substr(line_start);
     TypedError shown;
     shown.message = web::Utf8ToUtf16(WithToken(e, e.message));
-    shown.english = web::Utf8ToUtf16(WithToken(e, lines::Render(e.what, lines::Language::English, Utf8())));
-    shown.chinese = web::Utf8ToUtf16(WithToken(e, lines::Render(e.what, lines::Language::Chinese, Utf8())));
+    shown.english = web::Utf8ToUtf16(WithToken(e, lines::WordedIn(e, lines::Language::English, Utf8(), options.system)));
+    shown.chinese = web::Utf8ToUtf16(WithToken(e, lines::WordedIn(e, lines::Language::Chinese, Utf8(), options.system)));
     shown.line = e.line;
     shown.column = e.column;
     shown.byte_start = line_start + e.byte;
@@ -333,6 +333,7 @@ namespace {
 // The error records of a file, as the page takes them: UTF-8 messages (Japanese, and its English
 // and Chinese translations), control bytes escaped as quill's error lines escape them.
 struct FileErrors final : lines::ErrorSink {
+  convert::ListSystem system = convert::ListSystem::ShiftJis;  // of the file's conversion
   void Failed(const lines::LineError& error) override {
     line_numbers.push_back(error.line);
     columns.push_back(error.column);
@@ -347,8 +348,8 @@ struct FileErrors final : lines::ErrorSink {
     shown.token = token;
     messages.push_back(
         lines::Printable(WithToken(shown, cp932 ? lines::BoxText(Utf8(), error.message) : error.message)));
-    english.push_back(lines::Printable(WithToken(shown, lines::Render(error.what, lines::Language::English, Utf8()))));
-    chinese.push_back(lines::Printable(WithToken(shown, lines::Render(error.what, lines::Language::Chinese, Utf8()))));
+    english.push_back(lines::Printable(WithToken(shown, lines::WordedIn(error, lines::Language::English, Utf8(), system))));
+    chinese.push_back(lines::Printable(WithToken(shown, lines::WordedIn(error, lines::Language::Chinese, Utf8(), system))));
   }
   bool cp932 = false;
   std::vector<std::size_t> line_numbers, columns;
@@ -393,6 +394,7 @@ QW_EXPORT void qw_stream_begin(int direction, int system, int keep_going, int cp
   stream.codec = cp932 != 0 ? codepage::MakeCp932Codec() : codepage::MakeUtf8Codec();
   stream.out.text.clear();
   stream.errors = FileErrors{};
+  stream.errors.system = options.system;
   stream.errors.cp932 = cp932 != 0;
   stream.memory_line = 0;
   stream.run = std::make_unique<lines::LineStream>(options, *stream.codec, stream.out, stream.errors);
@@ -439,6 +441,8 @@ QW_EXPORT std::size_t qw_stream_error_translation_size(std::size_t i, int langua
 QW_EXPORT void qw_stream_take() {
   stream.out.text.clear();
   const bool cp932 = stream.errors.cp932;
+  const convert::ListSystem system = stream.errors.system;
   stream.errors = FileErrors{};
   stream.errors.cp932 = cp932;
+  stream.errors.system = system;
 }

@@ -160,7 +160,7 @@ async function loadQuillamor(bytes) {
     take() {
       const output = new Uint8Array(memory.buffer, qw.qw_stream_output(), qw.qw_stream_output_size()).slice();
       const errors = [];
-      const translation = (i, language) => utf8.decode(new Uint8Array(
+      const translation = (i, language) => utf8Message.decode(new Uint8Array(
         memory.buffer, qw.qw_stream_error_translation(i, language), qw.qw_stream_error_translation_size(i, language)));
       for (let i = 0, n = qw.qw_stream_error_count(); i < n; i++) {
         const message = new Uint8Array(memory.buffer, qw.qw_stream_error_message(i), qw.qw_stream_error_message_size(i));

@@ -44,6 +44,10 @@ for (let a = 0x80; a < 0x100; a++) {
 const joinText = (lines) => Buffer.from(lines.join('\n') + '\n', 'utf8');
 const joinBytes = (lines) => Buffer.concat(lines.flatMap((l) => [l, Buffer.from('\n')]));
 
+// quill's messages are the window's Japanese ones under a Japanese locale, the module's
+// translations its English (LC_ALL=C) and Chinese (zh_CN.UTF-8) ones.
+const LOCALES = { ja: 'ja_JP.UTF-8', en: 'C', zh: 'zh_CN.UTF-8' };
+
 // quill's arguments for the hexadecimal forms `hex` of the loader's convert and begin.
 function hexArgs(direction, hex) {
   const args = [];
@@ -195,7 +199,8 @@ for (const system of SYSTEMS) {
       keptLines.forEach((got, i) => { if (!failures.has(i + 1)) assert.equal(got, outputs[i], `line ${i + 1}`); });
       assert.equal(kept.errorCount, failures.size);
       const want = [...failures].slice(0, 1000).map(([line, f]) => ({ line, ...f }));
-      assert.deepEqual(kept.errors.map((e) => ({ line: e.line, column: e.column, message: e.message })), want);
+      assert.deepEqual(kept.errors.map((e) => ({ line: e.line, column: e.column, message: e.message, translations: e.translations })),
+        want);
     });
   }
 }
@@ -532,19 +537,19 @@ test('typed decode of dumps: the text, and the form read', () => {
   for (const text of DUMP_TEXTS) {
     for (const [name, dump] of dumpsOf(cp932(text))) {
       for (const form of ['auto', 'dump']) {
-        const got = engine.convert('decode', 'sjis', dump.toString('latin1'), 0, { form });
+        const got = engine.convert('decode', 'sjis', dump.toString('latin1'), 0, false, { form });
         assert.deepEqual({ failed: got.failed, text: got.text, dump: got.dump }, { failed: false, text, dump: true },
           `${name}, ${form}: ${got.message}`);
       }
     }
   }
-  const list = engine.convert('decode', 'sjis', '82A0 41', 0, { form: 'auto' });
+  const list = engine.convert('decode', 'sjis', '82A0 41', 0, false, { form: 'auto' });
   assert.deepEqual({ text: list.text, dump: list.dump }, { text: 'あA', dump: false });
   // A list's token that a list would read cut is refused, the token named as typed.
-  const cut = engine.convert('decode', 'jis', '2422\n2422 242224', 0, { form: 'auto' });
+  const cut = engine.convert('decode', 'jis', '2422\n2422 242224', 0, false, { form: 'auto' });
   assert.deepEqual({ failed: cut.failed, line: cut.line, column: cut.column }, { failed: true, line: 2, column: 6 });
   assert.ok(cut.message.startsWith('242224: '), cut.message);
-  assert.equal(engine.convert('decode', 'sjis', '82a082a241', 0, { form: 'list' }).text, 'あ');
+  assert.equal(engine.convert('decode', 'sjis', '82a082a241', 0, false, { form: 'list' }).text, 'あ');
 });
 
 test('dumps as files, as quill decodes them: every tool, JIS and FANUC, swapped words, errors', () => {

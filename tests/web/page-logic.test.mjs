@@ -253,6 +253,8 @@ test('the marks of the failing lines: each token marked in place, an empty token
     const flat = got.map((p) => (typeof p === 'string' ? p : p[0])).join('');
     if (!records.some((r) => r.markStart === r.markEnd && /^(\n|$)/.test(input.slice(r.markStart)))) assert.equal(flat, input + '\n');
   }
+});
+
 test('the large result\'s caret steps over whole UTF-8 characters and finds its row', () => {
   const bytes = new TextEncoder().encode('aあ𠀋\nb');  // 1, 3, 4 bytes, a line feed, 1
   const places = [0, 1, 4, 8, 9, 10];
