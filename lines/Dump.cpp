@@ -724,9 +724,12 @@ bool DumpDecoder::Decode(OutputBuffer& out, bool end, const DumpFailed& failed) 
   Swap(end, odd);
   bool go_on = ToCp932(out, end, failed) && Write(out, end, failed);
   if (go_on && odd) {
+    // The byte alone is a word's first (raw_base_ is even): its word takes both offsets, so that
+    // every word after it starts at an even offset, where the swapped stages' offset ^ 1 and
+    // Forget's offset & ~1 find its two bytes.
     go_on = FailAt(raw_base_, Plain(OddWordMessage()), failed);
     raw_.clear();
-    ++raw_base_;
+    raw_base_ += 2;
     words_base_ = raw_base_;
   }
   if (!go_on || end) {
