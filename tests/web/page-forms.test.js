@@ -37,7 +37,7 @@ test.after(async () => {
 });
 
 const choose = (name, value) => page.check(`input[name=${name}][value=${value}]`);
-const output = () => page.textContent('#output-rows');
+const output = () => page.inputValue('#output');
 // The marks under the boxes: each its text and whether it can be clicked.
 const marks = () => page.$$eval('#forms-marks button', (buttons) => buttons.map((b) => [b.textContent, !b.disabled]));
 

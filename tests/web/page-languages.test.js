@@ -127,7 +127,7 @@ for (const [locale, language, tag, place] of LANGUAGES) {
       assert.equal(await page.evaluate(() => window.quillamor.resultText()), 'あ\nい\nA');
       const entries = await page.locator('#error li').allTextContents();
       assert.equal(entries.length, 2);
-      assert.ok(entries[0].startsWith(`${place}: '0xG1' は整数ではありません.`), entries[0]);
+      assert.ok(entries[0].startsWith(`${place}: G1: '0xG1' は整数ではありません.`), entries[0]);
       // The character view, from a character of the text.
       await page.check('input[name=direction][value=encode]');
       await page.check('input[name=system][value=sjis]');
@@ -196,11 +196,11 @@ test('a change of language keeps the input and the result, makes every text anew
     const entries = () => page.$$eval('#error li', (items) => items.map((li) =>
       [li.textContent, [...li.querySelectorAll('[lang]')].map((e) => e.lang)]));
     assert.deepEqual(await entries(), [
-      ["第 1 行第 4 列: '0xG1' は整数ではありません. (不是整数 (1))", ['ja', 'zh-Hans']],
-      ["第 2 行第 4 列: '0xZZ' は整数ではありません. (不是整数 (2))", ['ja', 'zh-Hans']],
+      ["第 1 行第 4 列: G1: '0xG1' は整数ではありません. (不是整数 (1))", ['ja', 'zh-Hans']],
+      ["第 2 行第 4 列: ZZ: '0xZZ' は整数ではありません. (不是整数 (2))", ['ja', 'zh-Hans']],
     ]);
     await page.selectOption('#language', 'ja');
-    assert.deepEqual((await entries())[0], ["1行 4列: '0xG1' は整数ではありません.", ['ja']]);
+    assert.deepEqual((await entries())[0], ["1行 4列: G1: '0xG1' は整数ではありません.", ['ja']]);
   } finally {
     await page.context().close();
   }
@@ -223,7 +223,7 @@ test('every failing line: all other lines converted, each failing token marked a
     assert.deepEqual([got[4], got[11]], ['あ', 'A']);
     assert.deepEqual(await page.locator('#backdrop mark').allTextContents(), ['ZZ', 'G1']);
     assert.deepEqual(await page.locator('#error li').allTextContents(),
-      ["5行 6列: '0xZZ' は整数ではありません.", "12行 4列: '0xG1' は整数ではありません."]);
+      ["5行 6列: ZZ: '0xZZ' は整数ではありません.", "12行 4列: G1: '0xG1' は整数ではありません."]);
     assert.equal(await page.textContent('#error .error-count'), '2行が変換できません。');
     await page.click('#error li:nth-child(2) button');
     const at = input.indexOf('G1');

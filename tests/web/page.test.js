@@ -85,9 +85,11 @@ test('the hexadecimal forms: a dump read and told, a form written, words swapped
   assert.equal(await output(), 'あ');
   await page.selectOption('#hex-form', 'dump');
   assert.equal(await output(), 'あいA');
+  // Swapped, the bytes read a0 82 a2 82 and an odd 41: what converts of them stays, as quill -k writes.
   await page.check('#hex-swap');
-  assert.equal(await output(), '');
-  assert.match(await page.textContent('#error'), /^1行 9列: 41: /);
+  assert.equal(await output(), 'い');
+  assert.deepEqual((await page.locator('#error li').allTextContents()).map((entry) => entry.slice(0, entry.indexOf(': ', 8))),
+    ['1行 3列: a0', '1行 5列: 82', '1行 9列: 41']);
   await page.fill('#input', 'a082a282');
   assert.equal(await output(), 'あい');
   await page.uncheck('#hex-swap');

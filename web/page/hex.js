@@ -4,7 +4,7 @@
 // after a decoding the form it read is shown.
 
 import { $ } from './dom.js';
-import { text, applyTexts } from './i18n.js';
+import { say, applyTexts } from './i18n.js';
 
 const READ_FORMS = ['auto', 'list', 'dump'];
 const WRITE_FORMS = ['list', 'hex', 'c', 'escape', 'url'];
@@ -26,7 +26,7 @@ export function hexPanel(app) {
       return option;
     }));
     applyTexts(select.parentElement.parentElement);
-    if (!decode) read.textContent = '';
+    if (!decode) say(read, null);
   }
 
   select.addEventListener('change', () => {
@@ -46,7 +46,7 @@ export function hexPanel(app) {
     }
   });
   app.on('converted', (result) => {
-    read.textContent = app.state.direction === 'decode' ? text(result.dump ? 'hex.read.as-dump' : 'hex.read.as-list') : '';
+    say(read, app.state.direction === 'decode' ? (result.dump ? 'hex.read.as-dump' : 'hex.read.as-list') : null);
   });
   fill();
 }

@@ -223,7 +223,7 @@ export const TEXTS = {
     'table.row': 'Row',
     'table.rowN': 'Row {row}',
     'table.search': 'Find a character or code',
-    'table.example': 'e.g. 漢 / 20-33 / U+6F22',
+    'table.example': 'e.g. U+6F22 / 20-33 / euc B4C1',
     'table.find': 'Find',
     'table.empty': '{code} ({rowCell}) no character',
     'table.put': 'Added {piece} to the input',
