@@ -93,7 +93,7 @@ test('the character view shows a character\'s Japanese form with its codes', asy
   const row = () => page.$$eval('#facts-rows tr', (rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
   assert.deepEqual(await row(), [['U+8F74 はコードページ932にない文字です.日本の字体 軸 U+8EF8: Shift-JIS 8EB2, JIS 3C34, FANUC 7C34']]);
   await page.keyboard.press('ArrowRight');
-  const notes = (await row())[0][7];
+  const notes = await page.textContent('#facts-rows td.notes');
   assert.ok(notes.startsWith('日本の字体 高 U+9AD8: JIS 3962, FANUC 7962。'), notes);
 });
 

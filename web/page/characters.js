@@ -79,10 +79,12 @@ export function characterPanel(app) {
         return td;
       };
       if (!r.found) {
-        // The engine's reason, as the window words it, and its translation when it has one.
+        // The engine's reason, as the window words it, and its translation when it has one; for a
+        // character that code page 932 lacks, the reason alone (`message`), its Japanese forms in
+        // the notes below in the page's words.
         const reason = cell('', 'reason');
         reason.colSpan = FACTS_COLUMNS;
-        reason.append(...messageNodes({ message: r.reason, translations: r.translations }));
+        reason.append(...messageNodes({ message: r.message ?? r.reason, translations: r.translations }));
         for (const note of formNotes(r)) {
           const line = document.createElement('div');
           line.className = 'form-note';
