@@ -44,8 +44,7 @@ struct LineError {
 
 // `error`'s message in `language`, as `codec` writes it: its `what` rendered, then the Japanese
 // form it names (`form`, with its code in `system`) as LineConverter names it.
-std::string WordedIn(const LineError& error, Language language, codepage::TextCodec& codec,
-                     convert::ListSystem system);
+std::string WordedIn(const LineError& error, Language language, codepage::TextCodec& codec, convert::ListSystem system);
 
 // A character that an encoding with Japanese forms wrote as its form.
 struct Replacement {

@@ -147,8 +147,10 @@ QW_EXPORT int qw_convert_lines(int direction, int system, std::size_t size, int 
     const std::string_view line = text.substr(line_start);
     TypedError shown;
     shown.message = web::Utf8ToUtf16(WithToken(e, e.message));
-    shown.english = web::Utf8ToUtf16(WithToken(e, lines::WordedIn(e, lines::Language::English, Utf8(), options.system)));
-    shown.chinese = web::Utf8ToUtf16(WithToken(e, lines::WordedIn(e, lines::Language::Chinese, Utf8(), options.system)));
+    shown.english =
+        web::Utf8ToUtf16(WithToken(e, lines::WordedIn(e, lines::Language::English, Utf8(), options.system)));
+    shown.chinese =
+        web::Utf8ToUtf16(WithToken(e, lines::WordedIn(e, lines::Language::Chinese, Utf8(), options.system)));
     shown.line = e.line;
     shown.column = e.column;
     shown.byte_start = line_start + e.byte;
@@ -348,8 +350,10 @@ struct FileErrors final : lines::ErrorSink {
     shown.token = token;
     messages.push_back(
         lines::Printable(WithToken(shown, cp932 ? lines::BoxText(Utf8(), error.message) : error.message)));
-    english.push_back(lines::Printable(WithToken(shown, lines::WordedIn(error, lines::Language::English, Utf8(), system))));
-    chinese.push_back(lines::Printable(WithToken(shown, lines::WordedIn(error, lines::Language::Chinese, Utf8(), system))));
+    english.push_back(
+        lines::Printable(WithToken(shown, lines::WordedIn(error, lines::Language::English, Utf8(), system))));
+    chinese.push_back(
+        lines::Printable(WithToken(shown, lines::WordedIn(error, lines::Language::Chinese, Utf8(), system))));
   }
   bool cp932 = false;
   std::vector<std::size_t> line_numbers, columns;
