@@ -145,18 +145,23 @@ compare "version" "--version" "--version" /dev/null 1
 # Windows through cmd's redirection and through a Linux shell's, whose handle Wine gives a file
 # ID but no volume.
 cp "$exe" quill-self.exe
+# The refusal in each build's language: English for Linux's quill under LC_ALL=C, Japanese in
+# code page 932 for quill.exe, which follows the Japanese user interface of this Wine prefix.
+refusal_linux="quill: self.txt: input file is output file"
+refusal_windows=$(printf '%s' "quill: self.txt: 入力ファイルが出力ファイルそのものです" | iconv -f UTF-8 -t CP932)
 for build in linux windows windows-from-linux-shell; do
   runs=$((runs + 1))
   printf '41\n' >self.txt
   if [ $build = linux ]; then
-    "$native" decode self.txt >>self.txt 2>self.err
+    LC_ALL=C "$native" decode self.txt >>self.txt 2>self.err
   elif [ $build = windows ]; then
     wine cmd /c "quill-self.exe decode self.txt >> self.txt" 2>self.err
   else
     wine "$exe" decode self.txt >>self.txt 2>self.err
   fi
   status=$?
-  if [ "$status" = 2 ] && [ "$(cat self.txt)" = 41 ] && [ "$(cat self.err)" = "quill: self.txt: input file is output file" ]; then
+  if [ $build = linux ]; then refusal=$refusal_linux; else refusal=$refusal_windows; fi
+  if [ "$status" = 2 ] && [ "$(cat self.txt)" = 41 ] && [ "$(cat self.err)" = "$refusal" ]; then
     echo "ok   input-is-output-$build"
   else
     echo "FAIL input-is-output-$build: exit status $status, file $(xxd -p self.txt | head -c 40), message $(cat self.err)"
@@ -169,12 +174,13 @@ for build in linux windows-from-linux-shell; do
   runs=$((runs + 1))
   printf '4G\n' >self.txt
   if [ $build = linux ]; then
-    timeout 60 "$native" decode -k self.txt 2>>self.txt >/dev/null
+    LC_ALL=C timeout 60 "$native" decode -k self.txt 2>>self.txt >/dev/null
   else
     timeout 60 wine "$exe" decode -k self.txt 2>>self.txt >/dev/null
   fi
   status=$?
-  if [ "$status" = 2 ] && [ "$(cat self.txt)" = "$(printf '4G\nquill: self.txt: input file is output file')" ]; then
+  if [ $build = linux ]; then refusal=$refusal_linux; else refusal=$refusal_windows; fi
+  if [ "$status" = 2 ] && [ "$(cat self.txt)" = "$(printf '4G\n%s' "$refusal")" ]; then
     echo "ok   input-is-error-output-$build"
   else
     echo "FAIL input-is-error-output-$build: exit status $status, file $(head -c 200 self.txt | xxd -p | head -c 80)"

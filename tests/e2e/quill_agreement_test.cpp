@@ -102,7 +102,9 @@ TEST_F(QuillAgreementTest, WindowAndQuillDecodeAlike) {
       list << c.list << "\r\n";
     }
     QuillResult q;
-    ASSERT_TRUE(RunQuill(exe, folder.path(), std::string("decode --cp932 -f ") + SystemOption(c.box) + " list.txt", q));
+    // --form list: quill reads the list as the window reads its box, cut digits included.
+    ASSERT_TRUE(RunQuill(exe, folder.path(),
+                         std::string("decode --cp932 --form list -f ") + SystemOption(c.box) + " list.txt", q));
     if (window_error.empty()) {
       EXPECT_EQ(q.status, 0u);
       EXPECT_EQ(Sjis(q.err), Sjis(""));
@@ -111,12 +113,16 @@ TEST_F(QuillAgreementTest, WindowAndQuillDecodeAlike) {
       ++errors;
       EXPECT_EQ(q.status, 1u);
       EXPECT_EQ(Sjis(q.out), Sjis(""));
-      // "list.txt:1:COLUMN: " and then the error box's text, its control bytes as escapes.
+      // "list.txt:1:COLUMN: ", the token as typed and ": " (none for an empty token, which holds
+      // no blank), then the error box's text, its control bytes as escapes.
       const std::string prefix = "list.txt:1:";
       ASSERT_EQ(q.err.rfind(prefix, 0), 0u) << q.err;
-      const std::size_t message = q.err.find(": ", prefix.size());
+      std::size_t message = q.err.find(": ", prefix.size());
       ASSERT_NE(message, std::string::npos) << q.err;
-      EXPECT_EQ(Sjis(q.err.substr(message + 2)), Sjis(AsQuillShowsIt(window_error) + "\n"));
+      const std::string box = AsQuillShowsIt(window_error) + "\n";
+      if (q.err.compare(message + 2, std::string::npos, box) != 0) message = q.err.find(": ", message + 2);
+      ASSERT_NE(message, std::string::npos) << q.err;
+      EXPECT_EQ(Sjis(q.err.substr(message + 2)), Sjis(box));
     }
   }
   // The table holds lists that fail in each step and lists that convert.
